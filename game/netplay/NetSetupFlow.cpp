@@ -349,7 +349,9 @@ void NetSetup::RunStateMachine(float fNow) {
       return;
     case kState_RankedFourWaitPlayers:
     case kState_RankedTwoWaitPlayers:
-      if (m_State == kState_RankedTwoWaitPlayers) SendMatchStatus();
+      // The lobby service's status says when a lobby left alone must search
+      // again: both waits read it.
+      SendMatchStatus();
       if (CancelChecked()) return;
       if (FlowRivalCount() == (m_State == kState_RankedFourWaitPlayers ? 4u : 2u)) {
         OnConfabStarted();

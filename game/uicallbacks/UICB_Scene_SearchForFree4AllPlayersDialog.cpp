@@ -86,7 +86,7 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   return 1;
 }
 
-int OnUpdate(cVI2_2DP* /*pCaller*/) {
+int OnUpdate(cVI2_2DP* pCaller) {
   NetSetup* pNet = NetSetup::GetInstance();
   if (!pNet) return 1;
   NetSetup& net = *pNet;
@@ -109,6 +109,18 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       data.m_iState = kState_Searching;
       break;
     case kState_Searching:
+      // Two devices that found no lobby at the same moment each host one:
+      // the lobby service asks the one left alone in its lobby to search
+      // again, which then finds the other lobby (as the other searches do).
+      // A search that has just ended is dropped too, its match not shown.
+      if (net.GetLobbyState().RestartMatchMaking == 1) {
+        QebPrintf("SearchFree4AllPlayersDialog: the search starts again\n");
+        net.RequestCancel();
+        // Taken: only a later status can ask for another start.
+        net.EditLobbyState().RestartMatchMaking = 0;
+        data.m_iState = kState_Restart;
+        break;
+      }
       if (net.IsBusy()) break;
       data.m_iResult = net.GetLastResult();
       if (data.m_iResult != 0) {
@@ -116,6 +128,15 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       } else {
         StartMasterEvent(kEvent_User5);
         data.m_iState = kState_Found;
+      }
+      break;
+    case kState_Restart:
+      if (!net.IsBusy()) {
+        const uint32_t uTicks = data.m_uTicks;
+        Reset();
+        OnEnter(pCaller);
+        data.m_uTicks = uTicks;
+        data.m_iState = kState_Start;
       }
       break;
     case kState_Failed:

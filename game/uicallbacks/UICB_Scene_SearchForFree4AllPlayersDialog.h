@@ -50,6 +50,8 @@ enum State : int32_t {
   kState_ClientWaits = 9,
   kState_Generating = 10,
   kState_Done = 11,
+  // The search is cancelled and starts again once the lobby service is idle.
+  kState_Restart = 12,
 };
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);

@@ -412,6 +412,24 @@ TEST_F(NetSetupMessagesTest, MatchStatusGoesOnceUntilTheFlowClearsIt) {
   EXPECT_FALSE(net.IsMatchStatusSent()) << "two calls in one update send one";
 }
 
+// While a ranked search waits for its players, the lobby service's status
+// is asked for: it is what tells a device left alone in its lobby to search
+// again, for four players as for two.
+TEST_F(NetSetupMessagesTest, BothRankedWaitsForPlayersAskForTheMatchStatus) {
+  for (const int32_t iState : {NetSetup::kState_RankedTwoWaitPlayers, NetSetup::kState_RankedFourWaitPlayers}) {
+    SCOPED_TRACE(iState);
+    NetSetup& net = On(0);
+    net.ClearMatchStatusSent();
+    net.SetState(iState);
+    net.UpdateOptionExchange();
+    net.UpdateOptionExchange();
+    net.RunStateMachine(0.0f);
+    EXPECT_TRUE(net.IsMatchStatusSent());
+    EXPECT_EQ(net.GetOperation(), iState) << "still waiting: the lobby is not full";
+    net.SetState(NetSetup::kState_Idle);
+  }
+}
+
 TEST_F(NetSetupMessagesTest, TheMatchAdvertCarriesTheRecordsFields) {
   NetSetup& net = On(0);
   net.EditMatchData().HostName = "Host";

@@ -57,6 +57,40 @@ TEST_F(UICBSearchFree4AllDialogTest, AFoundMatchWaitsTwoSecondsAndAFailureShowsI
   }
 }
 
+// Two devices that found no lobby at once each host one; the lobby service
+// asks the one left alone to search again: the running search is cancelled
+// (also one that has just ended) and starts over, elements found again, once
+// the service is idle; the request is taken once.
+TEST_F(UICBSearchFree4AllDialogTest, ARestartOfTheMatchmakingCancelsTheSearchAndStartsItAgainOnceTheServiceIsIdle) {
+  for (const bool bJustEnded : {false, true}) {
+    SCOPED_TRACE(bJustEnded ? "the search has just ended" : "the search runs");
+    Send(VI2CB_MSG_EXIT);
+    Net().SetState(NetSetup::kState_Idle);
+    ASSERT_EQ(Send(VI2CB_MSG_ENTER), 1);
+    Update(2);
+    ASSERT_EQ(State(), FreeForAll::kState_Searching);
+    ASSERT_EQ(Net().GetOperation(), NetSetup::kState_RankedFourSearch);
+    if (bJustEnded) EndOperation(0);
+    Net().EditLobbyState().RestartMatchMaking = 1;
+    Update();
+    EXPECT_EQ(State(), FreeForAll::kState_Restart);
+    EXPECT_EQ(Net().GetLobbyState().RestartMatchMaking, 0) << "taken";
+    EXPECT_TRUE(Net().IsCancelRequested());
+    EXPECT_FALSE(MasterShown(UICB_SceneSupport::kEvent_User5)) << "no match was found";
+    Net().SetState(NetSetup::kState_LeaveClose);
+    Update(2);
+    EXPECT_EQ(State(), FreeForAll::kState_Restart) << "waits while the service leaves";
+    Net().SetState(NetSetup::kState_Idle);
+    Update();
+    EXPECT_EQ(State(), FreeForAll::kState_Start);
+    EXPECT_EQ(gUICB_SearchFree4AllPlayersDialog_DATA.m_pMasterMenu, m_pMaster) << "found again";
+    Update(2);
+    EXPECT_EQ(State(), FreeForAll::kState_Searching);
+    EXPECT_EQ(Net().GetOperation(), NetSetup::kState_RankedFourSearch) << "searching again";
+    EXPECT_FALSE(Net().IsCancelRequested()) << "the new search is not cancelled";
+  }
+}
+
 TEST_F(UICBSearchFree4AllDialogTest, TheMasterReadiesOnlyAfterTheOthersStoodReadyForMoreThanThreeSeconds) {
   HostWithFriendsDevice();
   Net().RebuildOptionTables();
