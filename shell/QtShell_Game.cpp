@@ -34,6 +34,7 @@
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/tasktree/TaskMan.h"
@@ -421,6 +422,11 @@ bool IsFlowSceneShown(const std::string& strName) {
   const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
   return pTop != nullptr && pTop->IsLoaded() && strName == pTop->GetName();
 }
+// Whether the running online session's lobby holds that many players.
+bool LobbyHolds(uint32_t uPlayers) {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  return pNet != nullptr && NetSetup::IsSessionActive() && pNet->GetNumLobbyPlayers() >= uPlayers;
+}
 }  // namespace
 
 void QtShell_Game::TakeDueUiLines(sys::KeyScript& script, uint32_t uFrame, std::vector<sys::ScriptedKey>& rDue,
@@ -429,17 +435,28 @@ void QtShell_Game::TakeDueUiLines(sys::KeyScript& script, uint32_t uFrame, std::
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   script.TakeDueUi(uFrame, rDue);
   while (const std::string* pScene = script.GetDueWait(uFrame)) {
-    if (!IsFlowSceneShown(*pScene)) {
+    const uint32_t uPlayers = script.GetDueLobbyPlayers(uFrame);
+    if (uPlayers != 0 ? !LobbyHolds(uPlayers) : !IsFlowSceneShown(*pScene)) {
       if (rWaitsTold <= script.GetWaitsMet()) {
-        pLog->Log20("QtShell_Game", "Key script: from tick %u of the %s it waits for the scene \"%s\"", uFrame,
-                    pszClock, pScene->c_str());
+        if (uPlayers != 0)
+          pLog->Log20("QtShell_Game", "Key script: from tick %u of the %s it waits for %u players in the lobby", uFrame,
+                      pszClock, uPlayers);
+        else
+          pLog->Log20("QtShell_Game", "Key script: from tick %u of the %s it waits for the scene \"%s\"", uFrame,
+                      pszClock, pScene->c_str());
         rWaitsTold = script.GetWaitsMet() + 1;
       }
       return;
     }
-    pLog->Log20("QtShell_Game",
-                "Key script: the scene \"%s\" is shown at tick %u of the %s; the lines after its wait count from there",
-                pScene->c_str(), uFrame, pszClock);
+    if (uPlayers != 0)
+      pLog->Log20("QtShell_Game",
+                  "Key script: the lobby holds %u players at tick %u of the %s; the lines after its wait count from "
+                  "there",
+                  uPlayers, uFrame, pszClock);
+    else
+      pLog->Log20("QtShell_Game",
+                  "Key script: the scene \"%s\" is shown at tick %u of the %s; the lines after its wait count from there",
+                  pScene->c_str(), uFrame, pszClock);
     script.MeetWait(uFrame);
     rWaitsTold = script.GetWaitsMet();
     script.TakeDueUi(uFrame, rDue);

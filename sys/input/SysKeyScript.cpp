@@ -259,12 +259,22 @@ bool KeyScript::Parse(std::string_view text, std::string& strWhy) {
       change.bUiFrame = true;
     }
     const std::string_view device = NextWord(line);
-    if (EqualsNoCase(device, "wait")) {
+    const bool bLobbyWait = EqualsNoCase(device, "lobby");
+    if (EqualsNoCase(device, "wait") || bLobbyWait) {
       if (!change.bUiFrame)
-        return Fail(strWhy, uLine, "a wait is timed by the UI frames: \"ui <frame> wait <scene>\"");
+        return Fail(strWhy, uLine,
+                    bLobbyWait ? "a wait is timed by the UI frames: \"ui <frame> lobby <players>\""
+                               : "a wait is timed by the UI frames: \"ui <frame> wait <scene>\"");
       std::string_view scene;
-      if (!TakeSceneName(line, scene))
+      if (bLobbyWait) {
+        uint32_t uPlayers = 0;
+        if (!ParseNumber(NextWord(line), kMaxLobbyPlayers, false, uPlayers) || uPlayers == 0 ||
+            !NextWord(line).empty())
+          return Fail(strWhy, uLine, "a lobby's wait names its players: a whole number from 1 to 6, nothing after it");
+        change.uLobbyPlayers = static_cast<uint8_t>(uPlayers);
+      } else if (!TakeSceneName(line, scene)) {
         return Fail(strWhy, uLine, "a wait names its scene: 1 to 64 printable characters");
+      }
       if (change.uTick < uStretchLastTick)
         return Fail(strWhy, uLine, "a wait's frame is at or after those of the lines before it");
       if (waitScenes.size() >= kMaxWaits) return Fail(strWhy, uLine, "a script waits at most 256 times");
@@ -344,6 +354,10 @@ const std::string* KeyScript::GetDueWait(uint32_t uFrame) const {
   const ScriptedKey& next = m_UiChanges[m_uNextUi];
   if (next.eKind != ScriptedKey::kWait || UiFrameOf(next, m_uUiBase) > uFrame) return nullptr;
   return &m_WaitScenes[next.uWait];
+}
+
+uint32_t KeyScript::GetDueLobbyPlayers(uint32_t uFrame) const {
+  return GetDueWait(uFrame) != nullptr ? m_UiChanges[m_uNextUi].uLobbyPlayers : 0u;
 }
 
 void KeyScript::MeetWait(uint32_t uFrame) {

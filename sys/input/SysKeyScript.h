@@ -78,6 +78,16 @@
 // is shown nothing after the wait is handed out; a scene that never comes
 // holds the rest of the script, and the run ends by its other ways (its
 // time limit, /QUITAFTERSHOTS, a signal). At most 256 waits a script.
+//
+// A wait can hold for the online session's lobby instead of a scene, for
+// what comes with the store's answers after the lobby's scene is shown:
+//
+//   ui 900  lobby 2            (from frame 900 on, hold until the lobby of
+//                               the running session holds 2 players or more)
+//
+// The count is a whole number from 1 to 6; it is a wait in every other way
+// (the lines after it count from the frame it was met, and it counts
+// towards the 256).
 #pragma once
 
 #include <cstddef>
@@ -116,6 +126,7 @@ struct ScriptedKey {
   float fValue = 0.0f;     // a pad axis: -1..1 for the sticks, 0..1 for the triggers
   uint16_t uShot = 0;      // a shot: its name's index in the script's names
   uint16_t uWait = 0;      // a wait: its scene's index in the script's scenes
+  uint8_t uLobbyPlayers = 0;  // a wait for the lobby: the players it waits for (0: a scene's wait)
   // The UI frame lines' stretch: each wait ends one, and the ticks of a
   // stretch count from the frame the wait before it was met.
   uint16_t uStretch = 0;
@@ -143,6 +154,7 @@ class KeyScript {
   static constexpr size_t kMaxShots = 256;
   static constexpr size_t kMaxWaits = 256;
   static constexpr size_t kMaxSceneName = 64;
+  static constexpr uint32_t kMaxLobbyPlayers = 6;
 
   // Reads the text; false with the reason and its line in strWhy, and the
   // script then holds nothing.
@@ -157,6 +169,9 @@ class KeyScript {
   // The scene the UI frames' lines wait for at uFrame: the next of them is a
   // wait whose frame has come. Null when they wait for nothing.
   const std::string* GetDueWait(uint32_t uFrame) const;
+  // The players the due wait at uFrame waits for in the lobby; 0 when the
+  // due wait is a scene's, or nothing is due.
+  uint32_t GetDueLobbyPlayers(uint32_t uFrame) const;
   // The due wait is met at uFrame: the lines after it count from there.
   void MeetWait(uint32_t uFrame);
   // The frame the last wait was met (0 before any), and how many were.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,20 +144,23 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
 // back into this lobby's chat box (the host has seated the player with the
 // team the player's device sent); then the host kicks the player, who
 // leaves the session (reason 10) and is back at the main menu. The chat's
-// keys come long after the lobby is reached (about tick 4300 here): the
-// lobby's players come with the store's answers after the scene is shown,
-// and the ticks of a headless run outrun those answers on a loaded machine
-// (so no wait for the scene would do here).
-constexpr int kChatKeysFrom = 12000;
+// keys wait for the lobby's scene and then for the session's lobby to hold
+// both players: they come with the store's answers, before or after the
+// scene is shown (a wait for the scene alone would let a loaded machine's
+// ticks outrun them); the keys count from the frame the script saw both.
+constexpr const char* kBothInTheLobby = "Key script: the lobby holds 2 players at tick ";
 std::string ChatKeys() {
-  int iTick = kChatKeysFrom;
-  std::string s = shelltest::KeyPress(iTick, 205);  // Right: the chat's entry
+  // After the search's own lines (the last at 4170, counted as the start
+  // screen's wait counts them).
+  std::string s = std::to_string(4200 - shelltest::kStartScreenWaitFrame) + " wait Online Lobby\n0 lobby 2\n";
+  int iTick = 60;
+  s += shelltest::KeyPress(iTick, 205);  // Right: the chat's entry
   iTick += 40;
   s += shelltest::TypeIntoField(iTick, {35, 23}, 0);  // "hi"
   iTick += 20;
   s += shelltest::KeyPress(iTick, 28);
   // The run's bound, should the kick never come.
-  s += std::to_string(kChatKeysFrom + 3000) + " quit\n";
+  s += "3000 quit\n";
   return s;
 }
 
@@ -170,18 +174,23 @@ TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesT
       {"/ONLINEHOST:2", "/ONLINECHAT", "/ONLINEKICK", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
   const bool bCreated = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
   ScratchData findData("lobby_chat_guest", ScratchData::Copy::kHardLinks);
-  const RunResult guest = bCreated ? Search(findData, SearchKeys(ChatKeys()), service.GetSocket(), 400,
+  const RunResult guest = bCreated ? Search(findData, SearchKeys("") + ChatKeys(), service.GetSocket(), 400,
                                             "Flow scene 'Front End' entered again")
                                    : RunResult{};
   ::kill(host.pid, SIGTERM);
   const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
   ASSERT_FALSE(guest.bHung) << guest.HowFar() << "\n" << guest.strOutput;
-  // The keys came once the lobby stood.
+  // The keys came once the lobby was shown and held both players, 60 ticks
+  // after the script saw them.
   const size_t uLobby = guest.strOutput.find(kInTheLobby);
   ASSERT_NE(uLobby, std::string::npos) << guest.strOutput;
-  ASSERT_LT(uLobby, guest.strOutput.find("Key script: key 205 down at tick " + std::to_string(kChatKeysFrom)))
-      << "the lobby came after the chat's keys\n" << guest.strOutput;
+  const size_t uBoth = guest.strOutput.find(kBothInTheLobby, uLobby);
+  ASSERT_NE(uBoth, std::string::npos) << "the lobby never held both players\n" << guest.strOutput;
+  const long lBoth = std::stol(guest.strOutput.substr(uBoth + std::strlen(kBothInTheLobby), 12));
+  ASSERT_NE(guest.strOutput.find("Key script: key 205 down at tick " + std::to_string(lBoth + 60) + " ", uBoth),
+            std::string::npos)
+      << guest.strOutput;
   const std::string strMissing = shelltest::FirstOutOfOrder(
       guest.strOutput, {kInTheLobby, "NetChat: a typed line of ", "NetChat: the chat box shows a line of player ",
                         ": \"You: hi\"", "NetChat: the chat box shows a line of player ", " in #FFFFFF: \"Heard you\"",

@@ -376,6 +376,35 @@ TEST(SysKeyScriptTest, AWaitHoldsTheLinesAfterItAndTheyCountFromTheFrameItIsMet)
   }
 }
 
+// A wait for the lobby's players is a wait like a scene's: it holds the
+// lines after it, which count from the frame it is met; it names its
+// players, a scene's wait none.
+TEST(SysKeyScriptTest, ALobbysWaitHoldsLikeASceneWaitAndNamesItsPlayers) {
+  for (const char* pszText : {"ui 10 28 down\nui 20 LOBBY 2\nui 5 205 down\nui 5 wait Options\n",
+                              "clock program\n10 28 down\n20 lobby 2\n5 205 down\n5 wait Options\n"}) {
+    SCOPED_TRACE(pszText);
+    sys::KeyScript script;
+    std::string strWhy;
+    ASSERT_TRUE(script.Parse(pszText, strWhy)) << strWhy;
+    std::vector<sys::ScriptedKey> due;
+    script.TakeDueUi(1000, due);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(script.GetDueLobbyPlayers(19), 0u) << "not due before its frame";
+    ASSERT_NE(script.GetDueWait(20), nullptr);
+    EXPECT_EQ(script.GetDueLobbyPlayers(20), 2u);
+    script.MeetWait(300);
+    due.clear();
+    script.TakeDueUi(304, due);
+    EXPECT_TRUE(due.empty()) << "the key after it counts from the frame it was met";
+    script.TakeDueUi(305, due);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].uKey, 205);
+    ASSERT_NE(script.GetDueWait(305), nullptr);
+    EXPECT_EQ(*script.GetDueWait(305), "Options");
+    EXPECT_EQ(script.GetDueLobbyPlayers(305), 0u) << "a scene's wait";
+  }
+}
+
 // Lines of one stretch sort by their frames and the wait comes after them;
 // the match's ticks keep their own clock beside the waits.
 TEST(SysKeyScriptTest, AWaitEndsItsStretchAndLeavesTheMatchClockAlone) {
@@ -424,6 +453,14 @@ TEST(SysKeyScriptTest, ABadWaitRefusesTheScriptAndNamesTheLine) {
       {"ui x wait Options", "line 1: the UI frame"},
       {"clock program\n5 28 down\n5 wait A\n3 28 up\n2 28 down", "line 5: a script on the program clock gives"},
       {strManyWaits.c_str(), "line 257: a script waits at most 256 times"},
+      {"10 lobby 2", "line 1: a wait is timed by the UI frames: \"ui <frame> lobby <players>\""},
+      {"ui 10 lobby", "line 1: a lobby's wait names its players"},
+      {"ui 10 lobby 0", "line 1: a lobby's wait names its players"},
+      {"ui 10 lobby 7", "line 1: a lobby's wait names its players"},
+      {"ui 10 lobby two", "line 1: a lobby's wait names its players"},
+      {"ui 10 lobby 0x2", "line 1: a lobby's wait names its players"},
+      {"ui 10 lobby 2 players", "line 1: a lobby's wait names its players"},
+      {"ui 40 28 down\nui 39 lobby 2", "line 2: a wait's frame is at or after"},
   };
   for (const Row& row : kRows) {
     sys::KeyScript script;
