@@ -132,6 +132,13 @@ class BaseParticleEffect : public BaseEntity {
   }
   void RefreshParentMesh();
   void SetEmittersEnabled(uint8_t uEnabled);
+  bool AreEmittersEnabled() const { return m_bEmittersEnabled != 0; }
+  // The drawing side's restart: the enabled emitters start their timing
+  // again at the next frame. No logical data changes, so a frame may ask
+  // for it.
+  void RestartEmission() {
+    if (m_bEmittersEnabled) m_Requests.fetch_or(kEffectRequest_StartTiming);
+  }
   void SetTargetAlphaOverride(float fAlpha);
   void ClearTargetAlphaOverride();
   void ClearFollowableFlag() { ClearFlag(kFlag_Followable); }

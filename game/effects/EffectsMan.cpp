@@ -355,6 +355,15 @@ void EffectsMan::ApplyWind(int32_t iHandle) {
   if (BaseParticleEffect* p = Checked(iHandle)) p->ApplyWind();
 }
 
+void EffectsMan::RestartEmission(int32_t iHandle) {
+  if (BaseParticleEffect* p = Checked(iHandle)) p->RestartEmission();
+}
+
+bool EffectsMan::AreEmittersEnabled(int32_t iHandle) {
+  const BaseParticleEffect* p = Checked(iHandle);
+  return p != nullptr && p->AreEmittersEnabled();
+}
+
 bool EffectsMan::IsParticleEffectAlive(int32_t iHandle) {
   BaseParticleEffect* p = Checked(iHandle);
   return p != nullptr && p->IsAlive();

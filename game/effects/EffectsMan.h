@@ -141,6 +141,10 @@ class EffectsMan : public BaseEntity {
   // -1 when the effect has no emitter (or the handle is refused).
   int32_t SetEmitterEdges(int32_t iHandle, int32_t iEdges);
   void ApplyWind(int32_t iHandle);
+  // Drawing side only (no command, no logical data): the effect's enabled
+  // emitters start their timing again, and whether its emitters are on.
+  void RestartEmission(int32_t iHandle);
+  bool AreEmittersEnabled(int32_t iHandle);
   bool IsParticleEffectAlive(int32_t iHandle);
   bool HaveAllEmittersFilled(int32_t iHandle);
 

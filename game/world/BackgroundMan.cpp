@@ -54,7 +54,6 @@ void BackgroundMan::Initialize() {
   m_uWindMode = 0;
   if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
     if (m_hWindEffect != -1) pEffects->SetEmittersEnabled(m_hWindEffect, m_bWindVisible);
-    m_bWindShown = m_bWindVisible;
   } else {
     BackgroundManLocal::Report(__LINE__, "pEffectsMan");
   }
@@ -107,6 +106,11 @@ void BackgroundMan::BuildForCurrentTheme() {
   }
   const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   m_hWindEffect = pEffects->CreateParticleEffect(m_WindParticleName.c_str(), 0, afWhite);
+  // The effect is one of the round's logical effects: it is started here,
+  // on the tick that builds the theme. The frames only steer its emitters
+  // (GraphicalUpdate), so how many are drawn, and when, never reaches the
+  // logical data.
+  if (m_hWindEffect != -1) pEffects->StartParticleEffect(m_hWindEffect, true);
 }
 
 void BackgroundMan::SelectWindMode(float fWind, uint32_t* puMode, float* pfOffset) {
@@ -130,12 +134,13 @@ void BackgroundMan::ApplyWind() {
   SelectWindMode(fWind, &uMode, &fOffset);
   const float afParams[3] = {fWind * 60.0f, fOffset * 60.0f, 0.0f};
   pEffects->SetWindVector(m_hWindEffect, afParams);
-  // The effect restarts only when the wind turns or changes mode.
+  // The effect restarts only when the wind turns or changes mode. The
+  // restart is its emitters' alone: a frame queues no command.
   const bool bTurned = std::signbit(fWind) != std::signbit(m_fLastWind);
   if (bTurned || uMode != m_uWindMode || !m_bEmittersReady) {
     if (pEffects->SetEmitterEdges(m_hWindEffect, static_cast<int32_t>(uMode)) >= 0) {
       m_uWindMode = uMode;
-      pEffects->StartParticleEffect(m_hWindEffect, true);
+      pEffects->RestartEmission(m_hWindEffect);
     }
   }
   m_fLastWind = fWind;
@@ -145,10 +150,12 @@ void BackgroundMan::ApplyWind() {
 
 float BackgroundMan::GraphicalUpdate(float) {
   ApplyWind();
-  if (m_hWindEffect != -1 && m_bWindShown != m_bWindVisible) {
+  // Compared with the effect's own state: the start on the building tick
+  // turns its emitters on whatever the display option says.
+  if (m_hWindEffect != -1) {
     if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
-      pEffects->SetEmittersEnabled(m_hWindEffect, m_bWindVisible);
-      m_bWindShown = m_bWindVisible;
+      if (pEffects->AreEmittersEnabled(m_hWindEffect) != m_bWindVisible)
+        pEffects->SetEmittersEnabled(m_hWindEffect, m_bWindVisible);
     } else {
       BackgroundManLocal::Report(__LINE__, "pEffectsMan");
     }

@@ -1,5 +1,6 @@
 // The level's surroundings for the whole match: the wind particle effect
-// kept in step with the wind, and the water raised between turns at a steady
+// kept in step with the wind (started by the logic when the theme is built,
+// steered by the frames, which change no logical data), and the water raised between turns at a steady
 // speed, with a camera activity held while it moves so that the camera and
 // the turn flow wait for it. A singleton manager; its 4-byte logical block
 // is the water-rise activity's handle.
@@ -88,8 +89,6 @@ class BackgroundMan : public BaseManager {
   bool m_bSkyBox = true;
   bool m_bWindVisible = true;
   bool m_bHighQualityWater = false;
-  // The visibility last given to the effect.
-  bool m_bWindShown = true;
   // Whether every emitter reported its state at the last frame; while not,
   // the mode is sent again every frame.
   bool m_bEmittersReady = false;

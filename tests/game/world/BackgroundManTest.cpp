@@ -1,11 +1,14 @@
 // The water rise between turns at the option's speed, the camera activity it
-// holds while it moves, the wind effect's emission mode, and the manager's
-// snapshot block.
+// holds while it moves, the wind effect's emission mode, the manager's
+// snapshot block, and a wind effect whose steering by the drawing leaves the
+// logical data alone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "common/worldsystem/WS_System.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/match/ActivityMan.h"
@@ -15,6 +18,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/audio/MusicOutputStub.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 
 namespace {
 
@@ -183,6 +187,78 @@ TEST_F(BackgroundManTest, TheActivityHandleTravelsInTheSnapshot) {
   EXPECT_EQ(m_pBackground->RestoreData(block.data()), block.size());
   EXPECT_EQ(m_pBackground->GetData().m_RaiseWaterActivityID, iHandle);
   EXPECT_EQ(m_pBackground->GetDataMemberName(0), "BackgroundMan");
+}
+
+// A round's wind effect under an effects manager, played for a number of
+// ticks with as many frames drawn after each tick as the pattern says (a
+// window draws when it can: none between some ticks, several between
+// others; a headless run may draw none). Answers the sum of the tree's
+// logical block checksums after each tick, as a turn's start logs it.
+struct WindRun {
+  std::vector<uint32_t> m_Sums;
+  bool m_bEmitting = false;  // some wind emitter emits at the end
+  bool m_bActive = false;    // the wind effect is started
+};
+
+WindRun PlayWithFrames(const std::function<uint32_t(uint32_t)>& framesAfterTick, bool bWindVisible, float fWind) {
+  effectstest::ScopedLibrary library;
+  effectstest::EffectsTree tree(effectstest::Catalogue{{"PFX_EnvJungle.txt", "File = pollen.xml\nDelay = 0.5\n"}});
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  tree.m_pRoot->AddChild(pStats.Get());
+  pStats->SetWind(fWind);
+  QebPtr<BackgroundMan> pBackground = new BackgroundMan;
+  tree.m_pRoot->AddChild(pBackground.Get());
+  pBackground->SetWindVisible(bWindVisible);
+  WindRun run;
+  float fFrameTime = 0.0f;
+  for (uint32_t uTick = 0; uTick < 40; ++uTick) {
+    tree.Tick(false);
+    run.m_Sums.push_back(TaskMan::SumDataChecksums(tree.m_pRoot.Get()));
+    // The wind turns half-way: the effect is steered again.
+    if (uTick == 20) pStats->SetWind(-fWind);
+    for (uint32_t uFrame = framesAfterTick(uTick); uFrame > 0; --uFrame) {
+      fFrameTime += 0.05f;
+      tree.Tasks().GraphicalUpdate(fFrameTime);
+    }
+  }
+  for (const auto& pRecord : library.m_Library.m_Emitters)
+    if (!pRecord->m_bDestroyed && pRecord->m_bEmitting) run.m_bEmitting = true;
+  if (const BaseParticleEffect* pEffect = tree.Effects().GetEffect(pBackground->GetWindEffect()))
+    run.m_bActive = pEffect->IsFlagSet(BaseParticleEffect::kFlag_Active);
+  TaskMan::RemoveAllChildren(tree.m_pRoot.Get());
+  return run;
+}
+
+TEST(BackgroundManWindTest, HowManyFramesAreDrawnBetweenTicksNeverReachesTheLogicalData) {
+  QebAssertCapture asserts;  // no game application here
+  GameOptions::Create();
+  WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "Farm";
+  for (const float fWind : {0.1f, 0.8f}) {
+    const WindRun everyTick = PlayWithFrames([](uint32_t) { return 1u; }, true, fWind);
+    ASSERT_EQ(everyTick.m_Sums.size(), 40u);
+    EXPECT_TRUE(everyTick.m_bActive) << fWind;
+    EXPECT_TRUE(everyTick.m_bEmitting) << "the drawing still starts the wind's emitters; wind " << fWind;
+    struct Pattern {
+      const char* pszName;
+      std::function<uint32_t(uint32_t)> frames;
+      bool bVisible;
+    };
+    const Pattern patterns[] = {
+        {"no frame at all", [](uint32_t) { return 0u; }, true},
+        {"the first frames late, then three a tick", [](uint32_t u) { return u < 7 ? 0u : 3u; }, true},
+        {"a frame every fifth tick", [](uint32_t u) { return u % 5 == 4 ? 1u : 0u; }, true},
+        {"two frames a tick, wind particles hidden", [](uint32_t) { return 2u; }, false},
+    };
+    for (const Pattern& pattern : patterns) {
+      const WindRun other = PlayWithFrames(pattern.frames, pattern.bVisible, fWind);
+      EXPECT_EQ(other.m_Sums, everyTick.m_Sums) << pattern.pszName << ", wind " << fWind;
+      EXPECT_TRUE(other.m_bActive) << pattern.pszName << ", wind " << fWind;
+    }
+    // Hidden wind particles draw nothing.
+    const WindRun hidden = PlayWithFrames([](uint32_t) { return 1u; }, false, fWind);
+    EXPECT_FALSE(hidden.m_bEmitting) << fWind;
+  }
+  WS_System::DestroyInstance();
 }
 
 }  // namespace
