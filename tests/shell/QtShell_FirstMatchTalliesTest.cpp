@@ -519,7 +519,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_GT(uGravestones, 0u);
   // Particle effects come from the game's own catalogue, and the payloads
   // that flew trailed effects that followed them (by payload handle).
-  EXPECT_GE(IndexOf("ParticleMan: 22 effects with 17 emitter files from particles:/ParticleList.txt"), 0);
+  EXPECT_GE(IndexOf("ParticleMan: 23 effects with 18 emitter files from particles:/ParticleList.txt"), 0);
   unsigned uEffectRounds = 0;
   for (const std::string& strLine : log) {
     const size_t uAt = strLine.find("EffectsMan: the round made ");

@@ -333,7 +333,7 @@ constexpr const char* kGameWiringOnce[] = {
     // The particle catalogue and the effects service start at boot; the
     // effects run on the particle library, which reads the definitions and
     // the particle shader library; the missing renderers are named once.
-    "EffectsHelper: the effects service runs", "particle effects: 17 definitions, shader library with 10 groups",
+    "EffectsHelper: the effects service runs", "particle effects: 18 definitions, shader library with 10 groups",
     // The online platform boots on the offline store target up to its
     // storage, once.
     "Platform: storage running, the platform is online",

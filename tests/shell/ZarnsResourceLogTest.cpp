@@ -105,23 +105,6 @@ void ExpectAllFound(const std::vector<ResourceLogEntry>& entries) {
     if (e.strState != "found") ADD_FAILURE() << e.strAsker << " " << e.strKind << " " << e.strName << " is " << e.strState;
 }
 
-// Every entry found but one, still missing for a decision: the background's
-// wind effect. A round makes it as one of its logical effects (its slot and
-// the round's effect count are in every snapshot), so giving it an effect
-// file changes the first match's tick sums. A played match asks for it, and
-// it must be missing until then: the day it is found, this list goes.
-void ExpectAllFoundButTheWindEffect(const std::vector<ResourceLogEntry>& entries) {
-  const auto wind = std::find_if(entries.begin(), entries.end(), [](const ResourceLogEntry& e) {
-    return e.strAsker == "particles" && e.strName == "PFX_EnvJungle";
-  });
-  ASSERT_NE(wind, entries.end()) << "the wind effect was not asked for: take it off this list";
-  EXPECT_EQ(wind->strState, "missing") << "the wind effect is found: take it off this list";
-  std::vector<ResourceLogEntry> others;
-  for (auto it = entries.begin(); it != entries.end(); ++it)
-    if (it != wind) others.push_back(*it);
-  ExpectAllFound(others);
-}
-
 TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindAndState) {
   ScratchData data("resource_log");
   // The run ends on the match's progress, not on the clock: once the fourth
@@ -230,10 +213,10 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
       EXPECT_EQ(e.strState, "found") << e.strName;
     }
 
-  // The blasts, the trails and the crates' effects are the catalogue's, and
-  // the emitters' shaders the particle shader library's: the blast's fire,
-  // sparks, ground and smoke among them.
-  for (const char* pszName : {"Explosion_Medium", "Trail_Smoke", "Crate_SpawnEffect", "PS_Spark_FireBall",
+  // The blasts, the trails, the crates' effects and the theme's wind effect
+  // are the catalogue's, and the emitters' shaders the particle shader
+  // library's: the blast's fire, sparks, ground and smoke among them.
+  for (const char* pszName : {"Explosion_Medium", "Trail_Smoke", "Crate_SpawnEffect", "PFX_EnvJungle", "PS_Spark_FireBall",
                               "PS_Spark_SparkGlow", "PS_Smoke_Debris", "PS_Smoke_SmokePuff"}) {
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const ResourceLogEntry& e) {
       return e.strAsker == "particles" && e.strName == pszName;
@@ -241,7 +224,7 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
     ASSERT_NE(it, entries.end()) << pszName << " was not asked for";
     EXPECT_EQ(it->strState, "found") << pszName;
   }
-  ExpectAllFoundButTheWindEffect(entries);
+  ExpectAllFound(entries);
 }
 
 // The front end as `zarns` starts it (the legal screen, the start screen
@@ -328,7 +311,7 @@ TEST(ZarnsResourceLogTest, TheFrontEndsRoadThroughALocalMatchFindsEveryResourceI
   ASSERT_NO_FATAL_FAILURE(ReadResourceLog(log, run, entries));
   std::set<std::string> asked;
   for (const ResourceLogEntry& e : entries) asked.insert(e.strName);
-  ExpectAllFoundButTheWindEffect(entries);
+  ExpectAllFound(entries);
   // The farm's world, the match's HUD and the lobby's picture of the
   // landscape's theme were asked for, not only the menus.
   for (const char* pszName : {"Zarn", "Bazooka", "HU_WindIndicator_01", "FarmFrontend"})
@@ -410,7 +393,7 @@ TEST(ZarnsResourceLogTest, APersonsShotgunAndRopeTurnsFindEveryResourceTheyAskFo
       });
       EXPECT_NE(it, entries.end()) << strAsker << " " << strName << " was not asked for";
     }
-    ExpectAllFoundButTheWindEffect(entries);
+    ExpectAllFound(entries);
   }
 }
 
