@@ -27,6 +27,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/world/ThemeMan.h"
@@ -133,6 +134,21 @@ void HomeShowEntries() {
   for (cVI2_2DP* pEntry : gUICB_Home_DATA.m_pMatchmakingEntries) HomeShowEntry(pEntry, bOnline);
 }
 
+// The first-time question of the pad layout, once the menu is on top with
+// its fade in over and no invitation waiting: the menu leaves for it once a
+// visit, and only for a player who has not answered it.
+void HomeAskControlLayoutQuestion(bool bFadeShown) {
+  UICB_HomeData& data = gUICB_Home_DATA;
+  if (data.m_bControlLayoutAsked || bFadeShown || Platform::HasPendingRequest() ||
+      HomeIsEventRunning(data.m_pOpenOnlineLobby, UICB_SceneSupport::kEvent_User3) || !data.m_pControlLayoutQuestion ||
+      !UICB_Scene_Home::NeedsControlLayoutQuestion())
+    return;
+  data.m_bControlLayoutAsked = true;
+  if (data.m_pScene) data.m_pScene->GetFocusSystem().Reset();
+  UICB_SceneSupport::StartEvent(data.m_pControlLayoutQuestion, UICB_SceneSupport::kEvent_User1);
+  QebPrintf("UICB_Scene_Home: the first-time question of the pad layout is asked\n");
+}
+
 bool HomeIsLobbyMenuReady() { return gUICB_Home_DATA.m_pOpenOnlineLobby && gUICB_Home_DATA.m_pOpenOnlineLobby->GetEventSystem(); }
 
 }  // namespace
@@ -146,6 +162,13 @@ bool IsCurrent() {
 }
 
 void SetCurrentOverride(int32_t iCurrent) { g_iHomeCurrentOverride = iCurrent; }
+
+bool NeedsControlLayoutQuestion() {
+  const uint64_t uCode = HomePrimaryGamer().GetCode();
+  if (!HomePrimaryGamer().IsValid() || uCode == 0) return false;
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  return pSaves && pSaves->FindGamerData(uCode) && !SaveGameHelper::GetSeenControlLayoutDialog(uCode);
+}
 
 bool IsDeveloperMode() {
   XString strMode;
@@ -327,6 +350,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   if (data.m_pCoverBlack) data.m_pCoverBlack->SetActive(false);
   data.m_pDebugEntry = data.m_pScene ? data.m_pScene->FindItemByName(kDebugEntry) : nullptr;
   data.m_pQuickMatchEntry = data.m_pScene ? data.m_pScene->FindItemByName(kQuickMatchEntry) : nullptr;
+  data.m_pControlLayoutQuestion = data.m_pScene ? data.m_pScene->FindItemByName(kControlLayoutQuestion) : nullptr;
   for (size_t i = 0; i < std::size(kMatchmakingEntries); ++i)
     data.m_pMatchmakingEntries[i] = data.m_pScene ? data.m_pScene->FindItemByName(kMatchmakingEntries[i]) : nullptr;
   HomeShowEntries();
@@ -404,6 +428,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
     HomeApplyAndStart(data.m_pOpenOnlineLobby, UICB_SceneSupport::kEvent_User3, 2.0f);
     Platform::ClearPendingRequest();
   }
+  if (bCurrent) HomeAskControlLayoutQuestion(bFadeShown);
   // 13
   if (!gUICB_bResultsFlag) gUICB_bResultsFlag = true;
   // 14: the fade out ends the scene's settled time.

@@ -41,6 +41,10 @@ struct UICB_HomeData {
   // The matchmaking searches' entries and the match search's options,
   // shown the same way.
   cVI2_2DP* m_pMatchmakingEntries[4] = {};
+  // Leaves for the first-time question of the pad layout; started once a
+  // visit.
+  cVI2_2DP* m_pControlLayoutQuestion = nullptr;
+  bool m_bControlLayoutAsked = false;
 };
 extern UICB_HomeData gUICB_Home_DATA;
 // The dispatcher's one-time fade in has run (message 9 re-arms it).
@@ -68,6 +72,9 @@ inline constexpr const char* kDebugEntry = "BTN_Debug";
 inline constexpr const char* kQuickMatchEntry = "BTN_QuickMatch";
 inline constexpr const char* kMatchmakingEntries[4] = {"BTN_RankedMatch", "BTN_Ranked1v1", "BTN_FreeForAll",
                                                       "BTN_MatchSearch"};
+// The item whose "ON USER 1" leaves through the flow's link to the
+// first-time question of the pad layout.
+inline constexpr const char* kControlLayoutQuestion = "MNU_ControlLayoutQuestion";
 // The toolkit's input action that the menu takes from no user while it is
 // the current scene.
 inline constexpr int32_t kBlockedInputAction = 11;
@@ -78,6 +85,11 @@ inline constexpr const char* kDefaultTheme = "china";
 
 // Whether the front end runs in the developer's mode ("?UIMode" "DEVELOPER").
 bool IsDeveloperMode();
+
+// Whether the signed-in player is still to be asked the first-time question
+// of the pad layout: a player with a save that has not answered it (its
+// choice marks the save).
+bool NeedsControlLayoutQuestion();
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);

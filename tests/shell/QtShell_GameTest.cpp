@@ -147,7 +147,7 @@ void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>&
 
 TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 80 items",
+  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph uidata:/system/system.flw: 81 items",
                                         "UI start-up scene: Legal",
                                         "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");

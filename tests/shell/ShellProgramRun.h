@@ -25,6 +25,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/shell/LayoutQuestion.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/SourceData.h"
 
@@ -193,6 +194,7 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   const fs::path root = fs::absolute(pszScratch);
   fs::remove_all(root);
   fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
+  MarkLayoutQuestionAnswered(root);
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << ScaledSeconds(pszSeconds) << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   // The user's data folder (saves, logs) is the run's own too.

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/LayoutQuestion.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/SourceData.h"
 
@@ -128,6 +129,9 @@ class ScratchData {
     fs::copy(source, m_Root / "data",
              eCopy == Copy::kHardLinks ? fs::copy_options::recursive | fs::copy_options::create_hard_links
                                        : fs::copy_options::recursive);
+    // Its new gamers have answered the first-time question of the pad
+    // layout; AskTheLayoutQuestion() undoes that.
+    shelltest::MarkLayoutQuestionAnswered(Data());
   }
   ~ScratchData() {
     std::error_code ec;
@@ -155,6 +159,9 @@ class ScratchData {
   }
 
   fs::path Data() const { return m_Root / "data"; }
+  // New gamers of this copy are asked the first-time question of the pad
+  // layout, as a new player of the shipped data is.
+  void AskTheLayoutQuestion() const { shelltest::MarkLayoutQuestionAnswered(Data(), false); }
   fs::path Root() const { return m_Root; }
   // The user's config and data folders of the runs started here.
   fs::path Config() const { return m_Root / "config"; }

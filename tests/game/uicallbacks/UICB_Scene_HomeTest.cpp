@@ -759,3 +759,82 @@ TEST_F(UICBHomeLobbyTest, BackFromAMatchLeftWithoutTheLobbyTheSessionIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first-time question of the pad layout: the menu's item leaves for it
+// once a visit, once the menu is on top with its fade in over and no
+// invitation waiting, and only for a signed-in player whose save has not
+// answered it.
+TEST_F(UICBHomeTest, TheLayoutQuestionIsAskedOnceAVisitOnTopOfAPlayerWhoseSaveHasNotAnsweredIt) {
+  constexpr uint64_t kGamer = 0x1A70;
+  const PeepIndex uOldPrimary = UserMan::GetPrimaryPeep();
+  const PeepIndex uPlayer = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+  ASSERT_NE(uPlayer, UserMan::kInvalidPeep);
+  UserMan::SetPrimaryPeep(uPlayer);
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  pSaves->Clear();
+  cVI2_2DP* pQuestion = Item(home::kControlLayoutQuestion);
+  cVI2_2DEvent* pLeave = Event(pQuestion, kEvent_User1);
+  // A new visit finds the item; the fade in of the visit runs.
+  const auto Visit = [&] {
+    UICallback_Home(Caller(), VI2CB_MSG_EXIT);
+    ASSERT_EQ(UICallback_Home(Caller(), VI2CB_MSG_ENTER), 1);
+    Update();
+    ASSERT_TRUE(Running(m_pFade, kEvent_User1));
+  };
+  const auto FadeOver = [&] {
+    StopAll(m_pFade);
+    Update();
+  };
+
+  // No save of the player's: nothing to keep the answer in, no question.
+  Visit();
+  FadeOver();
+  EXPECT_FALSE(home::NeedsControlLayoutQuestion());
+  EXPECT_FALSE(pLeave->IsActive());
+
+  ASSERT_NE(pSaves->GetGamerData(kGamer), nullptr);
+  EXPECT_TRUE(home::NeedsControlLayoutQuestion());
+  // While the fade in runs, or another scene is on top, it waits.
+  Visit();
+  EXPECT_FALSE(pLeave->IsActive());
+  home::SetCurrentOverride(0);
+  FadeOver();
+  EXPECT_FALSE(pLeave->IsActive());
+  home::SetCurrentOverride(1);
+  Update();
+  EXPECT_TRUE(pLeave->IsActive());
+  // Once a visit: the menu shown again in the same visit does not ask again.
+  pLeave->StopAndRewind();
+  Update();
+  EXPECT_FALSE(pLeave->IsActive());
+
+  // An invitation waiting takes the menu's update first.
+  Visit();
+  Platform::SetPendingRequest(true);
+  FadeOver();
+  EXPECT_TRUE(Running(m_pLobby, kEvent_User3));
+  EXPECT_FALSE(pLeave->IsActive());
+  Update();
+  EXPECT_FALSE(pLeave->IsActive());
+  StopAll(m_pLobby);
+  Update();
+  EXPECT_TRUE(pLeave->IsActive());
+
+  // Answered (the question's choice marks the save): never asked again.
+  SaveGameHelper::SetSeenControlLayoutDialog(kGamer);
+  EXPECT_FALSE(home::NeedsControlLayoutQuestion());
+  pLeave->StopAndRewind();
+  Visit();
+  FadeOver();
+  EXPECT_FALSE(pLeave->IsActive());
+
+  // No player signed in: no question.
+  UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+  EXPECT_FALSE(home::NeedsControlLayoutQuestion());
+  UserMan::SetPrimaryPeep(uOldPrimary);
+  UserMan::RemovePeep(uPlayer);
+}
+
+}  // namespace
