@@ -11,7 +11,8 @@
 // over four uses, 90 s in the helicopter, the mech never used; the bazooka
 // crafted most, then the shotgun, then the homing missile. The player has
 // two saved teams, "Mud Larks" and "Tin Hats", and "Tin Hats" (with no hat)
-// in use.
+// in use. The player answered the first-time question of the pad layout
+// long ago.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +25,7 @@
 namespace shelltest {
 
 inline constexpr const char* kPlayerProfileSave =
-    "MainFile = { VersionName = \"dystopia\"; MainData = { DefaultSibling = 0; "
+    "MainFile = { VersionName = \"dystopia\"; MainData = { DefaultSibling = 0; SeenControlLayoutDialog = true; "
     "Profile = { current_level = 2; current_xp = 250; "
     "ranked_won_games = 3; ranked_lost_games = 1; "
     "ranked_kills = 7; ranked_deaths = 2; unranked_won_games = 5; unranked_lost_games = 0; unranked_kills = 4; "

@@ -104,26 +104,14 @@ TEST(ZarnsControlLayoutQuestionTest, InAWindowTheQuestionIsAsTheGoldenPictureSho
   ScratchData data("control_layout_question_window");
   shelltest::PrepareNormalStart(data, "# tick key state\nui 900 28 down\nui 910 28 up\n");
   data.AskTheLayoutQuestion();
-  // A window runs a logic tick a frame: a slow machine draws fewer frames.
-  const int iSeconds = static_cast<int>(400.0 * shelltest::LoadFactor());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + std::to_string(iSeconds) +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
+                                "\n");
   // The question is up from about frame 1150 on and stays until a choice.
-  const char* kFrame = "1700";
   const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001700.png";
-  bool bAsked = false;
-  const RunResult run = data.Run(
-      {"/WIN", "/W:800", "/H:600", std::string("/SCREENSHOTFRAMES:") + kFrame,
-       "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"},
-      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
-       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-      3.0 * iSeconds, [&](pid_t pid, const std::string& strOutput) {
-        if (!bAsked && strOutput.find("as Frame001700.png") != std::string::npos) {
-          ::kill(pid, SIGTERM);
-          bAsked = true;
-        }
-      });
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1700", "Frame001700.png", bSent);
   ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
   const size_t uPicture = run.strOutput.find("as Frame001700.png");
   ASSERT_NE(uPicture, std::string::npos) << run.strOutput;
   EXPECT_LT(run.strOutput.find(kQuestionEntered), uPicture) << run.strOutput;

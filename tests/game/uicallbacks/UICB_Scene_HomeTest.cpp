@@ -758,10 +758,6 @@ TEST_F(UICBHomeLobbyTest, BackFromAMatchLeftWithoutTheLobbyTheSessionIsLeft) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The first-time question of the pad layout: the menu's item leaves for it
 // once a visit, once the menu is on top with its fade in over and no
 // invitation waiting, and only for a signed-in player whose save has not
