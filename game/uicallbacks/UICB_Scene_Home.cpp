@@ -136,10 +136,13 @@ void HomeShowEntries() {
 
 // The first-time question of the pad layout, once the menu is on top with
 // its fade in over and no invitation waiting: the menu leaves for it once a
-// visit, and only for a player who has not answered it.
+// visit, and only for a player who has not answered it. While the save
+// manager is at work (the player's save may still be on its way in) it
+// waits.
 void HomeAskControlLayoutQuestion(bool bFadeShown) {
   UICB_HomeData& data = gUICB_Home_DATA;
-  if (data.m_bControlLayoutAsked || bFadeShown || Platform::HasPendingRequest() ||
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  if (data.m_bControlLayoutAsked || bFadeShown || !pSaves || !pSaves->IsIdle() || Platform::HasPendingRequest() ||
       HomeIsEventRunning(data.m_pOpenOnlineLobby, UICB_SceneSupport::kEvent_User3) || !data.m_pControlLayoutQuestion ||
       !UICB_Scene_Home::NeedsControlLayoutQuestion())
     return;

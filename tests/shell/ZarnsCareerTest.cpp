@@ -523,7 +523,9 @@ TEST(ZarnsCareerTest, OlderVersionsAreUpgradedAtTheLoadAndANewerOneIsNeverWritte
 // the sum.
 // The older file with the team list a player's save of that build holds
 // (the template's two teams): the front end's lobby seats the player only
-// from a saved team. Empty when the template has no list.
+// from a saved team; that player answered the first-time question of the
+// pad layout long ago, so the main menu leads on to the lobby. Empty when
+// the template has no list.
 std::string CareerFixtureWithTeams(const char* pszName) {
   std::ifstream in(fs::path(test_support::SourceDataFolder()) / "InitSave.txt");
   const std::string strTemplate((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -538,7 +540,8 @@ std::string CareerFixtureWithTeams(const char* pszName) {
   std::string strText = CareerFixtureText(pszName);
   const size_t uMain = strText.find("MainData = { ");
   if (uMain == std::string::npos) return {};
-  strText.insert(uMain + std::strlen("MainData = { "), strTemplate.substr(uStart, uEnd + 1 - uStart) + " ");
+  strText.insert(uMain + std::strlen("MainData = { "),
+                 "SeenControlLayoutDialog = true; " + strTemplate.substr(uStart, uEnd + 1 - uStart) + " ");
   return strText;
 }
 

@@ -792,13 +792,19 @@ TEST_F(UICBHomeTest, TheLayoutQuestionIsAskedOnceAVisitOnTopOfAPlayerWhoseSaveHa
 
   ASSERT_NE(pSaves->GetGamerData(kGamer), nullptr);
   EXPECT_TRUE(home::NeedsControlLayoutQuestion());
-  // While the fade in runs, or another scene is on top, it waits.
+  // While the fade in runs, another scene is on top or the save manager is
+  // at work, it waits.
   Visit();
   EXPECT_FALSE(pLeave->IsActive());
   home::SetCurrentOverride(0);
   FadeOver();
   EXPECT_FALSE(pLeave->IsActive());
   home::SetCurrentOverride(1);
+  SetSavesBusy(true);
+  Update();
+  EXPECT_FALSE(pLeave->IsActive());
+  SetSavesBusy(false);  // idle again, with no gamer
+  ASSERT_NE(pSaves->GetGamerData(kGamer), nullptr);
   Update();
   EXPECT_TRUE(pLeave->IsActive());
   // Once a visit: the menu shown again in the same visit does not ask again.
