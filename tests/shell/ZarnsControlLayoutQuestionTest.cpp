@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr const char* kAsked = "UICB_Scene_Home: the first-time question of the pad layout is asked";
 constexpr const char* kQuestionEntered = "Flow scene 'Control Layout' entered";
 constexpr const char* kChosen = "List 'LT_ControlLayout' commits element 1 (13030, 2) to field 557, answered 1";
-constexpr const char* kHomeAgain = "Flow scene 'Front End' entered";
+constexpr const char* kHomeBack = "Flow scene 'Front End' entered";
 constexpr const char* kFileSaved = ": MainData is saved";
 
 // Enter at the start screen; on the question (its cursor on the player's
@@ -62,13 +62,13 @@ TEST(ZarnsControlLayoutQuestionTest, ANewPlayerIsAskedOnceAndTheLayoutChosenByKe
   const double dLimit = 600.0 * shelltest::LoadFactor();
   const RunResult first = data.RunUntil({}, {}, dLimit, [](const std::string& strOutput) {
     const size_t uChosen = strOutput.find(kChosen);
-    return uChosen != std::string::npos && strOutput.find(kHomeAgain, uChosen) != std::string::npos &&
+    return uChosen != std::string::npos && strOutput.find(kHomeBack, uChosen) != std::string::npos &&
            strOutput.find(kFileSaved, uChosen) != std::string::npos;
   });
   ASSERT_FALSE(first.bHung) << first.HowFar();
   shelltest::ExpectInOrder(first.strOutput, {"UICB_Scene_Home: entered", kAsked, kQuestionEntered,
                                              "Key script: key 1 down", "Key script: key 208 down", kChosen,
-                                             kHomeAgain});
+                                             kHomeBack});
   // Escape left the question up: nothing was entered before the choice.
   const size_t uEntered = first.strOutput.find(kQuestionEntered);
   EXPECT_EQ(first.strOutput.substr(uEntered, first.strOutput.find(kChosen) - uEntered).find("Flow scene '", 1),
