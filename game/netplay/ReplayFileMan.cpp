@@ -392,6 +392,19 @@ bool ReplayFileMan::TakeSurrender(uint32_t& rTeam) {
   return true;
 }
 
+bool ReplayFileMan::TakePanelWeapon(uint32_t uEquipCount, int32_t& rEquip) {
+  float fValue = 0.0f;
+  if (!TakeMark(m_PlayedWeapon, fValue)) return false;
+  if (!(fValue >= 0.0f && fValue < static_cast<float>(uEquipCount)) ||
+      fValue != static_cast<float>(static_cast<int32_t>(fValue))) {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: a weapons panel record names no equipment (%g) and is ignored\n",
+                 static_cast<double>(fValue));
+    return false;
+  }
+  rEquip = static_cast<int32_t>(fValue);
+  return true;
+}
+
 void ReplayFileMan::FlushInputs() {
   if (m_uNumPending == 0) return;
   const uint32_t uFrame = InputFrame() & 0xFFFFFF;
@@ -455,8 +468,10 @@ void ReplayFileMan::ApplyRecordedInput(uint32_t uAction, float fValue) {
 }
 
 void ReplayFileMan::SetReplayAction(uint32_t uAction, float fValue) {
-  if (uAction == kAction_SkipIntro || uAction == kAction_Surrender) {
-    PlayedMark& rMark = uAction == kAction_SkipIntro ? m_PlayedSkip : m_PlayedSurrender;
+  if (uAction == kAction_SkipIntro || uAction == kAction_Surrender || uAction == kAction_PanelWeapon) {
+    PlayedMark& rMark = uAction == kAction_SkipIntro   ? m_PlayedSkip
+                        : uAction == kAction_Surrender ? m_PlayedSurrender
+                                                       : m_PlayedWeapon;
     rMark = {CurrentFrame() & 0xFFFFFF, fValue, true};
     return;
   }

@@ -113,16 +113,25 @@ class ReplayFileMan : public Service {
   // logical state moves while it is open (the changes of input made
   // meanwhile are recorded under the held frame, as any others).
   static constexpr uint32_t kAction_Surrender = 0xFE;
-  static_assert(kAction_Surrender >= 124 && kAction_SkipIntro >= 124,
+  // The player on turn takes a weapon from the weapons panel; the value is
+  // the equipment (taken by the in-match HUD's update, where the panel's
+  // choice is made: the panel's own presses are the UI's, not the match's).
+  static constexpr uint32_t kAction_PanelWeapon = 0xFD;
+  static_assert(kAction_Surrender >= 124 && kAction_SkipIntro >= 124 && kAction_PanelWeapon >= 124,
                 "the reserved actions must lie above every input channel");
   void RecordIntroSkip() { RecordReserved(kAction_SkipIntro, 1.0f); }
   void RecordSurrender(uint32_t uTeam) { RecordReserved(kAction_Surrender, static_cast<float>(uTeam)); }
+  void RecordPanelWeapon(int32_t iEquip) { RecordReserved(kAction_PanelWeapon, static_cast<float>(iEquip)); }
   // Playback: whether the file skips the intro in this tick (the mark is
   // taken: a second ask in the same tick answers false).
   bool TakeIntroSkip();
   // Playback: whether the file has a team give up in this tick, and which
   // (the mark is taken).
   bool TakeSurrender(uint32_t& rTeam);
+  // Playback: whether the file has the weapons panel take a weapon in this
+  // tick, and which equipment, below uEquipCount (the mark is taken; a
+  // value naming no equipment is logged and taken as none).
+  bool TakePanelWeapon(uint32_t uEquipCount, int32_t& rEquip);
   // Rewrites the whole file; a failure is logged and the next turn start
   // tries again.
   HRESULT TriggerSave();
@@ -193,6 +202,7 @@ class ReplayFileMan : public Service {
   bool TakeMark(PlayedMark& rMark, float& rValue);
   PlayedMark m_PlayedSkip;
   PlayedMark m_PlayedSurrender;
+  PlayedMark m_PlayedWeapon;
   bool m_bRoundStarted = false;
   bool m_bSnapshotRequested = false;
   bool m_bRandomStateDue = false;

@@ -414,8 +414,10 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   UpdateSharedFlags(data);
   UpdateMessageOverflow();
   LeaveStaleSession();
-  // Whatever the HUD shows, as the pause menu's surrender would have.
+  // Whatever the HUD shows, as the pause menu's surrender and the weapons
+  // panel's choice would have.
   PlayRecordedSurrender();
+  PlayRecordedPanelWeapon();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   // The quit request wins over everything else; the end-match request (a
   // player of the match signed out) leaves the match the same way.

@@ -325,6 +325,11 @@ bool UpdatePauseQuestions(int32_t iCode);
 // the tick it was made in (PlayRecordedSurrender, each update).
 void SurrenderFromPause(uint32_t uTeam);
 void PlayRecordedSurrender();
+// A weapon taken from the weapons panel is the same kind of change: the
+// panel's presses reach the UI, not the match's input channels. A replay
+// being recorded keeps the choice; a replay being played makes it in the
+// update of the tick it was made in (PlayRecordedPanelWeapon, each update).
+void PlayRecordedPanelWeapon();
 // The online chat box (only while an online session is active): 32 shows
 // and hides it, 27 toggles typing; typing holds the match's input back
 // for the typing user's team.

@@ -18,19 +18,20 @@
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
-#include "game/gadgets/GadgetMan.h"
 #include "game/frontend/WeaponPanelTeam.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/uicallbacks/NDS_PanelEquip.h"
-#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/nds_in_game_equip.h"
 #include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssert.h"
@@ -221,6 +222,7 @@ void TakeWeapon(int32_t iTeam, int32_t e, int32_t iSlot) {
   if (bRestricted && e != EquipEnum::kEquip_SkipGo && !bAllowed) return;
   if (iSlot >= 0 && !pTeams->IsUpgradeSlotReady(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iSlot))) return;
   LegacyWeapons::RequestWeapon(e);
+  if (ReplayFileMan* pReplay = ReplayFileMan::GetInstance()) pReplay->RecordPanelWeapon(e);
   UICB_Scene_MainGame::CloseWeaponsPanel(-1);
 }
 
@@ -292,6 +294,14 @@ void OpenWeaponsPanel() {
   // the player acts.)
   const bool bLocal = GetPanelTeam() == CurrentTeam();
   NetGame::SetGuiLock(kPanelOverlayBit, true, bLocal);
+}
+
+void PlayRecordedPanelWeapon() {
+  ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  int32_t iEquip = 0;
+  if (pReplay == nullptr || !pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip)) return;
+  QebPrintf("The replay's weapons panel takes %s\n", EquipEnum::GetEquipName(iEquip));
+  LegacyWeapons::RequestWeapon(iEquip);
 }
 
 void CloseWeaponsPanel(int32_t iTeam) {

@@ -20,6 +20,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -247,10 +248,11 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
 // channel records, and the playback hands it to its taker at that frame
 // only, once, whatever the channels around it do. A surrender's record
 // carries its team; one naming no team a match can hold is not played.
-TEST_F(ReplayFileMatchTest, AnIntroSkipAndASurrenderArePlayedBackAtTheFrameTheyWereRecordedIn) {
+TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtTheFrameTheyWereRecordedIn) {
   const uint32_t uFire = static_cast<uint32_t>(InputSystem::FindChannel("ReplayTestFire"));
   constexpr uint32_t kTicks = 40;
-  uint32_t uSkipFrame = 0, uSurrenderFrame = 0;
+  uint32_t uSkipFrame = 0, uSurrenderFrame = 0, uWeaponFrame = 0;
+  constexpr int32_t kGrenade = EquipEnum::kEquip_Grenade;
   SetReplayOption("ReplayRecord", "skip");
   BuildMatchSpec(SpecOptions{});
   {
@@ -260,9 +262,18 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipAndASurrenderArePlayedBackAtTheFrameTheyW
     for (uint32_t i = 0; i < kTicks; ++i) {
       pReplay->LogicalUpdate(0.0f);
       // A key down from tick 10 to 20, the skip on tick 14 and team 1's
-      // surrender on tick 17 among them; a surrender of a team no match
-      // holds on tick 25.
+      // surrender on tick 17 among them, the weapons panel's choice on tick
+      // 12; a surrender of a team no match holds on tick 25, choices of
+      // equipment that does not exist on ticks 27 and 29.
       if (i == 10) pReplay->RecordChange(uFire, 1.0f);
+      if (i == 12) {
+        uWeaponFrame = harness.GetTaskMan()->GetInputFrame();
+        pReplay->RecordPanelWeapon(kGrenade);
+        int32_t iEquip = 0;
+        EXPECT_FALSE(pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip)) << "a recording plays nothing";
+      }
+      if (i == 27) pReplay->RecordPanelWeapon(EquipEnum::kEquip_Max);
+      if (i == 29) pReplay->RecordPanelWeapon(-1);
       if (i == 14) {
         uSkipFrame = harness.GetTaskMan()->GetInputFrame();
         pReplay->RecordIntroSkip();
@@ -290,6 +301,7 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipAndASurrenderArePlayedBackAtTheFrameTheyW
   pReplay->OnRoundStart();
   std::vector<uint32_t> skips;
   std::vector<std::pair<uint32_t, uint32_t>> surrenders;  // frame, team
+  std::vector<std::pair<uint32_t, int32_t>> weapons;      // frame, equipment
   std::vector<float> fire;
   for (uint32_t i = 0; i < kTicks; ++i) {
     pReplay->LogicalUpdate(0.0f);
@@ -299,15 +311,23 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipAndASurrenderArePlayedBackAtTheFrameTheyW
     uint32_t uTeam = 0;
     if (pReplay->TakeSurrender(uTeam)) surrenders.emplace_back(uFrame, uTeam);
     EXPECT_FALSE(pReplay->TakeSurrender(uTeam)) << "frame " << uFrame << ": the surrender is taken once";
+    int32_t iEquip = 0;
+    if (pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip)) weapons.emplace_back(uFrame, iEquip);
+    EXPECT_FALSE(pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip))
+        << "frame " << uFrame << ": taken once";
     fire.push_back(pReplay->GetSource()->GetActionValue(uFire));
     harness.Tick();
     // Past its frame a mark not taken is never played late.
     EXPECT_FALSE(pReplay->TakeIntroSkip());
     EXPECT_FALSE(pReplay->TakeSurrender(uTeam));
+    EXPECT_FALSE(pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip));
   }
   EXPECT_EQ(skips, std::vector<uint32_t>{uSkipFrame});
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {{uSurrenderFrame, 1u}};
   EXPECT_EQ(surrenders, expected);
+  // The two records naming no equipment are taken as none.
+  const std::vector<std::pair<uint32_t, int32_t>> expectedWeapons = {{uWeaponFrame, kGrenade}};
+  EXPECT_EQ(weapons, expectedWeapons);
   EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent()) << "every record was played";
   EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
   // The reserved actions reach no channel; the key's records play as ever.
