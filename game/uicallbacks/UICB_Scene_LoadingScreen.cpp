@@ -502,6 +502,15 @@ bool BakeWorldFromDocument() {
     Abort("the world file's \"World\" object cannot be read");
     return false;
   }
+  // The generated landscape's theme is the world's (its giblets, its
+  // sounds): the world file's own theme names land that is not there.
+  if (bGenerated) {
+    const WSRM_String& theme = pWorld->GetRandomGenerator().GetCurrentTheme();
+    if (!theme.IsEmpty() && pWorld->GetWorldInfo().GetThemeName().Compare(theme.c_str()) != 0) {
+      pWorld->GetWorldInfo().SetThemeName(XString(theme.c_str()), false);
+      GameApp::Log(20, "LoadingScreen", "the generated landscape's theme '%s' is the world's", theme.c_str());
+    }
+  }
   UICB_SceneSupport::ClearPendingWorldForLoad();
   const bool bStarted = StartLevelBake(
       *pWorld, *pBaker,

@@ -100,6 +100,7 @@ void LandscapeMan::Initialize() {
   m_GibletSetName = std::string(theme.c_str() != nullptr ? theme.c_str() : "") + "Giblets";
   if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
     pGiblets->CreateGibletPool(m_GibletSetName.c_str());
+  QebPrintf("LandscapeMan: the round's giblets are the set \"%s\"\n", m_GibletSetName.c_str());
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld != nullptr) {
     const float(&b)[4] = pWorld->GetWorldInfoBounds();
