@@ -20,7 +20,12 @@
 // a creature (each logged with its GUI user, creature and team) are the pad
 // user's alone, to the team on turn; the pad's start pauses the walk, the
 // stick turns in the pause, and the walk goes on the other way once start
-// resumes it. Then the pad's start opens the pause
+// resumes it. The turn runs out, and the second, the keyboard's team's, is
+// played by keyboard and mouse: a tap of Left ends its hot seat at once,
+// Left walks, Up aims, a right click opens the weapons panel and a left
+// click takes the bazooka under the pointer, Space fires it (each press
+// logged as the keyboard's GUI user's, to its team's creature). In the
+// third turn, the pad's again, the pad's start opens the pause
 // menu, which pauses the clock, start again resumes it, a third start
 // pauses again, and down, down and A take "Surrender": the
 // pad's side gives up, the keyboard's wins, the match is over and its round
@@ -33,8 +38,9 @@
 // lines and the same sums at every tick, which are pinned in
 // tests/shell/golden/LocalMatchTickSums.txt. The first run records the
 // match (/REPLAYRECORD); its recording plays back headless, on the land the
-// same seed text grows, to the same sums at every tick, the pauses and the
-// surrender from the pause menu with them.
+// same seed text grows, to the same sums at every tick, the pauses, the
+// weapon taken from the panel and the surrender from the pause menu with
+// them.
 // Neither run draws more than its pictures need: the first draws the frames
 // just before the lobby's picture, the second those just before a picture
 // some ticks after each display reset (drawn on the display made again, of
@@ -89,14 +95,21 @@ namespace fs = std::filesystem;
 // Player" (-420, 200), down onto "Add Pad Player" (-420, -440); back from
 // pad discovery onto the first row's team (-95, 210), then 100 units lower
 // onto the second row of its open drop-down, then onto the start button
-// (-420, -60).
+// (-420, -60); once the match is started, onto the place of the weapons
+// panel's first cell, the bazooka's (401, 238), so that the keyboard's
+// person's hand is on the mouse there when the panel opens in the match.
+// (A mouse move in the match itself would take the pointer there too, but
+// in a window it leaves other logical state than the same move off screen,
+// where there is no pointer: see the headless case.)
 struct Window {
   unsigned uWidth, uHeight;
   int iStartX, iStartY;
-  const char* apszMoves[6];
+  const char* apszMoves[7];
 };
-constexpr Window kWide = {1280, 720, 320, 40, {"320 240", "-280 -53", "0 426", "217 -433", "0 67", "-217 113"}};
-constexpr Window kSmall = {800, 600, 200, 30, {"200 220", "-175 -33", "0 266", "135 -271", "0 42", "-135 71"}};
+constexpr Window kWide = {
+    1280, 720, 320, 40, {"320 240", "-280 -53", "0 426", "217 -433", "0 67", "-217 113", "547 -198"}};
+constexpr Window kSmall = {
+    800, 600, 200, 30, {"200 220", "-175 -33", "0 266", "135 -271", "0 42", "-135 71", "342 -124"}};
 // The second run's pictures after its two display resets (at match ticks
 // 1300 and 1450): the full screen's frame, then the window's again.
 constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
@@ -112,8 +125,10 @@ constexpr uint32_t kHotSeatTick = 1000;
 // drop-down, and a click on its second row takes "Mud Larks" for the
 // keyboard's person; the pad's d-pad goes down to its own row, A opens it,
 // up and A take "The Invaders" for the pad's person; then onto the start
-// button, the picture, a click. The menu comes after a threaded preload, at
-// about frame 1650 here.
+// button, the picture, a click, and the pointer onto the panel's first
+// cell while the match loads. The results' Return and the quit count from
+// the frame the results are shown. The menu comes after a threaded preload,
+// at about frame 1650 here.
 std::string Clicks(const Window& w) {
   const auto move = [&](int i) { return std::string("mouse move ") + w.apszMoves[i] + "\n"; };
   return ZARNS_START_SCREEN_KEYS
@@ -122,9 +137,7 @@ std::string Clicks(const Window& w) {
          move(0) +
          "ui 2260 mouse button left down\nui 2270 mouse button left up\n"
          "ui 2760 " +
-         move(1) +
-         "ui 2960 " +
-         move(2) +
+         move(1) + "ui 2960 " + move(2) +
          "ui 3060 mouse button left down\nui 3070 mouse button left up\n"
          "ui 3560 pad 0 button start down\nui 3570 pad 0 button start up\n"
          "ui 4160 " +
@@ -140,10 +153,13 @@ std::string Clicks(const Window& w) {
          "ui 4960 " +
          move(5) +
          "ui 5060 mouse button left down\nui 5070 mouse button left up\n"
-         // At the round results, well after the match: Return leaves them;
-         // back at the front end the run ends.
-         "ui 7960 28 down\nui 7966 28 up\n"
-         "ui 8560 quit\n";
+         "ui 5100 " +
+         move(6) +
+         // At the round results: Return leaves them; back at the front end
+         // the run ends.
+         "ui 5100 wait Round Results\n"
+         "ui 100 28 down\nui 106 28 up\n"
+         "ui 700 quit\n";
 }
 
 // The match's own lines, timed by its ticks.
@@ -165,17 +181,29 @@ constexpr const char* kMatchKeys =
     "1420 203 down\n1440 203 up\n"
     "1500 pad 0 button a down\n1510 pad 0 button a up\n"
     "1600 pad 0 axis lefty 0\n"
-    // The pad's start opens the pause menu, start again resumes, a third
-    // start opens it again; down twice to "Surrender", A, which asks first;
-    // left to "Yes", A.
-    "1700 pad 0 button start down\n1706 pad 0 button start up\n"
-    "1730 pad 0 button start down\n1736 pad 0 button start up\n"
-    "1760 pad 0 button start down\n1766 pad 0 button start up\n"
-    "1800 pad 0 button dpdown down\n1806 pad 0 button dpdown up\n"
-    "1840 pad 0 button dpdown down\n1846 pad 0 button dpdown up\n"
-    "1880 pad 0 button a down\n1886 pad 0 button a up\n"
-    "1900 pad 0 button dpleft down\n1906 pad 0 button dpleft up\n"
-    "1920 pad 0 button a down\n1926 pad 0 button a up\n";
+    // Turn 1 runs out (45 s) and turn 2, the keyboard's team's, opens with
+    // its hot seat (5 s): a tap of Left in it ends it at once. Then Left
+    // walks, Up aims, the right mouse button opens the weapons panel.
+    "4300 203 down\n4306 203 up\n"
+    "4330 203 down\n4370 203 up\n"
+    "4390 200 down\n4420 200 up\n"
+    "4440 mouse button right down\n4444 mouse button right up\n"
+    // A left click takes the panel's focused cell: the bazooka's, the first,
+    // under the pointer in a window.
+    "4510 mouse button left down\n4516 mouse button left up\n"
+    // Space fires the bazooka; the shot lands on no one.
+    "4580 57 down\n4620 57 up\n"
+    // In turn 3, the pad's team's, the pad's start opens the pause menu,
+    // start again resumes, a third start opens it again; down twice to
+    // "Surrender", A, which asks first; left to "Yes", A.
+    "5800 pad 0 button start down\n5806 pad 0 button start up\n"
+    "5830 pad 0 button start down\n5836 pad 0 button start up\n"
+    "5860 pad 0 button start down\n5866 pad 0 button start up\n"
+    "5900 pad 0 button dpdown down\n5906 pad 0 button dpdown up\n"
+    "5940 pad 0 button dpdown down\n5946 pad 0 button dpdown up\n"
+    "5980 pad 0 button a down\n5986 pad 0 button a up\n"
+    "6000 pad 0 button dpleft down\n6006 pad 0 button dpleft up\n"
+    "6020 pad 0 button a down\n6026 pad 0 button a up\n";
 
 // One run of the road, in a window on an X server of its own: its output,
 // its tick sums from match tick 0, and the lobby's picture.
@@ -282,8 +310,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         // The keyboard's person took the start screen on pad 2's record
         // (peep 1); pad 2 itself goes to the pad's person, who presses its
         // start, on the first free record.
-        "UserMan: discovery: peep 0 joined on pad 2",
-        "joins in slot 1",
+        "UserMan: discovery: peep 0 joined on pad 2", "joins in slot 1",
         // Each person chooses the other saved team: the mouse the first
         // seat's, the pad's d-pad and A the second's.
         "Key script: mouse left up at tick 5310 of the front end",
@@ -297,10 +324,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         // The keyboard's user plays the first seat's team, the pad's the
         // second's.
         "BaseMatchLogic: team 0 is played by peep 1 (GUI user 0, pad 2)",
-        "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
-        "TurnLogic: turn 1, team 1",
-        "Key script: pad 0 axis leftx -1.000 at tick 1400",
-        "ZarnPoser: creature 4 walks from tick 1402",
+        "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)", "TurnLogic: turn 1, team 1",
+        "Key script: pad 0 axis leftx -1.000 at tick 1400", "ZarnPoser: creature 4 walks from tick 1402",
         "Key script: key 203 down at tick 1420 of the match",
         // The walk's pause, the stick turned in it.
         "Key script: pad 0 button start up at tick 1436 of the match",
@@ -310,34 +335,58 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "HUD pause closes, the clock's pause reference released",
         "Key script: pad 0 button a down at tick 1500",
         "Key script: pad 0 axis lefty 0.000 at tick 1600 of the match",
-        // The pad's player gives up from the pause menu: the other side wins.
-        "Key script: pad 0 button start down at tick 1700 of the match",
+        // Turn 1 runs out; turn 2 is the keyboard's. A tap of Left in its hot
+        // seat ends the hot seat at once, and walks nobody.
+        "TurnLogic: turn 2, team 0", "Key script: key 203 down at tick 4300 of the match",
+        "creature 0 says TurnStart", "Key script: key 203 up at tick 4306 of the match",
+        // In the turn Left walks and Up aims the keyboard's creature.
+        "Key script: key 203 down at tick 4330 of the match",
+        "Zarn: GUI user 0's input (channel 15) reaches creature 0 of team 0",
+        "Key script: key 200 down at tick 4390 of the match",
+        "Zarn: GUI user 0's input (channel 17) reaches creature 0 of team 0",
+        // The right click opens the weapons panel on the team's first cell,
+        // the bazooka's, under the pointer; a left click takes it.
+        "Key script: mouse right down at tick 4440 of the match", "HUD weapons panel opens for team 0",
+        "HUD weapons panel: the focus is on Bazooka", "Key script: mouse left down at tick 4510 of the match",
+        "LegacyWeapons: the weapons panel chose Bazooka", "HUD commentary shows \"Bazooka\"",
+        // Space fires it: the shot is the keyboard's team's.
+        "Key script: key 57 down at tick 4580 of the match", "BaseGadget: creature 0 (team 0) uses Bazooka",
+        "ExplosionMan: team 0's launcher payload (Bazooka) landed and exploded", "TurnLogic: turn 3, team 1",
+        // In turn 3 the pad's player gives up from the pause menu: the other
+        // side wins.
+        "Key script: pad 0 button start down at tick 5800 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button start down at tick 1730 of the match",
+        "Key script: pad 0 button start down at tick 5830 of the match",
         "HUD pause closes, the clock's pause reference released",
-        "Key script: pad 0 button start down at tick 1760 of the match",
+        "Key script: pad 0 button start down at tick 5860 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button a up at tick 1886 of the match",
+        "Key script: pad 0 button a up at tick 5986 of the match",
         "HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'",
-        "Key script: pad 0 button a up at tick 1926 of the match",
+        "Key script: pad 0 button a up at tick 6026 of the match",
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
-        "BaseMatchLogic: match over after 1 round(s)",
-        "Flow scene 'Round Results' entered",
+        "BaseMatchLogic: match over after 1 round(s)", "Flow scene 'Round Results' entered",
         "UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\"",
         "UICB_Scene_RoundResults: row 2 shows team \"The Invaders\"",
         "UICB_Scene_RoundResults: 2 teams, winner 0",
-        "Key script: key 28 down at tick 8800 of the front end",
-        "UICB_Scene_RoundResults: the results leave",
-        "Flow scene 'Wait For Game To Quit' entered",
+        "Key script: the scene \"Round Results\" is shown at tick ", "Key script: key 28 down at tick ",
+        "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
         // then the mid-game lobby check, which leaves at once for the front end
-        "Flow scene 'Mid Game Lobby Check' entered",
-        "Flow scene 'Front End' entered again",
-        "Key script: quit at tick 9400 of the front end: asking the game to exit",
-        "Clean shutdown"}) {
+        "Flow scene 'Mid Game Lobby Check' entered", "Flow scene 'Front End' entered again",
+        "Key script: quit at tick ", "Clean shutdown"}) {
     const size_t uStep = run.strOutput.find(pszStep, uAt);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
     uAt = uStep;
   }
+  // The results' Return and the quit count their frames from the frame the
+  // results were shown.
+  const long lResults = shelltest::WaitMetAt(run.strOutput, "Round Results");
+  ASSERT_GT(lResults, 0) << run.strOutput;
+  for (const auto& [lAfter, strLine] : {std::pair<long, std::string>{100, "Key script: key 28 down at tick "},
+                                        {700, "Key script: quit at tick "}})
+    EXPECT_NE(run.strOutput.find(strLine + std::to_string(lResults + lAfter) + " of the front end"),
+              std::string::npos)
+        << strLine << "\n"
+        << run.strOutput;
   // Ended by the script's quit, the game's own way out.
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
   EXPECT_EQ(pSecond->run.iExitCode, 0) << pSecond->run.HowFar();
@@ -354,33 +403,49 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   const std::string strStop = "ZarnPoser: creature 4 stops walking at tick ";
   const size_t uStop = run.strOutput.find(strStop);
   ASSERT_NE(uStop, std::string::npos) << run.strOutput;
-  EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 1440) << run.strOutput.substr(uStop, 80);
-  // Every press that reached a creature came from the pad's GUI user, to a
-  // creature of the team on turn, the pad's: the keyboard's user reaches
-  // none.
+  EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 1440)
+      << run.strOutput.substr(uStop, 80);
   // The results show the numbers the round finished with, though the round
-  // is gone by then: the winners' four creatures whole, the side that gave
-  // up left with none, and no shot landed.
+  // is gone by then: the winners' four creatures whole (the bazooka landed
+  // on no one), the side that gave up left with none.
   for (const char* pszRow :
        {"UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\", health 400, kills 0, damage 0\n",
         "UICB_Scene_RoundResults: row 2 shows team \"The Invaders\", health 0, kills 0, damage 0\n"})
     EXPECT_NE(run.strOutput.find(pszRow), std::string::npos) << pszRow << run.strOutput;
-  const size_t uTurn = run.strOutput.find("TurnLogic: turn 1, team ");
-  const int iTurnTeam = std::atoi(run.strOutput.c_str() + uTurn + std::strlen("TurnLogic: turn 1, team "));
-  EXPECT_EQ(iTurnTeam, 1);
+  // Every press that reached a creature came from the GUI user of the team
+  // on turn, to a creature of that team: in turns 1 and 3 the pad's user
+  // (GUI user 1, team 1; the keyboard's Left held in turn 1 reaches
+  // nothing), in turn 2 the keyboard's and mouse's (GUI user 0, team 0).
+  // The turn lines split the log; each turn has presses of its own.
   const std::string strReach = "Zarn: GUI user ";
-  size_t uPresses = 0;
-  for (size_t u = run.strOutput.find(strReach, uTurn); u != std::string::npos; u = run.strOutput.find(strReach, u + 1)) {
-    const size_t uLineEnd = run.strOutput.find('\n', u);
-    const std::string strLine = run.strOutput.substr(u, uLineEnd - u);
-    SCOPED_TRACE(strLine);
-    EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), 1) << "a press of the keyboard's user reached a creature";
-    const size_t uTeam = strLine.find(" of team ");
-    ASSERT_NE(uTeam, std::string::npos);
-    EXPECT_EQ(std::atoi(strLine.c_str() + uTeam + 9), iTurnTeam);
-    ++uPresses;
+  struct Turn {
+    const char* pszLine;
+    int iGuiUser, iTeam;
+  };
+  const Turn turns[] = {{"TurnLogic: turn 1, team 1", 1, 1},
+                        {"TurnLogic: turn 2, team 0", 0, 0},
+                        {"TurnLogic: turn 3, team 1", 1, 1},
+                        {"BaseRoundLogic: round over", -1, -1}};
+  for (size_t t = 0; t + 1 < std::size(turns); ++t) {
+    SCOPED_TRACE(turns[t].pszLine);
+    const size_t uFrom = run.strOutput.find(turns[t].pszLine);
+    const size_t uTo = run.strOutput.find(turns[t + 1].pszLine, uFrom);
+    ASSERT_NE(uFrom, std::string::npos);
+    ASSERT_NE(uTo, std::string::npos);
+    size_t uPresses = 0;
+    for (size_t u = run.strOutput.find(strReach, uFrom); u < uTo; u = run.strOutput.find(strReach, u + 1)) {
+      const size_t uLineEnd = run.strOutput.find('\n', u);
+      const std::string strLine = run.strOutput.substr(u, uLineEnd - u);
+      SCOPED_TRACE(strLine);
+      EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), turns[t].iGuiUser)
+          << "a press of the person not on turn reached a creature";
+      const size_t uTeam = strLine.find(" of team ");
+      ASSERT_NE(uTeam, std::string::npos);
+      EXPECT_EQ(std::atoi(strLine.c_str() + uTeam + 9), turns[t].iTeam);
+      ++uPresses;
+    }
+    EXPECT_GE(uPresses, 1u) << run.strOutput;
   }
-  EXPECT_GE(uPresses, 1u) << run.strOutput;
 
   // The second run of the same script and placement seed plays the same
   // match though its window was resized twice in it (each a display reset):
@@ -497,7 +562,11 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 // and filled by keys, the same two people in the same seats), play the
 // same match: each line reaches the game at the tick it names, whichever
 // tick of a frame that is, and the sums at every pinned tick are the ones
-// the window's run pinned.
+// the window's run pinned. The keyboard's turn takes the weapons panel's
+// focused cell with a click here as in the window, where it is the cell
+// under the pointer. (With no pointer off screen, a mouse move in the match
+// is not the same input as in a window, whose pointer crosses the panel:
+// the script moves the mouse only before the match.)
 // The lobby's keys as far as the pad's person is seated
 // (shelltest::kPadTeamSeatedKeys), then, counted from the frame the lobby
 // is shown again, the two saved teams chosen as the
@@ -540,18 +609,24 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
                     });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_NE(run.strOutput.find("Headless: the game runs 8 logic tick(s) a frame"), std::string::npos) << run.strOutput;
-  shelltest::ExpectInOrder(run.strOutput,
-                           {"NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
-                            "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"",
-                            "UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
-                            "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
-                            // Lines of ticks inside a frame, each at its own tick.
-                            "Key script: pad 0 axis leftx -1.000 at tick 1400 of the match",
-                            "Key script: key 203 down at tick 1420 of the match",
-                            "Key script: pad 0 button start up at tick 1436 of the match",
-                            "Key script: pad 0 axis leftx 1.000 at tick 1444 of the match",
-                            "Key script: pad 0 button a up at tick 1926 of the match",
-                            "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
+  shelltest::ExpectInOrder(
+      run.strOutput,
+      {"NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+       "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"",
+       "UICB_Scene_LocalLobby: the match is the lobby's: teams \"Mud Larks\" (4), \"The Invaders\" (4)",
+       "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
+       // Lines of ticks inside a frame, each at its own tick.
+       "Key script: pad 0 axis leftx -1.000 at tick 1400 of the match",
+       "Key script: key 203 down at tick 1420 of the match",
+       "Key script: pad 0 button start up at tick 1436 of the match",
+       "Key script: pad 0 axis leftx 1.000 at tick 1444 of the match",
+       // The keyboard's turn: the panel's bazooka taken
+       // by the click as in the window, and fired.
+       "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
+       "Key script: mouse left down at tick 4510 of the match",
+       "LegacyWeapons: the weapons panel chose Bazooka", "BaseGadget: creature 0 (team 0) uses Bazooka",
+       "Key script: pad 0 button a up at tick 6026 of the match",
+       "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
