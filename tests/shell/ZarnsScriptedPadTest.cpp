@@ -252,6 +252,72 @@ TEST(ZarnsScriptedPadTest, TwoPadPeoplePlayTheirOwnTeamsEachOnItsOwnPadAndTwoRun
                                                              << first.sums[i].uTick;
 }
 
+// The pad's person takes the start screen (the pad's start) and so plays
+// the lobby's first seat; the keyboard is then nobody's. At pad discovery,
+// reached by the pad's d-pad and A, the keyboard's Return, pressed and let
+// go, joins the keyboard's person as a player of their own, on a free
+// record (pad 2's, where the keyboard's person sits when they take the
+// start screen, is the pad's person's here), in the next seat: not a guest
+// of the pad's person, as the screen's button adds while a seated person
+// holds the keyboard. Back in the lobby two taps of Up and Return start the match;
+// in its opening turn, the second seat's team's, the keyboard's Left walks
+// that person's creature and the pad's stick reaches none.
+TEST(ZarnsScriptedPadTest,
+     WhileThePadsPersonHoldsTheFirstSeatTheKeyboardsReturnJoinsItsPersonAtPadDiscovery) {
+  const std::string strKeys = std::string("# frame     device  what\n") +
+                              "ui 840 wait Splash\n"
+                              "ui 0 pad 0 attach\n"
+                              "ui 60 pad 0 button start down\nui 70 pad 0 button start up\n"
+                              "ui 70 wait Front End\n"
+                              "ui 100 pad 0 button a down\nui 110 pad 0 button a up\n"
+                              "ui 110 wait Local Lobby\n"
+                              "ui 100 pad 0 button dpdown down\nui 106 pad 0 button dpdown up\n"
+                              "ui 200 pad 0 button dpdown down\nui 206 pad 0 button dpdown up\n"
+                              "ui 300 pad 0 button dpdown down\nui 306 pad 0 button dpdown up\n"
+                              "ui 400 pad 0 button dpdown down\nui 406 pad 0 button dpdown up\n"
+                              "ui 500 pad 0 button a down\nui 510 pad 0 button a up\n"
+                              "ui 510 wait Pad Discovery\n"
+                              "ui 100 28 down\nui 110 28 up\n"
+                              "ui 110 wait Local Lobby\n"
+                              "ui 100 200 down\nui 103 200 up\nui 200 200 down\nui 203 200 up\n"
+                              "ui 300 28 down\nui 310 28 up\n"
+                              "1400 203 down\n1440 203 up\n"
+                              "1450 pad 0 axis leftx 1\n1480 pad 0 axis leftx 0\n";
+  const RunResult run = RunMatchUntil("scripted_pad_keyboard_joins", strKeys, 240.0,
+                                      "Key script: pad 0 axis leftx 0.000 at tick 1480", 1450);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& strLog = run.strOutput;
+  shelltest::ExpectInOrder(
+      strLog,
+      {FrontEndLine(strLog, "pad 0 button start up", "Splash", 70),
+       "UserMan: discovery: peep 1 joined on pad 2", "UICB_Scene_SplashScreen: peep 1 pressed start",
+       "UICB_Scene_LocalLobby: entered with 1 players", "Flow scene 'Pad Discovery' entered",
+       FrontEndLine(strLog, "key 28 up", "Pad Discovery", 110),
+       // The keyboard's person joins on a record of their own.
+       "UserMan: discovery: peep 0 joined on pad ",
+       "UICB_Scene_PadDiscovery: " + shelltest::PrimaryPlayerName() + " joins in slot 1",
+       "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players",
+       "BaseMatchLogic: team 0 is played by peep 1 (GUI user 0, pad 2)",
+       "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad ", "TurnLogic: turn 1, team 1",
+       "Key script: key 203 down at tick 1400 of the match", "Zarn: GUI user 1's input (channel ",
+       "ZarnPoser: creature 4 walks from tick 14",
+       "Key script: pad 0 axis leftx 1.000 at tick 1450 of the match"});
+  // No guest: the Return was the keyboard's person's own start.
+  EXPECT_EQ(strLog.find("Guest 1 of"), std::string::npos) << strLog;
+  EXPECT_EQ(strLog.find("seated in slot 0"), std::string::npos) << strLog;
+  // Every press that reached a creature is the keyboard's person's, to the
+  // team on turn: the pad's stick in that turn reaches none.
+  const std::string strReach = "Zarn: GUI user ";
+  size_t uPresses = 0;
+  for (size_t u = strLog.find(strReach); u != std::string::npos; u = strLog.find(strReach, u + 1)) {
+    const std::string strLine = strLog.substr(u, strLog.find('\n', u) - u);
+    EXPECT_EQ(std::atoi(strLine.c_str() + strReach.size()), 1) << strLine;
+    EXPECT_NE(strLine.find(" of team 1"), std::string::npos) << strLine;
+    ++uPresses;
+  }
+  EXPECT_GE(uPresses, 1u) << strLog;
+}
+
 // A pad unplugged in the middle of a match: the pad's person joins at pad
 // discovery, the keyboard's is seated with "Add Player" and the match is
 // started from the lobby's keys. In the pad's team's turn the pad is
