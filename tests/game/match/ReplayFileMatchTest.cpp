@@ -1195,11 +1195,13 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // walking animals' pools (sheep, old ladies, super sheep, minions and the
   // animals on a rope, each rope animal with its rope controller) are in
   // the tree too. So is the KX7 sentry guns' pool, and a vehicle's block
-  // holds its damage levels' particle list effects.
+  // holds its damage levels' particle list effects. The theme's wind
+  // effect is one of the round's logical effects from the tick the theme is
+  // built.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 3442736740u);
+  EXPECT_EQ(uFold, 1870779102u);
 }
 
 }  // namespace
