@@ -847,6 +847,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   int32_t GetMinSlots() const { return m_MinSlots; }
   int32_t GetMaxSlots() const { return m_MaxSlots; }
   bool IsAdvertDirty() const { return m_bAdvertDirty; }
+  bool IsHostingLobby() const { return m_bHostsLobby; }
   void MarkAdvertDirty() { m_bAdvertDirty = true; }
   // The lobby's flag "private" (option 49's value "true" selected and the
   // advert refreshed when it changes).
@@ -1089,6 +1090,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bJoinedFromInvite = false;
   bool m_bKeepClosed = false;
   bool m_bAdvertising = false;
+  // This device hosted the lobby it is in (its finder announced it).
+  bool m_bHostsLobby = false;
   bool m_bInMatch = false;
   bool m_bConfabLocked = false;
   // The guests that play other devices' teams in the match entered.

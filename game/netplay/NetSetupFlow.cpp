@@ -248,7 +248,12 @@ bool NetSetup::CancelChecked() {
   return true;
 }
 
-void NetSetup::JoinMatch(const QebPlatform::Match& match) { Platform::JoinMatch(match); }
+void NetSetup::JoinMatch(const QebPlatform::Match& match) {
+  // A lobby joined is this device's own only once the hosting flow has
+  // seen its confab run.
+  m_bHostsLobby = false;
+  Platform::JoinMatch(match);
+}
 
 void NetSetup::OnConfabStarted() {
   TakeMembersOfConfab();
@@ -419,6 +424,7 @@ void NetSetup::RunStateMachine(float fNow) {
         if (CancelChecked()) return;
         OnConfabStarted();
         SetAdvertisingOn(true);
+        m_bHostsLobby = true;
         GameApp::Log(20, kFlowLog, "hosting the public lobby");
         m_State = kState_Idle;
       } else {
@@ -468,6 +474,7 @@ void NetSetup::RunStateMachine(float fNow) {
       return;
     case kState_LeaveClose:
       m_PendingPlayerOptions.clear();
+      m_bHostsLobby = false;
       Platform::CloseConfab();
       m_State = kState_LeaveWaitConfab;
       return;

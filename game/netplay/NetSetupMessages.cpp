@@ -710,6 +710,11 @@ void NetSetup::UpdateRivalRoster() {
   m_MatchData.SlotsTaken = r;
   m_PubSlots = static_cast<int32_t>(GetSelectedOptionValue(2)) - static_cast<int32_t>(r);
   m_PriSlots = 0;
+  // The host's advert follows its roster: a lobby that fills (or frees a
+  // seat) is advertised again with its free slots. Only by the device that
+  // hosted it: a member made master when the host left has no announcing
+  // finder, so its advert could only fail.
+  if (m_bHostsLobby && confab.IsActive() && confab.IsMaster() && m_State == kState_Idle) RequestState30();
 }
 
 bool NetSetup::AcknowledgeLobbyChanged() {

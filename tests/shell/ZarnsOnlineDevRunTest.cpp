@@ -141,10 +141,11 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
       << OnlineLines(finder.strOutput);
   for (const RunResult* pRun : {&hoster, &finder})
     EXPECT_EQ(pRun->strOutput.find("OnlineDevRun: no public lobby was found"), std::string::npos) << pRun->strOutput;
-  // The host's lobby and its data: two public slots, no private one, and
-  // the host's own player in one of them once its match opened (the
-  // finder's, taken while it was there, below, is free again after it
-  // left).
+  // The host's lobby and its data: announced with two public slots, no
+  // private one, the host's own player in one of them once its match
+  // opened; each change of the host's roster advertises the lobby again
+  // with its free public slots, so once the finder has left (below) the
+  // advert holds the one slot left free, open.
   // The data reaches the host key by key after the lobby: it is told with
   // the lobby once some has come, and again as it changes; the last telling
   // holds it whole.
@@ -156,7 +157,7 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const size_t uChanged = hoster.strOutput.rfind("OnlineDevRun: lobby " + strLobby + " data: ");
   const size_t uLastData = uChanged != std::string::npos ? std::max(uChanged, uCreatedLine) : uCreatedLine;
   const std::string strCreated = LineAfter(hoster.strOutput.substr(uLastData), "OnlineDevRun: lobby ");
-  for (const char* pszPair : {"\"_NumSlots\" \"2\"", "\"_PubSlots\" \"2\"", "\"_PrivateSlots\" \"0\"",
+  for (const char* pszPair : {"\"_NumSlots\" \"1\"", "\"_PubSlots\" \"1\"", "\"_PrivateSlots\" \"0\"",
                               "\"_OpenPubSlots\" \"1\"", "\"_OpenPrivateSlots\" \"0\"", "\"_ReservedPubSlots\" \"0\"",
                               "\"_ReservedPrivateSlots\" \"0\"", "\"_Version\" \"", "\"_Blob\" \""})
     EXPECT_NE(strCreated.find(pszPair), std::string::npos) << pszPair << " in " << strCreated;
@@ -183,6 +184,15 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
               strData.find("\"" + strFindUser + "_SlotType\" \"Public\"") != std::string::npos;
   }
   EXPECT_TRUE(bBothIn) << hoster.strOutput;
+  // With the finder in, the host advertised its full lobby again: no free
+  // public slot.
+  bool bFullAdvert = false;
+  for (size_t uAt = hoster.strOutput.find("OnlineDevRun: lobby " + strLobby + " data: ");
+       uAt != std::string::npos && !bFullAdvert;
+       uAt = hoster.strOutput.find("OnlineDevRun: lobby " + strLobby + " data: ", uAt + 1))
+    bFullAdvert = LineAfter(hoster.strOutput.substr(uAt), "OnlineDevRun: lobby ").find("\"_PubSlots\" \"0\"") !=
+                  std::string::npos;
+  EXPECT_TRUE(bFullAdvert) << hoster.strOutput;
   // The confab target's trace reaches the program's log: the host saw the
   // finder's device linked both ways and synced it.
   EXPECT_NE(hoster.strOutput.find("ConfabTarg: "), std::string::npos) << hoster.strOutput;

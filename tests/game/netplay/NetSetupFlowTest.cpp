@@ -290,6 +290,10 @@ TEST_F(NetSetupFlowTest, AQuickMatchWaitsForASecondRivalAndARankedOneForExactlyI
   EXPECT_EQ(m_pNet->GetErrorCode(), -1);
 }
 
+// Device 0 leads this lobby without having hosted it (as a member made
+// master when its host left): its roster's changes set the advert's counts
+// but send nothing of themselves; only a dirty advert goes (the hosting
+// device's own re-sends are the store case below).
 TEST_F(NetSetupFlowTest, AHostAdvertisesThePlayerCountLessItsRivalsAndMarksTheAdvertWhenTheCountChanges) {
   m_pNet->RebuildOptionTables();
   m_pNet->SelectOption(2, 4);  // six players
@@ -298,6 +302,7 @@ TEST_F(NetSetupFlowTest, AHostAdvertisesThePlayerCountLessItsRivalsAndMarksTheAd
   devices.Play(0);
   QebPlatform::Confab confab = Platform::GetConfab();
   ASSERT_TRUE(confab.IsMaster());
+  ASSERT_FALSE(m_pNet->IsHostingLobby());
   uint64_t uFriend = 0xF000u;
   while (confab.GetRivals().size() < 3 && devices.AllKnow()) devices.Join({{++uFriend, "Friend"}});
   ASSERT_EQ(confab.GetRivals().size(), 3u);
@@ -313,6 +318,72 @@ TEST_F(NetSetupFlowTest, AHostAdvertisesThePlayerCountLessItsRivalsAndMarksTheAd
   float fNow = 1.2f;
   EXPECT_TRUE(Contains(RunToIdle(fNow, 0.1f), {30, 31, 0}));
   EXPECT_FALSE(m_pNet->IsAdvertDirty());
+  // A friend leaving changes the counts again and sends nothing.
+  devices.Leave(1);
+  m_pNet->Update(fNow);
+  EXPECT_EQ(m_pNet->GetKnownRivalCount(), 2u);
+  EXPECT_EQ(m_pNet->GetPubSlots(), 4);
+  m_pNet->Update(fNow + 0.1f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_Idle);
+}
+
+// A hosted lobby of three on a store service: each change of its roster
+// sends its advert again (state 30), so the free public slots another user's
+// search reads follow the players: 3 - 2 once a friend is in, 3 - 1 again
+// once the friend has gone.
+TEST_F(NetSetupFlowTest, AHostsStoreAdvertFollowsItsRosterAsASeatFillsAndEmpties) {
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+  ASSERT_TRUE(m_pNet->StartHostingLobby(3));
+  ASSERT_TRUE(store_lobby::TickFor([this] { return !m_pNet->IsBusy(); }, 60.0));
+  ASSERT_EQ(m_pNet->GetErrorCode(), 0);
+  QebPlatform::Confab confab = Platform::GetConfab();
+  ASSERT_TRUE(confab.IsActive() && confab.IsMaster());
+  EXPECT_TRUE(m_pNet->IsHostingLobby());
+  const uint64_t uLobby = confab.GetSessionCode();
+  ASSERT_NE(uLobby, 0u);
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  // The advert's free public slots as the other user's search reads them.
+  const auto SearchShows = [&other, uLobby](const char* pszPubSlots) {
+    std::vector<sys::StoreEvent> events;
+    return store_lobby::TickFor(
+        [&] {
+          other.RequestLobbyList();
+          for (int i = 0; i < 20; ++i) other.Poll(events);
+          return other.GetLobbyData(uLobby, "_PubSlots") == pszPubSlots;
+        },
+        30.0);
+  };
+  std::vector<int32_t> states;
+  const auto Watch = [this, &states] {
+    if (states.empty() || states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
+  };
+  {
+    test_support::StoreFriendProcess joiner(service, test_support::StoreFriendProcess::JoinLobby{uLobby});
+    ASSERT_TRUE(store_lobby::TickFor(
+        [&] {
+          Watch();
+          return store_lobby::FriendOf(confab) != 0 && m_pNet->GetKnownRivalCount() == 2u && !m_pNet->IsBusy();
+        },
+        60.0))
+        << joiner.GetLog();
+    EXPECT_TRUE(Contains(states, {NetSetup::kState_AdvertUpdate, NetSetup::kState_AdvertUpdateWait, 0}));
+    EXPECT_EQ(m_pNet->GetPubSlots(), 1);
+    EXPECT_TRUE(SearchShows("1")) << other.GetLobbyData(uLobby, "_PubSlots");
+  }
+  states.clear();
+  ASSERT_TRUE(store_lobby::TickFor(
+      [&] {
+        Watch();
+        return m_pNet->GetKnownRivalCount() == 1u && !m_pNet->IsBusy();
+      },
+      60.0));
+  EXPECT_TRUE(Contains(states, {NetSetup::kState_AdvertUpdate, NetSetup::kState_AdvertUpdateWait, 0}));
+  EXPECT_EQ(m_pNet->GetPubSlots(), 2);
+  EXPECT_TRUE(SearchShows("2")) << other.GetLobbyData(uLobby, "_PubSlots");
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
 }
 
 TEST_F(NetSetupFlowTest, EmptyingTheLobbySlotsStartsTheRoundsWonAgain) {
