@@ -233,6 +233,12 @@ void RaiseStoreCallback(int32_t iId) {
   if (s.bStarted) s.queue.push_back({iId, false, StoreEvent()});
 }
 
+void RaiseStoreCallback(int32_t iId, const StoreEvent& event) {
+  SysStoreState& s = SysStoreGlobal();
+  const std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (s.bStarted) s.queue.push_back({iId, true, event});
+}
+
 void RunStoreCallbacks() {
   SysStoreState& s = SysStoreGlobal();
   // The lock is held while a callback runs, so an unregistration on another

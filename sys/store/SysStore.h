@@ -103,6 +103,9 @@ uint32_t RegisterStoreCallback(int32_t iId, void* pContext, StoreCallbackFn fn);
 void UnregisterStoreCallback(uint32_t uHandle);
 // Queues a callback of that id; ignored while the store is not started.
 void RaiseStoreCallback(int32_t iId);
+// The same with the event its callbacks are given (as the service's
+// messages raise them).
+void RaiseStoreCallback(int32_t iId, const StoreEvent& event);
 // Reads the service, then runs every queued callback, oldest first;
 // nothing while not started.
 void RunStoreCallbacks();

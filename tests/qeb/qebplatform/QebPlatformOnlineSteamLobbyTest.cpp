@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -69,7 +70,12 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
         "Target = { app_id = 480; overlay = top_left;"
         " finder_operations = { FindGame = { NumPlayers = \"==\"; Scheme = \">=\"; } QuickGame = { NumPlayers = \"==\"; } }"
         " dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } FailedToAnnounceMatch = { TitleIdent = \"Online\"; }"
-        " MatchNotFound = { TitleIdent = \"Online\"; } } }";
+        " MatchNotFound = { TitleIdent = \"Online\"; } }"
+        // The peer sockets' sizes and times, as the program's store file has them.
+        " socket_packet_size = 1200; ib_send_window_size = 256; ib_recv_window_size = 256;"
+        " sb_send_window_size = 4; sb_recv_window_size = 4; socket_recv_death = 10000; socket_lock_death = 15000;"
+        " socket_sync_delay = 250; socket_lock_delay = 250; socket_send_delay = 30; socket_send_retry = 120;"
+        " socket_send_preempt = true; socket_send_unack_max = 64; socket_send_sb_at_size = 0; }";
     m_Config = QebPlatformTest::ParseTree(text.c_str());
     ASSERT_TRUE(m_Config);
     m_Switch = new QebPlatformTest::PumplessSwitch(m_Config.Get(), m_Dict.Get());
@@ -737,6 +743,85 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AnOwnerChangeNamesTheNewOwnerToTheConfab
   ASSERT_EQ(m_Online->GetPeers().GetConfab(), pConfab);
   EXPECT_EQ(sys::GetStoreLobbyOwner(uLobby), sys::GetStoreUserId());
   EXPECT_EQ(pConfab->GetNewMaster(), sys::GetStoreUserId());
+}
+
+// The confab target's pages go to the online part as the program's switch
+// routes them (its link requests make the store sockets), with the peer
+// sockets' crypto classes registered as the program registers them.
+class QebPlatformOnlineSteamSocketsTest : public QebPlatformOnlineSteamLobbyTest {
+ protected:
+  void SetUp() override {
+    QebPlatformOnlineSteamLobbyTest::SetUp();
+    for (QebClass* p : {&XCryptSymKey::c_class, &XCryptHasher::c_class, &XCryptRandom::c_class,
+                        &XCryptPubKey::c_class, &XCryptPriKey::c_class})
+      if (!Qebmo::GetInstance()->FindClass(*p->GetClassId())) Qebmo::GetInstance()->RegisterClass(p);
+    m_Target = new TargetImpl;
+    m_Target->Initialise(m_Config.Get(), m_Dict.Get(), m_Online.Get(), nullptr, nullptr, m_Settings.Get(), nullptr);
+    m_Switch->SetTarget(m_Target.Get());
+  }
+  void TearDown() override {
+    QebPlatformOnlineSteamLobbyTest::TearDown();
+    m_Target.Reset();
+  }
+  // A guest in the other user's lobby: its confab target's first link is a
+  // store socket to the owner (its master to be). Null when there is none.
+  ImplPtr<SocketSteam> GuestSocketToTheOwner(uint64_t& uLobby) {
+    uLobby = EnterOtherLobby();
+    if (uLobby == 0 || m_Online->GetPeers().GetConfab() == nullptr) return nullptr;
+    for (const ImplPtr<SocketSteam>& socket : m_Online->GetPeers().GetSockets())
+      if (socket->GetRemoteId() == m_Other.GetUserId()) return socket;
+    return nullptr;
+  }
+  static bool IsOpen(const ImplPtr<SocketSteam>& socket) {
+    return socket->GetResult() == kResult_Pending || socket->GetResult() == kResult_Running;
+  }
+  // Passes until the socket has ended, at most 5 s.
+  bool PassUntilEnded(const ImplPtr<SocketSteam>& socket) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (IsOpen(socket) && std::chrono::steady_clock::now() < end) Pass();
+    return !IsOpen(socket);
+  }
+  // The store's callback 1203: the peer session with that user failed.
+  static void RaiseSessionFailed(uint64_t uUser) {
+    sys::StoreEvent event;
+    event.iId = sys::kStoreCallback_P2PSessionConnectFail;
+    event.uUser = uUser;
+    sys::RaiseStoreCallback(sys::kStoreCallback_P2PSessionConnectFail, event);
+  }
+
+  ImplPtr<TargetImpl> m_Target;
+};
+
+// The owner leaves: the guest's socket to it ends with kResult_SocketShutdown
+// (the lobby's change, not the socket's own time-out), and the confab target
+// is told to prefer this device, the lobby's new owner, as its master.
+TEST_F(QebPlatformOnlineSteamSocketsTest, AGuestsSocketToTheOwnerEndsWhenTheOwnerLeaves) {
+  uint64_t uLobby = 0;
+  const ImplPtr<SocketSteam> toOwner = GuestSocketToTheOwner(uLobby);
+  ASSERT_TRUE(toOwner);
+  ASSERT_TRUE(IsOpen(toOwner));
+  const ImplPtr<ConfabTarg> confab = m_Online->GetPeers().GetConfab();
+  m_Other.LeaveLobby(uLobby);
+  ASSERT_TRUE(PassUntilEnded(toOwner));
+  EXPECT_EQ(toOwner->GetResult(), kResult_SocketShutdown);
+  EXPECT_EQ(confab->GetNewMaster(), sys::GetStoreUserId());
+  // The ended socket is dropped from the peers.
+  Pass();
+  for (const ImplPtr<SocketSteam>& socket : m_Online->GetPeers().GetSockets()) EXPECT_NE(socket.Get(), toOwner.Get());
+}
+
+// Callback 1203 for a user: that user's socket ends with
+// kResult_SocketShutdown; one for a user without a socket ends nothing.
+TEST_F(QebPlatformOnlineSteamSocketsTest, AFailedPeerSessionEndsOnlyThatUsersSocket) {
+  uint64_t uLobby = 0;
+  const ImplPtr<SocketSteam> toOwner = GuestSocketToTheOwner(uLobby);
+  ASSERT_TRUE(toOwner);
+  RaiseSessionFailed(m_Other.GetUserId() + 0x100);
+  Settle();
+  EXPECT_TRUE(IsOpen(toOwner)) << toOwner->GetResult();
+  RaiseSessionFailed(m_Other.GetUserId());
+  ASSERT_TRUE(PassUntilEnded(toOwner));
+  EXPECT_EQ(toOwner->GetResult(), kResult_SocketShutdown);
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
