@@ -824,6 +824,55 @@ TEST_F(QebPlatformOnlineSteamSocketsTest, AFailedPeerSessionEndsOnlyThatUsersSoc
   EXPECT_EQ(toOwner->GetResult(), kResult_SocketShutdown);
 }
 
+// The host's side of a kick: the other user joins this device's lobby and
+// its first packet (a sync that does not read, dropped) makes its store
+// socket; the owner kicks it, and that socket ends with
+// kResult_SocketShutdown, not at its time-out (the lobby's change says so;
+// were it missed, the link the socket asks again is refused, 1203).
+TEST_F(QebPlatformOnlineSteamSocketsTest, TheSocketToAKickedMemberEnds) {
+  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+  host->Set("PubSlots", int32_t(2));
+  host->Set("PriSlots", int32_t(0));
+  host->Set("Mode", XtsString("Public"));
+  host->Set("NumPlayers", int32_t(2));
+  ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("FinderGamerElem");
+  gamer->MustSetUint64("GamerCode", m_Online->GetRivalId());
+  gamer->Set("GamerName", XtsString("Host"));
+  DataVector gamers;
+  gamers.SetCount(1);
+  gamers.GetMutable(0) = Object(gamer.Get());
+  host->Set("GamerList", gamers);
+  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
+  const uint64_t uLobby = WaitForOwnLobby();
+  ASSERT_NE(uLobby, 0u);
+  ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+  open->Set("ConfabCode", uLobby);
+  ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+  ImplPtr<DataPageImpl> ack = WaitForPage("ConfabOpenAck");
+  ASSERT_TRUE(ack);
+  ASSERT_EQ(ResultOf(ack), kResult_Running);
+  ASSERT_NE(m_Other.JoinLobby(uLobby), 0u);
+  const auto PassUntil = [this](const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition() && std::chrono::steady_clock::now() < end) Pass();
+    return condition();
+  };
+  ASSERT_TRUE(PassUntil([uLobby] { return sys::GetStoreLobbyMemberCount(uLobby) == 2; }));
+  const uint8_t sync[] = {SocketTarg::kPrefixSync};
+  ImplPtr<SocketSteam> toOther;
+  ASSERT_TRUE(PassUntil([&] {
+    m_Other.SendPeerPacket(sys::GetStoreUserId(), sync, sizeof sync, 1, SocketSteam::kChannel);
+    for (const ImplPtr<SocketSteam>& socket : m_Online->GetPeers().GetSockets())
+      if (socket->GetRemoteId() == m_Other.GetUserId()) toOther = socket;
+    return toOther.Get() != nullptr;
+  }));
+  Settle();
+  ASSERT_TRUE(IsOpen(toOther)) << toOther->GetResult();
+  ASSERT_TRUE(sys::KickStoreLobbyMember(uLobby, m_Other.GetUserId()));
+  ASSERT_TRUE(PassUntilEnded(toOther));
+  EXPECT_EQ(toOther->GetResult(), kResult_SocketShutdown);
+}
+
 TEST_F(QebPlatformOnlineSteamLobbyTest, TheMatchStatusReportsSixEmptySlots) {
   ImplPtr<DataPageImpl> attr = m_Switch->CreatePage("MatchAttr");
   attr->Set("NumPlayers4", true);
