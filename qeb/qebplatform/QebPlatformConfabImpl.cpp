@@ -10,6 +10,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace QebPlatform {
 
@@ -339,6 +340,15 @@ void ConfabImpl::VoiceData(const DataPageImpl& page) {
   page.Get("RivalCode", uCode);
   RivalImpl* pRival = FindRival(uCode);
   if (!pRival) return;
+  // Another device's voice goes to the rival's stream in the audio manager.
+  IXAudioManager* pAudio = QebGetAudioManager();
+  DataBuffer bytes;
+  if (pAudio && !pRival->IsLocal() && pRival->GetUserId() != RivalImpl::kNoSlot &&
+      page.Get("VoiceData", bytes) == kResult_Success && bytes.GetCount() != 0) {
+    std::vector<uint8_t> pcm(bytes.GetCount());
+    for (uint32_t i = 0; i < bytes.GetCount(); ++i) pcm[i] = bytes[i];
+    pAudio->WriteVoiceData(static_cast<int32_t>(pRival->GetUserId()), pcm.data(), static_cast<uint32_t>(pcm.size()));
+  }
   const float fNow = Now();
   pRival->SetTalking(true, fNow + kTalkingSeconds);
   if (!pRival->IsLocal()) return;
@@ -422,9 +432,24 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
       break;
     }
     case kVoiceUseSpeakers:
-    case kVoiceUseHeadset:
-      // The audio manager's routing of voice is not built in this program.
+      if (RivalImpl* pRival = FindRival(uRival); pRival && pRival->GetUserId() != RivalImpl::kNoSlot)
+        if (IXAudioManager* pAudio = QebGetAudioManager())
+          pAudio->SetVoiceFlag(static_cast<int32_t>(pRival->GetUserId()), bYesNo);
       break;
+    case kVoiceUseHeadset: {
+      uint64_t uSource = 0, uTarget = 0;
+      pPage->Get("SourceRivalCode", uSource);
+      pPage->Get("TargetRivalCode", uTarget);
+      const RivalImpl* pSource = FindRival(uSource);
+      const RivalImpl* pTarget = FindRival(uTarget);
+      IXAudioManager* pAudio = QebGetAudioManager();
+      // The source's voice is routed to the target's headset.
+      if (pAudio && pSource && pTarget && pSource->GetUserId() != RivalImpl::kNoSlot &&
+          pTarget->GetUserId() != RivalImpl::kNoSlot && pTarget->GetHeadId() != RivalImpl::kNoSlot)
+        pAudio->SetVoiceMask(static_cast<int32_t>(pSource->GetUserId()), static_cast<int32_t>(pTarget->GetUserId()),
+                             bYesNo);
+      break;
+    }
     case kVoiceData:
       VoiceData(*pPage);
       break;

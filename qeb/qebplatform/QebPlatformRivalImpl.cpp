@@ -5,6 +5,7 @@
 #include "qeb/qebplatform/QebPlatformConfabImpl.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace QebPlatform {
 
@@ -73,6 +74,17 @@ void RivalImpl::EnableVoice(uint32_t UserID, uint32_t HeadID) {
   ImplPtr<DataPageImpl> page = VoicePage(m_pConfab, "ConfabVoiceEnable");
   if (page) page->MustSetUint64("RivalCode", m_uCode);
   SendVoicePage(m_pConfab, page);
+  // The rival's voice stream, keyed by its user slot (a local rival's
+  // headset slot stays none).
+  IXAudioManager* pAudio = QebGetAudioManager();
+  if (pAudio && m_UserID != kNoSlot)
+    pAudio->StartVoice(static_cast<int32_t>(m_UserID), static_cast<int32_t>(m_HeadID), kVoiceRate);
+}
+
+void RivalImpl::ReleaseVoice() {
+  IXAudioManager* pAudio = QebGetAudioManager();
+  if (pAudio && m_UserID != kNoSlot) pAudio->StopVoice(static_cast<int32_t>(m_UserID));
+  m_UserID = m_HeadID = kNoSlot;
 }
 
 void RivalImpl::ActivateMicrophone(bool bOn) {

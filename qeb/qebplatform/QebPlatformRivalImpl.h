@@ -22,6 +22,8 @@ class ConfabImpl;
 class RivalImpl : public ObjectImpl {
  public:
   static constexpr uint32_t kNoSlot = ~0u;
+  // The sample rate of the voice streams the audio manager plays.
+  static constexpr uint32_t kVoiceRate = 11025;
 
   struct Info {
     uint64_t uCode = 0;
@@ -85,7 +87,8 @@ class RivalImpl : public ObjectImpl {
     m_fTalkingUntil = fUntil;
   }
   void SetDuckingUntil(float fUntil) { m_fDuckingUntil = fUntil; }
-  void ReleaseVoice() { m_UserID = m_HeadID = kNoSlot; }
+  // Frees the rival's voice slots: its stream in the audio manager ends.
+  void ReleaseVoice();
 
  private:
   ConfabImpl* m_pConfab;  // not counted; cleared with the result

@@ -12,6 +12,8 @@
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "sys/store/SysStore.h"
+#include "qeb/xbase/XCircularBuffer.h"
+#include "qeb/xsound/XAudioManager.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/support/SourceData.h"
 
@@ -449,6 +451,74 @@ TEST_F(QebPlatformConfabImplTest, VoicePagesSetTheRivalsStateAndTalkingEnds) {
   s_fNow += 0.6f;
   m_Confab->Update();
   EXPECT_FALSE(m_Confab->FindRival(2)->IsTalking());
+}
+
+// The rivals' voice in the engine's audio manager (on its no-sound output):
+// each rival's stream is keyed by its user slot; another device's voice
+// data is written into it and read back by the stream; the speaker switch
+// and headset routing set its flag and mask; a rival that leaves, and every
+// rival once the confab is dead, frees its stream.
+TEST_F(QebPlatformConfabImplTest, ARivalsVoicePlaysInTheAudioManagersStreamOfItsUserSlot) {
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  XAudioManager::SetOutput(XAudioManager::Output::kNone);
+  pAudio->InitialiseSystem();
+  XAudioManager::SetOutput(XAudioManager::Output::kDevice);
+  // The engine's one audio manager, as the application makes it, for this
+  // test only.
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  struct Uninstall {
+    ~Uninstall() { XAudioManager::c_pTheInstance = nullptr; }
+  } uninstall;
+  ASSERT_EQ(QebGetAudioManager(), pAudio.Get());
+  const auto InUse = [&pAudio](uint32_t uSlot) { return (pAudio->GetVoiceChannel(uSlot).m_uFlags & 1u) != 0; };
+  Open();
+  Give(Insert(2, 0xD2, "Bob"));
+  Give(Insert(3, 0xD3, "Cid"));
+  m_Confab->FindRival(2)->EnableVoice(4, 1);
+  m_Confab->FindRival(3)->EnableVoice(5, 2);
+  ASSERT_TRUE(InUse(0) && InUse(1));
+  EXPECT_EQ(pAudio->GetVoiceChannel(0).m_iVoiceId, 4);
+  EXPECT_EQ(pAudio->GetVoiceChannel(0).m_iSecondId, 1);
+  EXPECT_EQ(pAudio->GetVoiceChannel(1).m_iVoiceId, 5);
+
+  DataBuffer bytes;
+  bytes.SetCount(100);
+  for (uint32_t i = 0; i < 100; ++i) bytes.GetMutable(i) = static_cast<uint8_t>(i + 1);
+  ImplPtr<DataPageImpl> voice = Page("ConfabVoiceData");
+  voice->MustSetUint64("RivalCode", 2);
+  voice->Set("VoiceData", bytes);
+  Give(voice);
+  std::vector<uint8_t> heard(120, 0xEE);
+  pAudio->ReadVoiceData(0, heard.data(), static_cast<uint32_t>(heard.size()));
+  for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(heard[i], i + 1) << i;
+  EXPECT_EQ(heard[100], 0u);  // then silence
+  EXPECT_EQ(pAudio->GetVoiceChannel(1).m_pBuffer->GetUsedSize(), 0u);
+
+  const auto Speakers = [this](uint64_t uCode, bool bYesNo) {
+    ImplPtr<DataPageImpl> page = Page("ConfabVoiceUseSpeakers");
+    page->MustSetUint64("RivalCode", uCode);
+    page->Set("YesNo", bYesNo);
+    Give(page);
+  };
+  Speakers(2, true);
+  EXPECT_EQ(pAudio->GetVoiceChannel(0).m_uFlags, 3u);
+  Speakers(2, false);
+  EXPECT_EQ(pAudio->GetVoiceChannel(0).m_uFlags, 1u);
+  // Cid's voice to Bob's headset: Bob's stream carries Cid's channel bit.
+  ImplPtr<DataPageImpl> headset = Page("ConfabVoiceUseHeadset");
+  headset->MustSetUint64("SourceRivalCode", 3);
+  headset->MustSetUint64("TargetRivalCode", 2);
+  headset->Set("YesNo", true);
+  Give(headset);
+  EXPECT_EQ(pAudio->GetVoiceChannel(0).m_uMask, 2u);
+  EXPECT_EQ(pAudio->GetVoiceChannel(1).m_uMask, 0u);
+
+  Give(Remove(2, kResult_Success));
+  EXPECT_FALSE(InUse(0));
+  EXPECT_TRUE(InUse(1));
+  Finish();
+  EXPECT_FALSE(InUse(1));
 }
 
 }  // namespace
