@@ -272,6 +272,7 @@ void BaseMatchLogic::StartRound() {
 
   ++m_RoundsStarted;
   MatchFlowLog("BaseMatchLogic: round %d starts", m_RoundsStarted);
+  MatchFlowLog("BaseMatchLogic: a turn lasts %u s", static_cast<unsigned>(MatchSpec::GetTurnTimeSecs()));
   QebPtr<TaskObject> pEnder = FlowCreateTaskObject(MatchSpec::GetRoundEnderGuid(), "BaseMatchLogic: round ender");
   if (pEnder && !pEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder)))
     QebAssertFailed("BaseMatchLogic", __LINE__, "m_pRoundFlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))");

@@ -215,6 +215,8 @@ void StepTeams(bool bOnline, const MatchRules& rules) {
   }
 }
 
+void StepSchemeRules(uint32_t uTeams, const MatchRules& rules);
+
 void StepRules(uint32_t uTeams, const MatchRules& rules) {
   MatchSpec::SetNumRounds(1);
   MatchSpec::SetLogicalRandomSeed(0);
@@ -228,6 +230,11 @@ void StepRules(uint32_t uTeams, const MatchRules& rules) {
   MatchSpec::SetWindDirection(kWindDirection_Random);
   MatchSpec::SetWindPower(kWindPower_Random);
   MatchSpec::SetNumCratesPerTurn(1);
+  StepSchemeRules(uTeams, rules);
+}
+
+// The rules a scheme (or a lobby's options) sets: equipment, times, counts.
+void StepSchemeRules(uint32_t uTeams, const MatchRules& rules) {
   MatchSpec::ResetSchemeEquip();
   for (uint32_t t = 0; t < uTeams; ++t)
     for (int32_t i = 0; i < EquipEnum::kEquip_NumSchemeEquip; ++i)
@@ -314,6 +321,24 @@ void Build(bool bOnline, bool bFromScheme, const MatchRules& rules) {
   QebPtr<QebScript::Datum> pErrors;
   MatchSpec::DebugRepair(pErrors);
   MatchSpec::LockMatch();
+}
+
+bool ApplyRulesToLockedMatch(const MatchRules& rules) {
+  if (!MatchSpec::IsAlive()) return false;
+  QebPtr<QebScript::Datum> pMatch;
+  MatchSpec::ToDatum(pMatch);
+  if (!pMatch) return false;
+  // The set-up is opened again from its own text, so every field the rules
+  // leave keeps its value.
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::FromDatum(pMatch.Get());
+  StepSchemeRules(MatchSpec::GetNumTeams(), rules);
+  QebPtr<QebScript::Datum> pErrors;
+  MatchSpec::DebugRepair(pErrors);
+  MatchSpec::LockMatch();
+  return true;
 }
 
 }  // namespace MatchParameters

@@ -82,4 +82,9 @@ void SelectOptionList(bool bOnline);
 // lobby's world options for the options builder).
 void Build(bool bOnline, bool bFromScheme, const MatchRules& rules);
 
+// Takes the rules (equipment, times, counts) into a match set-up that is
+// already locked (a level's own), its teams, world and camera kept; the
+// set-up is locked again. False when there is no set-up to take them.
+bool ApplyRulesToLockedMatch(const MatchRules& rules);
+
 }  // namespace MatchParameters

@@ -9,6 +9,8 @@
 #include "game/app/GameFlow.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
+#include "game/matchspec/CMatchParameters.h"
+#include "game/matchspec/MatchParameters.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetChat.h"
@@ -341,6 +343,20 @@ void OnlineDevRun::ApplyHostScheme() {
   GameApp::Log(20, kLog, "the lobby plays the scheme \"%s\"", m_strScheme.c_str());
 }
 
+void OnlineDevRun::TakeLobbyRules() {
+  // A lobby that plays a scheme of its own plays its rules on the level's
+  // match; without one the level's match plays as it stands.
+  if (m_strScheme.empty() || NetSetup::GetInstance() == nullptr) return;
+  MatchParameters::SelectOptionList(true);
+  MatchRules rules;
+  CMatchParameters::GatherRules(rules);
+  if (!MatchParameters::ApplyRulesToLockedMatch(rules)) {
+    GameApp::Log(30, kLog, "the lobby's rules cannot be taken: there is no match set-up");
+    return;
+  }
+  GameApp::Log(20, kLog, "the match takes the lobby's rules (turns of %u s)", MatchSpec::GetTurnTimeSecs());
+}
+
 void OnlineDevRun::LogLobbyTurnTime() {
   const NetSetup* pNet = NetSetup::GetInstance();
   if (pNet == nullptr) return;
@@ -453,6 +469,7 @@ void OnlineDevRun::Update() {
         const GameState* pState = GameState::GetInstance();
         if (pState != nullptr &&
             (pState->IsRequestedState(kGameState_InMatch) || pState->IsCurrentState(kGameState_InMatch))) {
+          TakeLobbyRules();
           NetGame::SendMatchSpec();
           m_bMatchSpecSent = true;
           GameApp::Log(20, kLog, "the match's set-up (%u teams) is sent to the other players", MatchSpec::GetNumTeams());

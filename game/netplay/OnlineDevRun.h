@@ -130,6 +130,9 @@ class OnlineDevRun {
   void LogLobbyTurnTime();
   // A host's scheme into its lobby's options.
   void ApplyHostScheme();
+  // The master's match, before its set-up goes: the rules of the lobby's
+  // scheme taken into the level's match.
+  void TakeLobbyRules();
   bool m_bSaid = false;
   uint32_t m_uHeard = 0;        // the chat's lines heard, as last seen
   uint64_t m_uKickCode = 0;     // the player to kick, once heard

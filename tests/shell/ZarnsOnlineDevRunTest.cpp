@@ -912,4 +912,63 @@ TEST(ZarnsOnlineDevRunTest, AHostsSchemeReachesTheFinderWithTheLobbysOptions) {
     EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
 }
 
+// The scheme the host's lobby plays is the match's: the host takes the
+// lobby's rules into the level's match before its set-up goes, and the
+// finder plays that set-up; each program's match says the lobby's turn time.
+TEST(ZarnsOnlineDevRunTest, AHostsSchemesTurnTimeIsTheMatchsOnBothPrograms) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_scheme_match_host", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_scheme_match_find", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host =
+      hostData.Start({"/ONLINEHOST:2", "/ONLINESCHEME:Intermediate", "/QUITAFTER:" + Seconds(300 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(280 * dFactor)}, env);
+  // The level's own match: the turn time it would play without the lobby.
+  const std::string strLevel = hostData.Read("Scripts/MatchSpecs/FirstMatch.txt");
+  const size_t uField = strLevel.find("TurnTimeSecs");
+  const size_t uValue = uField == std::string::npos ? std::string::npos : strLevel.find("Value = ", uField);
+  const std::string strLevelTime =
+      uValue == std::string::npos ? "" : strLevel.substr(uValue + 8, strLevel.find(';', uValue) - uValue - 8);
+  constexpr const char* kTurnLine = "BaseMatchLogic: a turn lasts ";
+  // Each program stops once its match has said its turn time.
+  const auto StopOnTurnLine = [kTurnLine](bool& bAsked) {
+    return [&bAsked, kTurnLine](pid_t pid, const std::string& strOutput) {
+      if (bAsked || strOutput.find(kTurnLine) == std::string::npos) return;
+      bAsked = true;
+      ::kill(pid, SIGTERM);
+    };
+  };
+  bool bFinderAsked = false;
+  bool bHostAsked = false;
+  const RunResult finder = findData.Wait(find, 320.0 * dFactor, StopOnTurnLine(bFinderAsked));
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor, StopOnTurnLine(bHostAsked));
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  ASSERT_TRUE(bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
+  ASSERT_TRUE(bHostAsked) << hoster.HowFar() << "\n" << OnlineLines(hoster.strOutput);
+  const std::vector<std::string> hostTimes = LobbyTurnTimes(hoster.strOutput);
+  ASSERT_FALSE(hostTimes.empty()) << OnlineLines(hoster.strOutput);
+  const std::string strLobbyTime = hostTimes.back();
+  ASSERT_FALSE(strLevelTime.empty());
+  EXPECT_NE(strLobbyTime, strLevelTime) << "the scheme's turn time is the level's own";
+  // The host took the rules before its set-up went.
+  const size_t uTaken = hoster.strOutput.find("OnlineDevRun: the match takes the lobby's rules (turns of " +
+                                              strLobbyTime + " s)");
+  const size_t uSent = hoster.strOutput.find("OnlineDevRun: the match's set-up (2 teams) is sent");
+  ASSERT_NE(uTaken, std::string::npos) << OnlineLines(hoster.strOutput);
+  EXPECT_LT(uTaken, uSent);
+  EXPECT_NE(finder.strOutput.find("OnlineDevRun: the master's match set-up has come"), std::string::npos)
+      << OnlineLines(finder.strOutput);
+  for (const RunResult* pRun : {&hoster, &finder}) {
+    SCOPED_TRACE(pRun == &hoster ? "host" : "finder");
+    const std::string strTurn = LineAfter(pRun->strOutput, kTurnLine);
+    EXPECT_EQ(strTurn, strLobbyTime + " s") << pRun->strOutput;
+  }
+  std::printf("the level's turn time: %s; the lobby's: %s; the host's match: %s; the finder's: %s\n",
+              strLevelTime.c_str(), strLobbyTime.c_str(), LineAfter(hoster.strOutput, kTurnLine).c_str(),
+              LineAfter(finder.strOutput, kTurnLine).c_str());
+}
+
 }  // namespace

@@ -197,3 +197,38 @@ TEST_F(MatchParametersTest, OptionsBuilderReadsTheLobbyOptions) {
   // Options that the lobby does not carry read as entry 0 of nothing: reported, 0.
   EXPECT_TRUE(asserts.HasExpression("Entry < m_Entries"));
 }
+
+// A locked set-up (here the options builder's) takes other rules: its times
+// and equipment change, its teams, names and world stay, and it is locked
+// again; with no set-up at all nothing is taken.
+TEST_F(MatchParametersTest, RulesTakenIntoALockedMatchKeepItsTeams) {
+  AddPlayer(0, false, true, -1, 2, 1);
+  AddPlayer(1, true, true, 0, 2, 2);
+  QebAssertCapture asserts;
+  CMatchParameters::Build(false);
+  ASSERT_EQ(MatchSpec::GetState(), MatchSpec::kState_Match_Lock);
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  const std::string strTeam1 = MatchSpec::GetTeamName(1).c_str();
+  const std::string strZarn = MatchSpec::GetZarnName(1, 1).c_str();
+  const uint32_t uWorldSeed = MatchSpec::GetWorldSeed();
+  const std::string strTheme = MatchSpec::GetWorldTheme().c_str();
+  MatchRules rules;
+  CMatchParameters::GatherRules(rules);
+  rules.TurnTime = static_cast<uint8_t>(MatchSpec::GetTurnTimeSecs() + 7);
+  rules.RetreatTime = 9;
+  rules.equip[0] = {true, 5, 3, false};
+  ASSERT_TRUE(MatchParameters::ApplyRulesToLockedMatch(rules));
+  EXPECT_EQ(MatchSpec::GetState(), MatchSpec::kState_Match_Lock);
+  EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), rules.TurnTime);
+  EXPECT_EQ(MatchSpec::GetDefaultRetreatTimeSecs(), 9);
+  EXPECT_EQ(MatchSpec::GetTeamEquipAmmo(1, 0), 5);
+  EXPECT_EQ(MatchSpec::GetTeamEquipDelay(0, 0), 3);
+  EXPECT_EQ(MatchSpec::GetNumTeams(), uTeams);
+  EXPECT_EQ(MatchSpec::GetTeamName(1).c_str(), strTeam1);
+  EXPECT_EQ(MatchSpec::GetZarnName(1, 1).c_str(), strZarn);
+  EXPECT_EQ(MatchSpec::GetWorldSeed(), uWorldSeed);
+  EXPECT_EQ(MatchSpec::GetWorldTheme().c_str(), strTheme);
+  MatchSpec::Kill();
+  EXPECT_FALSE(MatchParameters::ApplyRulesToLockedMatch(rules));
+  EXPECT_FALSE(MatchSpec::IsAlive());
+}
