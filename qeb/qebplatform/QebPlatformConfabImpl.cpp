@@ -30,13 +30,7 @@ void ConfabImpl::SetClockForTesting(Clock pfnClock) { s_pfnConfabClock = pfnCloc
 
 float ConfabImpl::Now() const { return s_pfnConfabClock ? s_pfnConfabClock() : QebGetTimeSeconds(); }
 
-ConfabImpl::ConfabImpl() {
-  SetState(&ConfabImpl::StateStarted);
-  static bool s_bSaid = false;
-  if (!s_bSaid)
-    QebPrintf("ConfabImpl: least form, voice is not played, routed or ducked: there are no audio voice streams\n");
-  s_bSaid = true;
-}
+ConfabImpl::ConfabImpl() { SetState(&ConfabImpl::StateStarted); }
 
 ConfabImpl::~ConfabImpl() {
   for (ImplPtr<RivalImpl>& rival : m_Rivals) rival->GiveResult(kResult_Success, 0);
