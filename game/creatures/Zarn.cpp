@@ -1580,6 +1580,8 @@ void Zarn::ApplyPendingDamage() {
   DestructibleEntity::ApplyPendingDamage();
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && iTotal > 0)
     pSpeech->OnDamaged(GetZarnIndex(), iTotal);
+  // The team's health has changed: the HUD shows its health panel again.
+  if (BaseTurnStats* pTurn = ZarnLocal::TurnStats(); pTurn != nullptr && iTotal > 0) pTurn->RequestTeamPanelRefresh();
   int32_t iEscape = 0;
   GameOptions::GetInt("Replay_EscapeDeathDamage", iEscape);
   const bool bEscaped = GetHealth() == 1 && iTotal >= iEscape && iTotal > 0;

@@ -193,6 +193,12 @@ class BaseTurnStats : public BaseEntity {
   // logical block: only the UI reads it).
   uint32_t GetControlValue() const { return m_ControlValue; }
   void SetControlValue(uint32_t u) { m_ControlValue = u; }
+  // A creature whose health changed asks the HUD to show and re-sort the
+  // team health panel (kept outside the logical block: only the UI reads
+  // it); the HUD clears it with false once it has served it.
+  bool IsTeamPanelRefreshRequested() const { return m_TeamPanelRefresh != 0; }
+  void RequestTeamPanelRefresh() { m_TeamPanelRefresh = 1; }
+  void ClearTeamPanelRefreshRequest(bool b) { m_TeamPanelRefresh = b ? 1 : 0; }
   bool IsZarnDamageShown() const { return m_ZarnDamageShown != 0; }
   void SetZarnDamageShown(bool b) { m_ZarnDamageShown = b ? 1 : 0; }
   // The wind sound belongs to the audio subsystem, which has none yet.
@@ -222,6 +228,7 @@ class BaseTurnStats : public BaseEntity {
   uint8_t m_NewTurn = 1;
   uint8_t m_NewTurnAck = 0;
   uint8_t m_ZarnDamageShown = 0;
+  uint8_t m_TeamPanelRefresh = 0;
   uint8_t m_GadgetDone = 0;
   uint8_t m_GadgetDoneAck = 0;
   uint8_t m_ParachuteToggled = 0;

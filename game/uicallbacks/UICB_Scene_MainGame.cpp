@@ -778,9 +778,14 @@ void UpdateTeamHealthPanel() {
       data.m_bFractionsChanged = true;
     }
   }
-  // (A creature's request to show the panel is not kept by the turn
-  // statistics yet: only the wait for the round to open shows it.)
-  if (data.m_iHudState != kHudState_WaitForOpen) return;
+  // A creature whose health changed asks for the panel; the wait for the
+  // round to open shows it too.
+  BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  if (pTurn != nullptr && pTurn->IsTeamPanelRefreshRequested()) {
+    pTurn->ClearTeamPanelRefreshRequest(false);
+    QebPrintf("HUD team panel refreshed at a creature's request (state %d)\n", static_cast<int>(data.m_iHudState));
+  } else if (data.m_iHudState != kHudState_WaitForOpen)
+    return;
   ShowTeamPanel();
   UpdateTeamHealthFractions();
   SortTeamHealthPanels();

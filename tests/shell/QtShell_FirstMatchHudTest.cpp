@@ -56,4 +56,24 @@ TEST(QtShellFirstMatchHudTest, TheHudFollowsEveryTurnAndEndsTheRoundWaitingInRou
   EXPECT_EQ(HudStates(run.strManyLog, nullptr), strStates);
 }
 
+// The number of lines of the log that hold the text.
+size_t CountLines(const std::string& strLog, const char* pszText) {
+  size_t uCount = 0;
+  std::istringstream in(strLog);
+  for (std::string s; std::getline(in, s);) uCount += s.find(pszText) != std::string::npos ? 1u : 0u;
+  return uCount;
+}
+
+// The first match hurts creatures: each time a hurt creature's damage
+// lands, the HUD brings its team health panel back and sorts it again, on
+// every job thread as on one.
+TEST(QtShellFirstMatchHudTest, DamageThatLandsBringsTheTeamHealthPanelBack) {
+  const shelltest::FirstMatchRun run = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(run.strError, "");
+  const char* pszServed = "HUD team panel refreshed at a creature's request";
+  const size_t uServed = CountLines(run.strOneLog, pszServed);
+  EXPECT_GE(uServed, 1u) << "no landed damage brought the team panel back";
+  EXPECT_EQ(CountLines(run.strManyLog, pszServed), uServed);
+}
+
 }  // namespace

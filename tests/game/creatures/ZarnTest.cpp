@@ -823,6 +823,24 @@ TEST_F(ZarnTest, PoisonNeverKills) {
   }
 }
 
+// A creature whose damage lands asks the HUD to refresh the team health
+// panel; one that takes no damage does not.
+TEST_F(ZarnTest, DamageThatLandsAsksTheHudForTheTeamPanel) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->ApplyPendingDamage();
+  EXPECT_FALSE(pStats->IsTeamPanelRefreshRequested());
+  p->AddPendingDamage(15, 0);
+  p->ApplyPendingDamage();
+  EXPECT_EQ(p->GetHealth(), 85);
+  EXPECT_TRUE(pStats->IsTeamPanelRefreshRequested());
+  // The request is no part of the turn's logical data.
+  const uint32_t uRequested = pStats->GetDataChecksum();
+  pStats->ClearTeamPanelRefreshRequest(false);
+  EXPECT_FALSE(pStats->IsTeamPanelRefreshRequested());
+  EXPECT_EQ(pStats->GetDataChecksum(), uRequested);
+}
+
 // The dust a landing throws up, and the skid's, start where the creature is
 // on the tick its movement changes, not where it was the tick before: a
 // creature that falls fast lands far from where it last flew.

@@ -1578,6 +1578,55 @@ TEST_F(UICBMainGameTest, TeamCellsTakeTheBottomSlotsWithTheHealthierAboveAndEqua
   }
 }
 
+// During a turn the team panel comes back only when a creature asks for it
+// (its health changed): the request shows the panel, re-sorts the cells by
+// the new healths and is served once; without it a hidden panel stays away.
+TEST_F(UICBMainGameTest, ACreaturesRequestBringsTheHiddenTeamPanelBackResortedOnce) {
+  cVI2_2DP* pPlayers = Item("MNU_Players");
+  for (int i = 0; i < 6; ++i) {
+    char acName[24];
+    std::snprintf(acName, sizeof(acName), "MNU_Player_%02d", i + 1);
+    Item(acName, pPlayers)->SetPosition(20.0f, 100.0f + 50.0f * static_cast<float>(i));
+  }
+  MatchSpec::Kill();
+  OpenMatch(2, {100, 100});
+  StartMatch();
+  m_pZarns = new ZarnMan;
+  m_pZarns->Initialize();
+  m_pTeams = new TeamLogic;
+  m_pTeams->Initialize();
+  m_pRound->SetTeamHealth(0, 100);
+  m_pRound->SetTeamHealth(1, 90);
+  Enter();
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  data.m_iHudState = kHudState_InTurn;
+  UpdateTeamHealthPanel();
+  // Team 0 is the healthier: the upper of the two bottom slots.
+  EXPECT_EQ(data.m_afCellTargets[0][1], 300.0f);
+  HideTeamPanel();
+  for (int i = 0; i < 200; ++i) UpdateTeamHealthPanel();
+  ASSERT_EQ(data.m_iTeamPanelState, 0);
+  // Team 0 is hurt below team 1; nothing asks yet: the panel stays away and
+  // the cells keep their places.
+  m_pRound->SetTeamHealth(0, 40);
+  for (int i = 0; i < 5; ++i) UpdateTeamHealthPanel();
+  EXPECT_EQ(data.m_iTeamPanelState, 0);
+  EXPECT_EQ(data.m_afCellTargets[0][1], 300.0f);
+  m_pTurn->RequestTeamPanelRefresh();
+  UpdateTeamHealthPanel();
+  EXPECT_FALSE(m_pTurn->IsTeamPanelRefreshRequested());
+  EXPECT_EQ(data.m_iTeamPanelState, 2);
+  EXPECT_TRUE(pPlayers->IsActiveWithParents());
+  EXPECT_EQ(data.m_afCellTargets[0][1], 350.0f);
+  EXPECT_EQ(data.m_afCellTargets[1][1], 300.0f);
+  EXPECT_NEAR(data.m_afHealthFractions[0], 0.4f, 1e-6f);
+  // Served once: hidden again, it stays hidden.
+  for (int i = 0; i < 200; ++i) UpdateTeamHealthPanel();
+  HideTeamPanel();
+  for (int i = 0; i < 200; ++i) UpdateTeamHealthPanel();
+  EXPECT_EQ(data.m_iTeamPanelState, 0);
+}
+
 TEST_F(UICBMainGameTest, AStaleOnlineSessionIsLeftOnceAndALocalMatchNeverLeaves) {
   NetSetup::Create();
   NetSetup* pSetup = NetSetup::GetInstance();
