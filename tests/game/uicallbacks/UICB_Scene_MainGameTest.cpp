@@ -1338,6 +1338,33 @@ TEST_F(UICBMainGameTest, TheStateMachineFollowsTurnsHotSeatsAndTheRoundsEnd) {
   EXPECT_EQ(strLog.find("HUD state 13 ->"), std::string::npos) << strLog;
 }
 
+// Hot-seat time sends the HUD to its hot-seat start from the turn (3),
+// after a gadget (5), after a turn's end (7) and between turns (9); a turn
+// that starts without one goes from between turns straight to its start.
+TEST_F(UICBMainGameTest, HotSeatTimeStartsTheHotSeatFromEachStateThatWaitsOnTheTurn) {
+  Enter();
+  StartMatch();
+  Update();
+  const struct {
+    int32_t iFrom;
+    bool bHotSeat;
+    int32_t iTo;
+  } kCases[] = {{kHudState_InTurn, true, kHudState_HotSeatStart},
+                {kHudState_AfterGadget, true, kHudState_HotSeatStart},
+                {kHudState_AfterTurnEnd, true, kHudState_HotSeatStart},
+                {kHudState_BetweenTurns, true, kHudState_HotSeatStart},
+                {kHudState_BetweenTurns, false, kHudState_TurnStart}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.iFrom << (c.bHotSeat ? " in hot seat" : " in control"));
+    m_pTurn->SetInHotSeatTime(c.bHotSeat);
+    m_pTurn->SetPlayerInControl(!c.bHotSeat);
+    m_pTurn->SetTurnTime(20.0f);
+    gUICB_MainGame_DATA.m_iHudState = c.iFrom;
+    UpdateHudState();
+    EXPECT_EQ(State(), c.iTo);
+  }
+}
+
 TEST_F(UICBMainGameTest, TheTurnAndRoundTimersShowTheirClocksPulseAtTheEndAndKeepAnUnchangedText) {
   cVI2_2DP* pTurnTimer = Text("TXT_TurnTime_01");
   cVI2_2DP* pRoundTimer = Text("TXT_RoundTime_01");
@@ -1824,6 +1851,34 @@ class UICBMainGamePanelsTest : public uicbtest::SceneTest {
   cVI2_2DP* m_pPause = nullptr;
   cVI2_2DP* m_pDialog = nullptr;
 };
+
+// In a local lobby (type 5) the open weapons panel is closed at every turn
+// boundary: the start (0), a gadget done (4), a turn ending (6), a turn
+// over (8) and a hot seat's start (10); in no other state, and in no other
+// lobby.
+TEST_F(UICBMainGamePanelsTest, ALocalLobbyClosesTheOpenPanelAtEveryTurnBoundaryOnly) {
+  NetSetup::Create();
+  NetSetup* pSetup = NetSetup::GetInstance();
+  Update();
+  for (const uint32_t uLobby : {NetSetup::kLobbyType_Local, NetSetup::kLobbyType_None}) {
+    pSetup->SetLobbyKind(uLobby);
+    for (int32_t iState = kHudState_Start; iState <= kHudState_HotSeat; ++iState) {
+      SCOPED_TRACE(testing::Message() << "lobby " << uLobby << " state " << iState);
+      OpenWeaponsPanel();
+      ASSERT_EQ(PanelState(), 2);
+      gUICB_MainGame_DATA.m_iHudState = iState;
+      UpdateHudState();
+      const bool bBoundary = iState == kHudState_Start || iState == kHudState_GadgetDone ||
+                             iState == kHudState_TurnEnding || iState == kHudState_TurnOver ||
+                             iState == kHudState_HotSeatStart;
+      // (Closing, or closed already where the state's own panel update ran.)
+      EXPECT_EQ(PanelState() != 2, bBoundary && uLobby == NetSetup::kLobbyType_Local) << PanelState();
+      CloseWeaponsPanel(-1);
+      Update(200);
+    }
+  }
+  NetSetup::Destroy();
+}
 
 TEST_F(UICBMainGamePanelsTest, ThePanelSlidesInAndOutAndASecondPressMidSlideReversesItWithoutClosing) {
   Update();
