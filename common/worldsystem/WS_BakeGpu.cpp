@@ -69,10 +69,6 @@ bool WS_BakeGpu::FindPass() {
   return true;
 }
 
-void WS_BakeGpu::EnablePass() {
-  if (m_pPass && !m_bFailed) m_pPass->SetEnabled(true);
-}
-
 uint32_t WS_BakeGpu::PassTexture() const {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   XOpenGLRenderManager::PassTarget target;
@@ -102,8 +98,8 @@ void WS_BakeGpu::MakeFrameBuffer(uint32_t uTexture) {
 
 bool WS_BakeGpu::AttachTarget() {
   if (m_bFailed || m_pPass == nullptr) return false;
+  // Asking for the target makes it; the pass itself stays off.
   const uint32_t uTexture = PassTexture();
-  m_pPass->SetEnabled(false);
   if (uTexture == 0) {
     WS_Report(30, "WS_BakeGpu: the bake pass has no %d x %d target; the layer pictures draw on the CPU",
               XOglBakeDraw::kWidth, XOglBakeDraw::kHeight);
@@ -124,6 +120,7 @@ void WS_BakeGpu::ForgetContext() {
 
 bool WS_BakeGpu::Rebind() {
   if (WS_BakeGpuImpl::CurrentScript() != m_pScript && !FindPass()) return false;
+  if (!m_bAttached) return AttachTarget();
   const uint32_t uTexture = PassTexture();
   if (uTexture == 0) return false;
   if (uTexture != m_uTarget || m_uFrameBuffer == 0) MakeFrameBuffer(uTexture);

@@ -1,9 +1,10 @@
 // The bake's layer pictures on the GPU, through the scene script's pass
-// "BakePass": in a run that draws, the pass's own 8192 x 4096 RGBA target
-// is set up once in the process (found, drawn once so that its target is
-// made, then kept off and bound through a frame buffer of the baker's), and
-// each render of a layer division draws the pictures the baker queued into
-// it with the engine's picture draw; the second render is read back whole.
+// "BakePass": in a run that draws, the pass is found once in the process
+// (it stays off); its own 8192 x 4096 RGBA target is made and bound through
+// a frame buffer of the baker's at the first layer drawn (most runs load a
+// baked world and never bake: they never pay for the target), and each
+// render of a layer division draws the pictures the baker queued into it
+// with the engine's picture draw; the second render is read back whole.
 //
 // Only what is seen is drawn here. The land-state colours, which decide the
 // land every machine plays, are always drawn on the CPU, whatever the run.
@@ -43,17 +44,17 @@ class WS_BakeGpu {
   // game does (the editor's modes); a run told not to draw never sets it.
   static void SetBakesDraw(bool bDraw);
 
-  // The set-up, one step a call, as the bake target's states 0 to 2 go:
-  // FindPass takes the pass and its layer, sets the pass's orthographic
-  // camera over the whole world and answers whether both were found;
-  // EnablePass turns the pass on; AttachTarget (once the pass has its
-  // colour target) turns it off again and binds that target's texture to a
-  // frame buffer: true when the frame buffer is complete. A set-up that
-  // fails leaves the GPU unused: the CPU draws the pictures.
+  // The set-up, at the bake target's first state: FindPass takes the pass
+  // and its layer, sets the pass's orthographic camera over the whole world
+  // and answers whether both were found. AttachTarget makes the pass's
+  // colour target (the first draw does it) and binds its texture to a frame
+  // buffer: true when the frame buffer is complete. A set-up or a target
+  // that fails leaves the GPU unused: the CPU draws the pictures.
   bool FindPass();
-  void EnablePass();
   bool AttachTarget();
-  bool IsReady() const { return m_bAttached && !m_bFailed; }
+  // The pass was found and nothing failed: a layer may be drawn here.
+  bool IsReady() const { return m_pPass != nullptr && !m_bFailed; }
+  bool IsTargetAttached() const { return m_bAttached && !m_bFailed; }
   // The render context went: the program, the frame buffer and the
   // pictures' textures are forgotten (not deleted); the next draw finds the
   // pass and binds its target again on the current context.
@@ -69,7 +70,8 @@ class WS_BakeGpu {
   // context).
   void ReleasePictures();
   uint32_t GetDrawCount() const { return m_uDrawn; }
-  // The pass's target texture the frame buffer draws into (0 before).
+  // The pass's target texture the frame buffer draws into (0 before the
+  // first draw).
   uint32_t GetTargetTexture() const { return m_uTarget; }
   // The pass's layer (null before it is found).
   SceneLayer* GetLayer() const { return m_pLayer; }
@@ -80,7 +82,8 @@ class WS_BakeGpu {
   uint32_t PassTexture() const;
   void MakeFrameBuffer(uint32_t uTexture);
   // The pass of the current script and its target bound to the frame
-  // buffer, made again where the script, the target or the context changed.
+  // buffer: made at the first draw, and again where the script, the target
+  // or the context changed.
   bool Rebind();
 
   ScenePass* m_pPass = nullptr;

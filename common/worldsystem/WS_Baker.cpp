@@ -498,31 +498,19 @@ class TierSlotOnBakeLayer {
 
 void WS_Baker::UpdateBakeTarget() {
   if (m_iBakeTargetState >= kBakeFinished) return;
-  // A run that does not draw bakes on the CPU: its target lives in memory
-  // and needs no pass of the scene script, but keeps the steps (one a call)
-  // the world system drives.
-  if (!m_pGpu && (m_iBakeTargetState != 0 || !WS_BakeGpu::IsAvailable())) {
-    ++m_iBakeTargetState;
+  // The steps (one a call) the world system drives. In a run that draws,
+  // the first finds the bake pass and goes on to the last step (two calls
+  // in all); the pass's target is made and bound at the first layer the
+  // bake draws on the GPU, not here: most runs load a baked world and never
+  // bake. A run that does not draw bakes on the CPU, in three calls: its
+  // target lives in memory and needs no pass of the scene script.
+  if (m_iBakeTargetState == 0 && !m_pGpu && WS_BakeGpu::IsAvailable()) {
+    m_pGpu = std::make_unique<WS_BakeGpu>();
+    m_pGpu->FindPass();
+    m_iBakeTargetState = kBakeFinished - 1;
     return;
   }
-  if (!m_pGpu) m_pGpu = std::make_unique<WS_BakeGpu>();
-  switch (m_iBakeTargetState) {
-    case 0:
-      // The pass and its camera, then straight on to turning it on.
-      m_pGpu->FindPass();
-      m_iBakeTargetState = 1;
-      [[fallthrough]];
-    case 1:
-      m_pGpu->EnablePass();
-      m_iBakeTargetState = 2;
-      break;
-    default:
-      // A target that cannot be bound leaves the pictures to the CPU; the
-      // bake target is ready all the same.
-      m_pGpu->AttachTarget();
-      m_iBakeTargetState = kBakeFinished;
-      break;
-  }
+  ++m_iBakeTargetState;
 }
 
 bool WS_Baker::BeginBake(IXStream* pStream, ProgressFn progress, FinishedFn finished) {

@@ -162,6 +162,8 @@ class WS_Baker {
   // How many layer pictures of the last bake were drawn on the GPU (0 to
   // 3; 0 in a run that does not draw).
   uint32_t GetLayersDrawnOnGpu() const { return m_uLayersOnGpu; }
+  // The bake's GPU side (null in a run that has not drawn at its set-up).
+  const WS_BakeGpu* GetBakeGpu() const { return m_pGpu.get(); }
   // A digest of the land-state grid and the collision manager's packed
   // land state: drawn and headless bakes of a level give the same.
   uint64_t GetLandStateDigest() const;

@@ -666,9 +666,13 @@ void WS_DestructionManager::ReportLandAudit() {
 void WS_DestructionManager::RenderTick() {
   if (m_pGirderShape != nullptr) BindGirderTextures();
   if (m_pCollision != nullptr) m_pCollision->PrepareRender();
-  // A target lost with its context is made again at once: the drawn
-  // landscape shows the land through it.
-  if (m_bRenderPending || m_bRestoreTarget || (m_pDamagePass && !m_pDamagePass->IsOnCurrentScript())) {
+  // A target lost with its context is made again at once, and one first
+  // needed (a world baked here, not loaded) is made at its first render
+  // step: the drawn landscape shows the land through it.
+  const bool bFirstNeed = !m_pDamagePass && !m_bDamagePassFailed && WS_RenderData::IsDrawingEnabled() &&
+                          IsDamageTargetNeeded();
+  if (m_bRenderPending || m_bRestoreTarget || bFirstNeed ||
+      (m_pDamagePass && !m_pDamagePass->IsOnCurrentScript())) {
     m_bRenderPending = 0;
     RenderPasses();
   }
@@ -714,7 +718,22 @@ bool WS_DestructionManager::SetUpDamagePass() {
   return true;
 }
 
+bool WS_DestructionManager::IsDamageTargetNeeded() const {
+  return m_pDamagePass || m_bRestoreTarget || (m_pCollision != nullptr && m_pCollision->IsInitialised()) ||
+         (m_pGeomSet != nullptr && m_pGeomSet->m_SubmissionQueueCount > 0);
+}
+
 void WS_DestructionManager::RenderPasses() {
+  if (!IsDamageTargetNeeded()) {
+    // Nothing asked for the target yet (the front end, before any world):
+    // it is not made. A clear is then the new target's own, which is made
+    // clear.
+    if (m_bClearPending) {
+      m_bClearPending = 0;
+      m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
+    }
+    return;
+  }
   if (!SetUpDamagePass()) {
     m_bGpuTrusted = 0;
     return;

@@ -135,6 +135,11 @@ class WS_DestructionManager {
   // manager is released or the render context replaced, and the collision
   // manager's land state is then not ready. False where it is off.
   bool SetUpDamagePass();
+  // Whether the damage target is needed yet: by a world with land (whose
+  // landscape and girders are drawn over it), by damage to draw or by a
+  // target to write back. Until then the render step makes no pass: its
+  // two 8192 x 4096 targets cost every start that never loads a world.
+  bool IsDamageTargetNeeded() const;
   // Main thread, once a world is loaded: sets the collision and damage
   // passes up on the drawing script now, so that a world whose land passes
   // cannot be made is refused at its load (the collision manager's land

@@ -1,8 +1,8 @@
 // The bake through the bake pass on a real driver (Mesa's llvmpipe through
 // EGL), with the program's scene script: the bake target's set-up finds
-// "BakePass", turns it on for one step and binds its 8192 x 4096 target;
-// a bake in a run that draws then draws its three layer pictures on the
-// GPU and its land state on the CPU, and gives the land a run that draws
+// "BakePass" and leaves it off; the first bake makes and binds its 8192 x
+// 4096 target, then draws its three layer pictures on the GPU and its land
+// state on the CPU, and gives the land a run that draws
 // nothing gives, byte for byte, with layers covering the same pixels, and
 // again after the render context was lost.
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_System.h"
+#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "tests/common/worldsystem/WS_BakeTestSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 
@@ -94,25 +96,52 @@ struct SlotsAtDraw {
   }
 };
 
-TEST_F(WSBakeGpuTest, TheSetUpTurnsTheBakePassOnForOneStepAndBindsItsTarget) {
+// The set-up takes its steps without making the pass's target (a start
+// that never bakes never pays for its 8192 x 4096 pixels); the first bake
+// makes it, binds it and draws into it, and the bake after draws into the
+// same one.
+TEST_F(WSBakeGpuTest, TheSetUpFindsTheBakePassAndTheFirstBakeMakesAndBindsItsTarget) {
   WS_RenderData::SetDrawingEnabled(true);
   ASSERT_NE(Pass(), nullptr);
-  EXPECT_FALSE(Pass()->IsEnabled());
+  XOglContext* pContext = m_Rm.Get()->GetContext();
+  ASSERT_NE(pContext, nullptr);
+  const auto made = [pContext] { return pContext->FindNamedRenderSurface("DRS_Bake") != nullptr; };
   Baker().UpdateBakeTarget();
   EXPECT_EQ(Baker().GetBakeState(), 2);
-  EXPECT_TRUE(Pass()->IsEnabled());
+  ASSERT_NE(Baker().GetBakeGpu(), nullptr);
+  EXPECT_TRUE(Baker().GetBakeGpu()->IsReady());
+  EXPECT_EQ(m_pLevel->m_pWorld->GetSceneLayer(WS_BakeGpu::kSceneLayerSlot), m_Rm.GetScript()->FindLayer(WS_BakeGpu::kLayer));
   EXPECT_FALSE(Baker().BeginBake(nullptr, nullptr, nullptr));
   Baker().UpdateBakeTarget();
   EXPECT_TRUE(Baker().IsBakeTargetReady());
+  // Once set up, the state stays.
+  Baker().UpdateBakeTarget();
+  EXPECT_EQ(Baker().GetBakeState(), 3);
+  // Set up, and nothing made: the pass is off and has no target.
   EXPECT_FALSE(Pass()->IsEnabled());
+  EXPECT_FALSE(made());
+  EXPECT_EQ(Pass()->GetRenderCanvas(), nullptr);
+  EXPECT_FALSE(Baker().GetBakeGpu()->IsTargetAttached());
+  EXPECT_EQ(Baker().GetBakeGpu()->GetTargetTexture(), 0u);
+
+  const GpuBakeResult first = Bake();
+  EXPECT_EQ(first.finished, std::vector<bool>{true});
+  EXPECT_EQ(first.uLayersOnGpu, 3u);
+  ASSERT_TRUE(made());
+  EXPECT_FALSE(Pass()->IsEnabled());
+  EXPECT_TRUE(Baker().GetBakeGpu()->IsTargetAttached());
   XOpenGLRenderManager::PassTarget target;
   ASSERT_TRUE(m_Rm.Get()->GetPassTarget(Pass(), &target));
   EXPECT_EQ(target.iWidth, 8192);
   EXPECT_EQ(target.iHeight, 4096);
   EXPECT_NE(target.uTexture, 0u);
-  // Once set up, the state stays.
-  Baker().UpdateBakeTarget();
-  EXPECT_EQ(Baker().GetBakeState(), 3);
+  EXPECT_EQ(Baker().GetBakeGpu()->GetTargetTexture(), target.uTexture);
+
+  const GpuBakeResult second = Bake();
+  EXPECT_EQ(second.uLayersOnGpu, 3u);
+  EXPECT_EQ(Baker().GetBakeGpu()->GetTargetTexture(), target.uTexture);
+  EXPECT_EQ(second.uDigest, first.uDigest);
+  EXPECT_EQ(second.cellPixels, first.cellPixels);
 }
 
 TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadlessOne) {
@@ -172,7 +201,8 @@ TEST_F(WSBakeGpuTest, ARunWhoseBakesDrawWithoutDrawingTheWorldDrawsTheLayersOnTh
   WS_BakeGpu::SetBakesDraw(true);
   EXPECT_TRUE(WS_BakeGpu::IsAvailable());
   Baker().UpdateBakeTarget();
-  EXPECT_TRUE(Pass()->IsEnabled());
+  ASSERT_NE(Baker().GetBakeGpu(), nullptr);
+  EXPECT_TRUE(Baker().GetBakeGpu()->IsReady());
   Baker().UpdateBakeTarget();
   ASSERT_TRUE(Baker().IsBakeTargetReady());
   const GpuBakeResult drawn = Bake();

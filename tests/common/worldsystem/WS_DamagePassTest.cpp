@@ -7,6 +7,8 @@
 // that cannot be set up stays off and leaves the land state not ready.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "tests/common/worldsystem/WS_DestructionTestSupport.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
 #include "tests/common/worldsystem/WS_ResourceTestSupport.h"
@@ -264,6 +267,41 @@ TEST_F(WSDamageScriptPassTest, APassThatCannotBeSetUpStaysOffAndTheLandIsNotRead
     destruction.Release();
     EXPECT_TRUE(collision.IsLandStateReady());
   }
+}
+
+// Before any world (the front end) the render steps make no damage pass,
+// its clear sequence included; a world baked where it is drawn (no loader
+// sets the passes up) gets it at its next render step, cleared, before its
+// landscape is drawn through it.
+TEST_F(WSDamageScriptPassTest, ThePassIsMadeAtItsFirstNeedNotBeforeAnyWorld) {
+  WS_CollisionManager collision;
+  WS_DestructionManager destruction;
+  destruction.SetCollisionManager(&collision);
+  ASSERT_TRUE(destruction.LoadThemeTextures());
+  const uint32_t uDrawn = m_Rm.Get()->GetPassesDrawnNow();
+  Tick(destruction, 4);  // the clear sequence and a tick after it
+  EXPECT_EQ(destruction.GetDamagePass(), nullptr);
+  EXPECT_FALSE(destruction.IsDamageTargetNeeded());
+  EXPECT_EQ(m_Rm.Get()->GetPassesDrawnNow(), uDrawn);
+  EXPECT_EQ(m_Rm.Get()->GetContext()->FindNamedRenderSurface("DRS_FullSurfaceColor"), nullptr);
+  // The world's land comes (a bake): the next render step makes the pass.
+  collision.Initialise();
+  collision.FillGirder(0.0f, 0.0f, 3000.0f, 600.0f, 0.0f);
+  EXPECT_TRUE(destruction.IsDamageTargetNeeded());
+  destruction.RenderTick();
+  const WS_DamagePass* pPass = destruction.GetDamagePass();
+  ASSERT_NE(pPass, nullptr);
+  EXPECT_TRUE(pPass->IsCreated());
+  EXPECT_NE(pPass->GetTargetTexture(), 0u);
+  std::vector<uint8_t> corner(16 * 16 * 4, 0xFF);
+  ASSERT_TRUE(pPass->ReadTarget(0, 0, 16, 16, corner.data()));
+  EXPECT_TRUE(std::all_of(corner.begin(), corner.end(), [](uint8_t u) { return u == 0; })) << "made clear";
+  // Damage after it is drawn through it as through a pass made at a load.
+  ASSERT_NE(destruction.Add(0.0f, 200.5f, 100.5f, 0.0f, 40.0f, 1.0f, true), nullptr);
+  Tick(destruction, 2);
+  EXPECT_GT(pPass->GetDrawnCount(), 0u);
+  destruction.Release();
+  collision.Release();
 }
 
 TEST_F(WSDamageScriptPassTest, ANewSceneScriptGetsThePassAgainWithTheLandWrittenBack) {
