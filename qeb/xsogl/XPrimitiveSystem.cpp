@@ -126,6 +126,7 @@ void XPrimitiveSystem::Shutdown() {
   if (m_pLayers)
     for (int32_t i = 0; i < m_LayerAmount; ++i) {
       XPrimitiveLayer& layer = m_pLayers[i];
+      if (!layer.m_pSubList) continue;
       for (int32_t r = 0; r < layer.m_Capacity; ++r)
         if (layer.m_pSubList[r].pObject) layer.m_pSubList[r].Reset();
       for (int32_t b = 0; b < layer.m_Capacity; ++b) layer.m_pBatchList[b].Reset();
@@ -242,10 +243,24 @@ bool XPrimitiveSystem::CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity
   if (iCapacity < 0) iCapacity = m_iLayerCapacity;
   if (iCapacity <= 0 || iCapacity >= XPRIM_MAX_SUBS) return false;
   XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
-  // Records holding objects give them back before their array goes.
-  for (int32_t r = 0; r < layer.m_Capacity; ++r)
-    if (layer.m_pSubList[r].pObject) layer.m_pSubList[r].Reset();
-  const auto uCapacity = static_cast<size_t>(iCapacity);
+  // Records holding objects give them back before their array goes; the
+  // arrays of the new capacity come with the layer's first record.
+  if (layer.m_pSubList)
+    for (int32_t r = 0; r < layer.m_Capacity; ++r)
+      if (layer.m_pSubList[r].pObject) layer.m_pSubList[r].Reset();
+  layer.m_pSubList.reset();
+  layer.m_pSortList.reset();
+  layer.m_pSortKeys.reset();
+  layer.m_pSortScratch.reset();
+  layer.m_pBatchList.reset();
+  layer.m_Capacity = iCapacity;
+  layer.m_Count = 0;
+  layer.m_BatchCount = 0;
+  return true;
+}
+
+void XPrimitiveSystem::MakeLayerArrays(XPrimitiveLayer& layer) {
+  const auto uCapacity = static_cast<size_t>(layer.m_Capacity);
   layer.m_pSubList = std::make_unique<XPrimitive[]>(uCapacity);
   layer.m_pSortList = std::make_unique<XPrimitive*[]>(uCapacity);
   layer.m_pSortKeys = std::make_unique<XPrimitiveSortKey[]>(uCapacity);
@@ -253,10 +268,6 @@ bool XPrimitiveSystem::CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity
   layer.m_pBatchList = std::make_unique<XPrimitiveBatch[]>(uCapacity);
   QEB_ASSERT(layer.m_pSubList != NULL && "pLayer->m_pSubList != NULL");
   for (size_t r = 0; r < uCapacity; ++r) layer.m_pSubList[r].SetAllColours(kMagenta);
-  layer.m_Capacity = iCapacity;
-  layer.m_Count = 0;
-  layer.m_BatchCount = 0;
-  return true;
 }
 
 bool XPrimitiveSystem::LayerHasPrimitives(int32_t iLayerIndex) const {
@@ -286,7 +297,8 @@ XPrimitive* XPrimitiveSystem::AddPrimitive(int32_t iLayerIndex, bool bUse3DCaptu
     }
   }
   XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
-  if (!layer.m_pSubList && !CreateLayerStorage(iLayerIndex, -1)) return nullptr;
+  if (layer.m_Capacity <= 0 && !CreateLayerStorage(iLayerIndex, -1)) return nullptr;
+  if (!layer.m_pSubList) MakeLayerArrays(layer);
   if (layer.m_Count >= layer.m_Capacity) {
     ResetLayers();
     return nullptr;

@@ -253,13 +253,15 @@ class XPrimitiveSystem {
   XPrimitive* AddSilhouette(int32_t iLayer, uint32_t uTexture, float fX, float fY, float fW, float fH,
                             float fAngleDegrees, const float afKey[4], int32_t iOrder, uint32_t uFlags);
 
-  // The layer's arrays with the capacity (-1: the system's per-layer
-  // capacity); the world system calls it for its layers at load time.
+  // The layer's storage with the capacity (-1: the system's per-layer
+  // capacity), empty; the world system calls it for its layers at load
+  // time. Its arrays are made with the layer's first record (most layers
+  // of a run are never drawn into), painted magenta.
   bool CreateLayerStorage(int32_t iLayerIndex, int32_t iCapacity);
   bool LayerHasPrimitives(int32_t iLayerIndex) const;
   bool HasLayerStorage(int32_t iLayerIndex) const {
     const XPrimitiveLayer* pLayer = GetLayer(iLayerIndex);
-    return pLayer && pLayer->m_pSubList;
+    return pLayer && pLayer->m_Capacity > 0;
   }
   // Sorts, batches and draws the layer with the view-projection matrix,
   // then empties it. False without layers or when batching fails.
@@ -369,6 +371,8 @@ class XPrimitiveSystem {
   // Resolves the deferred values of a record (kFlagDeferred) and clears
   // the flag.
   static void ResolveDeferred(XPrimitive& record);
+  // The arrays of a layer whose storage was asked for, at its first record.
+  static void MakeLayerArrays(XPrimitiveLayer& layer);
   void SortAndMerge(XPrimitiveLayer& layer);
   // Adds the layer's records to this frame's count by kind.
   void TallyLayer(const XPrimitiveLayer& layer);

@@ -122,8 +122,9 @@ TEST_F(WSSystemTest, TheRuntimeModeRegistersThePrimitiveLayersOfTheSceneScriptIn
     QebAssertCapture asserts;
     ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
     EXPECT_EQ(asserts.Count(), 0u);
-    // Each row's scene layer has its primitive storage; a layer named by two
-    // rows has the capacity of the later one.
+    // Each row's scene layer has its primitive storage (its arrays come with
+    // its first record); a layer named by two rows has the capacity of the
+    // later one.
     SceneScript* pScript = pRm->GetSceneScript();
     const XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
     for (uint32_t i = 0; i < 38; ++i) {
@@ -131,7 +132,8 @@ TEST_F(WSSystemTest, TheRuntimeModeRegistersThePrimitiveLayersOfTheSceneScriptIn
       const SceneLayer* pLayer = pScript->FindLayer(WS_System::kPrimitiveLayers[i].pszLayer);
       ASSERT_NE(pLayer, nullptr);
       const XPrimitiveLayer* pPrims = prims.GetLayer(pLayer->GetIndex());
-      ASSERT_TRUE(pPrims && pPrims->m_pSubList);
+      ASSERT_NE(pPrims, nullptr);
+      ASSERT_TRUE(prims.HasLayerStorage(pLayer->GetIndex()));
       int32_t iCapacity = WS_System::kPrimitiveLayers[i].iCapacity;
       for (uint32_t j = i + 1; j < 38; ++j)
         if (std::string(WS_System::kPrimitiveLayers[j].pszLayer) == WS_System::kPrimitiveLayers[i].pszLayer)

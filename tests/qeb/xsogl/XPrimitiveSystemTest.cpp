@@ -136,6 +136,43 @@ TEST_F(XPrimitiveSystemTest, OneRecordPastALayersCapacityEmptiesEveryLayer) {
   EXPECT_EQ(m_System.AddRect(7, 0, 0, 1, 1, 0, 0, kWhite, 0), nullptr);
 }
 
+// A layer's storage asked for holds its capacity but no arrays until its
+// first record; that record is fresh (magenta), the capacity is the one
+// asked for, not the system's, and asking again (smaller) empties the layer
+// and takes effect at its next record.
+TEST_F(XPrimitiveSystemTest, AskedStorageIsMadeAtTheLayersFirstRecordWithTheCapacityAsked) {
+  ASSERT_TRUE(m_System.CreateLayerStorage(2, 3));
+  EXPECT_TRUE(m_System.HasLayerStorage(2));
+  EXPECT_FALSE(m_System.HasLayerStorage(3));
+  EXPECT_EQ(Layer(2).m_pSubList, nullptr);
+  EXPECT_EQ(Layer(2).m_Capacity, 3);
+  EXPECT_FALSE(m_System.LayerHasPrimitives(2));
+  ASSERT_TRUE(m_System.BuildBatches(2)) << "an empty layer without its arrays batches nothing";
+  XPrimitive* p = m_System.AddPrimitive(2);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(Layer(2).m_pSubList, nullptr);
+  EXPECT_EQ(p, &Layer(2).m_pSubList[0]);
+  EXPECT_EQ(p->aafCornerColours[3][0], 1.0f);
+  EXPECT_EQ(p->aafCornerColours[3][1], 0.0f);
+  EXPECT_EQ(p->aafCornerColours[3][2], 1.0f);
+  for (int i = 1; i < 3; ++i) ASSERT_NE(m_System.AddPrimitive(2), nullptr) << i;
+  EXPECT_EQ(m_System.AddPrimitive(2), nullptr) << "the fourth record is past the capacity asked";
+  // A layer never asked for takes the system's capacity at its first record.
+  for (int i = 0; i < 8; ++i) ASSERT_NE(m_System.AddPrimitive(3), nullptr) << i;
+  EXPECT_EQ(Layer(3).m_Capacity, 8);
+  // Asked again with another capacity: empty, arrays made anew at the next.
+  ASSERT_TRUE(m_System.CreateLayerStorage(3, 1));
+  EXPECT_FALSE(m_System.LayerHasPrimitives(3));
+  EXPECT_EQ(Layer(3).m_pSubList, nullptr);
+  ASSERT_NE(m_System.AddPrimitive(3), nullptr);
+  EXPECT_EQ(m_System.AddPrimitive(3), nullptr);
+  // Capacities outside the system's bounds are refused and change nothing.
+  EXPECT_FALSE(m_System.CreateLayerStorage(2, 0));
+  EXPECT_FALSE(m_System.CreateLayerStorage(2, XPRIM_MAX_SUBS));
+  EXPECT_FALSE(m_System.CreateLayerStorage(4, 1));
+  EXPECT_EQ(Layer(2).m_Capacity, 3);
+}
+
 TEST_F(XPrimitiveSystemTest, ColoursTakeOneOrFourCornersAndAMissingColourIsMagenta) {
   const float afFour[16] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f,
                             0.9f, 1.0f, 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
