@@ -1,5 +1,6 @@
 #include "qeb/xctr/XActionClass.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "qeb/xbase/ComponentRegistry.h"
@@ -38,17 +39,51 @@ void ConnectContainerEvents() {
 
 }  // namespace
 
-std::vector<uint32_t> XActionChildContainerIds(uint32_t uCtrId) {
-  std::vector<uint32_t> ids;
-  const std::vector<XContainerClass*>& arr = XContainerClass::GetClassArray();
-  if (uCtrId >= arr.size() || arr[uCtrId] == nullptr) return ids;
-  XContainerClass* pBase = arr[uCtrId];
-  for (QebClass* p = QebClassManager::GetFirstInitialisedClass(); p != nullptr; p = p->GetNextClass()) {
-    if (p == pBase || p->GetBaseClass() != pBase) continue;
-    const uint32_t uId = p->GetDispatchIndex();
-    if (uId < arr.size() && arr[uId] == p) ids.push_back(uId);
+struct XActionChildIndexScope::Index {
+  // By container id: the ids of the class's children.
+  std::vector<std::vector<uint32_t>> children;
+  std::vector<uint32_t> none;
+};
+
+namespace {
+thread_local XActionChildIndexScope::Index* t_pChildIndex = nullptr;
+}  // namespace
+
+XActionChildIndexScope::XActionChildIndexScope() {
+  if (t_pChildIndex != nullptr) {
+    m_pIndex = t_pChildIndex;
+    return;
   }
-  return ids;
+  m_pIndex = new Index();
+  m_bOwner = true;
+  const std::vector<XContainerClass*>& arr = XContainerClass::GetClassArray();
+  const auto idOf = [&arr](const QebClass* p) {
+    const uint32_t uId = p->GetDispatchIndex();
+    return uId < arr.size() && arr[uId] == p ? uId : UINT32_MAX;
+  };
+  m_pIndex->children.resize(arr.size());
+  for (QebClass* p = QebClassManager::GetFirstInitialisedClass(); p != nullptr; p = p->GetNextClass()) {
+    const QebClass* pBase = p->GetBaseClass();
+    if (pBase == nullptr || pBase == p) continue;
+    const uint32_t uId = idOf(p), uBase = idOf(pBase);
+    if (uId != UINT32_MAX && uBase != UINT32_MAX) m_pIndex->children[uBase].push_back(uId);
+  }
+  t_pChildIndex = m_pIndex;
+}
+
+XActionChildIndexScope::~XActionChildIndexScope() {
+  if (!m_bOwner) return;
+  t_pChildIndex = nullptr;
+  delete m_pIndex;
+}
+
+const std::vector<uint32_t>& XActionChildIndexScope::Children(uint32_t uCtrId) const {
+  return uCtrId < m_pIndex->children.size() ? m_pIndex->children[uCtrId] : m_pIndex->none;
+}
+
+std::vector<uint32_t> XActionChildContainerIds(uint32_t uCtrId) {
+  const XActionChildIndexScope index;
+  return index.Children(uCtrId);
 }
 
 XActionClass::XActionClass(const QebClassInfo* pClassInfo, QebClass* pBaseClass, QebCreateFunc pfnCreate,
@@ -148,6 +183,7 @@ void XActionClass::BuildMethodTable(XActionClass* pClass) {
     pClass->m_BindingKinds.resize(uSlots, 0);
   }
   if (pClass->GetClassId() != nullptr) {
+    const XActionChildIndexScope children;
     ComponentRegistry::Iterator it(kMethodTable, *pClass->GetClassId());
     for (ComponentRegistryNode* pNode = it.Next(); pNode != nullptr; pNode = it.Next()) {
       const auto* pActDesc = static_cast<const XActionMethodBinding*>(pNode->pData);
@@ -173,7 +209,8 @@ void XActionClass::BindMethod(uint32_t nCtrId, QebActionMethod_t pfnMethod, uint
   if (uCurrent == 1 || (uCurrent == 2 && uKind == 0)) return;
   m_DispatchTable[nCtrId] = pfnMethod;
   m_BindingKinds[nCtrId] = static_cast<uint8_t>(uKind);
-  for (uint32_t uChild : XActionChildContainerIds(nCtrId))
+  const XActionChildIndexScope children;
+  for (uint32_t uChild : children.Children(nCtrId))
     if (uChild < m_BindingKinds.size() && m_BindingKinds[uChild] == 0) BindMethod(uChild, pfnMethod, 0);
 }
 

@@ -58,3 +58,25 @@ class XActionClass : public QebClass {
 // The initialised container classes whose base is the class at an id, in
 // the class manager's list order, and their ids.
 std::vector<uint32_t> XActionChildContainerIds(uint32_t uCtrId);
+
+// The children of every initialised class (as XActionChildContainerIds
+// gives them), indexed by one walk of the class list and kept while the
+// scope lives: a binding walk asks for the children of each class it binds
+// and of theirs again, and no class is initialised or withdrawn, nor an id
+// changed, inside one. Scopes nest: an inner one uses the outer's index.
+// One thread's walk at a time, as the tables are built.
+class XActionChildIndexScope {
+ public:
+  XActionChildIndexScope();
+  ~XActionChildIndexScope();
+  XActionChildIndexScope(const XActionChildIndexScope&) = delete;
+  XActionChildIndexScope& operator=(const XActionChildIndexScope&) = delete;
+  // The ids XActionChildContainerIds gives, from the index of the
+  // outermost scope; valid while it lives.
+  const std::vector<uint32_t>& Children(uint32_t uCtrId) const;
+  struct Index;
+
+ private:
+  Index* m_pIndex = nullptr;
+  bool m_bOwner = false;
+};

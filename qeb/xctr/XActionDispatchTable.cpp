@@ -150,6 +150,8 @@ void XActionDispatchTable::Build() {
       }
     }
   }
+  // One index of the classes' children serves every binding below.
+  const XActionChildIndexScope children;
   if (bClassTable) {
     if (m_pClassOwner != nullptr && m_pClassOwner->GetClassId() != nullptr) {
       ComponentRegistry::Iterator it(XActionClass::kMethodTable, *m_pClassOwner->GetClassId());
@@ -191,8 +193,10 @@ void XActionDispatchTable::Bind(uint32_t nCtrId, QebActionMethod_t pfnMethod, ui
     m_MethodTable[nCtrId] = pfnMethod;
     m_MethodBindingTable[nCtrId] = uState;
   }
-  if (b == 0 || b == 2)
-    for (uint32_t uChild : XActionChildContainerIds(nCtrId)) Bind(uChild, pfnMethod, 0x80);
+  if (b == 0 || b == 2) {
+    const XActionChildIndexScope children;
+    for (uint32_t uChild : children.Children(nCtrId)) Bind(uChild, pfnMethod, 0x80);
+  }
 }
 
 void XActionDispatchTable::MarkAllStale() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "CtrTestClasses.h"
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
@@ -215,6 +218,53 @@ TEST_F(XActionTest, AClassInitialisedLaterGetsItsMethodAtTheNextDispatch) {
   pLate->Release();
   delete pLateClass;
   a->Release();
+}
+
+// The children a binding walk reaches from each class: the initialised
+// classes whose base it is, in the class list's order, each once. A scope
+// keeps the index it was made with (no class changes inside a walk); the
+// next walk sees a class initialised since, and no longer one withdrawn.
+TEST_F(XActionTest, EachClassesChildrenAreItsInitialisedDirectSubclassesAndAScopeKeepsItsIndex) {
+  const auto id = [](XContainerClass& rClass) { return rClass.GetContainerId(); };
+  const auto walked = [](uint32_t uId) {
+    std::vector<uint32_t> ids;
+    const std::vector<XContainerClass*>& arr = XContainerClass::GetClassArray();
+    for (QebClass* p = QebClassManager::GetFirstInitialisedClass(); p != nullptr; p = p->GetNextClass())
+      if (p != arr[uId] && p->GetBaseClass() == arr[uId] && p->GetDispatchIndex() < arr.size() &&
+          arr[p->GetDispatchIndex()] == p)
+        ids.push_back(p->GetDispatchIndex());
+    return ids;
+  };
+  const std::vector<XContainerClass*>& arr = XContainerClass::GetClassArray();
+  for (uint32_t u = 0; u < arr.size(); ++u) {
+    if (arr[u] == nullptr) continue;
+    EXPECT_EQ(XActionChildContainerIds(u), walked(u)) << arr[u]->GetName();
+  }
+  EXPECT_EQ(XActionChildContainerIds(id(XTestDerived::c_class)), std::vector<uint32_t>{id(XTestLeaf::c_class)});
+  EXPECT_TRUE(XActionChildContainerIds(id(XTestLeaf::c_class)).empty());
+  EXPECT_TRUE(XActionChildContainerIds(static_cast<uint32_t>(arr.size())).empty());
+  const std::vector<uint32_t> before = XActionChildContainerIds(id(XTestBase::c_class));
+  ASSERT_EQ(std::count(before.begin(), before.end(), id(XTestDerived::c_class)), 1);
+
+  static const GUID s_ChildId = {0x3C000002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 10}};
+  static const QebClassInfo s_ChildInfo = {"XLateChild", 0, sizeof(XLate), &s_ChildId, nullptr, 0, 0, 0, nullptr,
+                                           nullptr};
+  auto* pChild = new XContainerClass(&s_ChildInfo, &XTestBase::c_class, nullptr, kCategoryContainer, &InitLate);
+  {
+    const XActionChildIndexScope outer;
+    ASSERT_EQ(QebClassManager::InitialiseClass(pChild), S_OK);
+    const XActionChildIndexScope inner;
+    EXPECT_EQ(inner.Children(id(XTestBase::c_class)), before) << "the outer scope's index serves the walk";
+  }
+  const std::vector<uint32_t> after = XActionChildContainerIds(id(XTestBase::c_class));
+  EXPECT_EQ(after, walked(id(XTestBase::c_class)));
+  EXPECT_EQ(std::count(after.begin(), after.end(), id(*pChild)), 1);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  const uint32_t uChild = id(*pChild);
+  delete pChild;
+  const std::vector<uint32_t> gone = XActionChildContainerIds(id(XTestBase::c_class));
+  EXPECT_EQ(std::count(gone.begin(), gone.end(), uChild), 0);
+  EXPECT_EQ(gone, before);
 }
 
 }  // namespace
