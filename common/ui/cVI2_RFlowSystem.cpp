@@ -394,29 +394,32 @@ bool cVI2_RFlowSystem::RegisterSceneFile(cVI2_RFlowScene* pScene) {
   return true;
 }
 
-bool cVI2_RFlowSystem::FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds) const {
+bool cVI2_RFlowSystem::FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds) {
   if (m_PreloadThread.m_bStarted) return false;
-  for (const auto& [strKey, pDocument] : m_SceneDocuments) {
+  for (auto& [strKey, pDocument] : m_SceneDocuments) {
     // A scene that names no file (its key is the menu folder) has no file
     // to check.
     if (strKey.empty() || strKey.back() == '/') continue;
     strFile = strKey;
-    Json::Value parsed;
-    const Json::Value* pScene = pDocument.get();
-    if (!pScene) {
+    if (!pDocument) {
       const auto itRaw = m_RawSceneFiles.find(strKey);
       if (itRaw == m_RawSceneFiles.end() || itRaw->second.empty()) {
         strWhy = cVUZ_File::IsStored(strKey.c_str()) ? "it is empty or cannot be read as JSON" : "it is not there";
         return true;
       }
+      auto pParsed = std::make_unique<Json::Value>();
       std::string strErrors;
-      if (!cVI2_JsonRead::Parse(itRaw->second.data(), itRaw->second.data() + itRaw->second.size(), parsed,
+      if (!cVI2_JsonRead::Parse(itRaw->second.data(), itRaw->second.data() + itRaw->second.size(), *pParsed,
                                 &strErrors)) {
         strWhy = cVI2_JsonRead::NotJsonReason(strErrors);
         return true;
       }
-      pScene = &parsed;
+      // The document read here is the one the preload would read: it is
+      // kept, and the preload parses only the files not checked.
+      pDocument = std::move(pParsed);
+      m_RawSceneFiles.erase(itRaw);
     }
+    const Json::Value* pScene = pDocument.get();
     strWhy = cVI2_2DSystem::DescribeUnusableSceneDocument(*pScene);
     if (strWhy.empty() && pfnNeeds) strWhy = DescribeUnmetSceneNeeds(strKey, *pScene, pfnNeeds);
     if (!strWhy.empty()) return true;

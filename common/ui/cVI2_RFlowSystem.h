@@ -130,7 +130,8 @@ class cVI2_RFlowSystem {
   // file that loads without what the callback of a scene naming it waits
   // on. False when every one can be used. A scene that names no file is not
   // looked at.
-  bool FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds = nullptr) const;
+  // Each file read is kept parsed, as the preload would keep it.
+  bool FindUnusableSceneFile(std::string& strFile, std::string& strWhy, SceneNeedsFn pfnNeeds = nullptr);
   cVI2_RFlowStart* GetStartNode() const { return m_pStartNode; }
   cVI2_RFlowBase* EnterItem(XID id, cVI2_2DP* pCaller, XID origin);
   cVI2_RFlowScene* GetTopScene() const { return m_Processor.GetTopScene(); }

@@ -768,6 +768,30 @@ TEST_F(CVI2RFlowSystemTest, ASceneFileThatGivesNoSceneOrLacksAWaitedOnItemIsFoun
   }
 }
 
+// The start-up's check reads every scene file once: what it parsed is kept,
+// and the preload after it parses nothing again (the documents stay the
+// same ones) and still ends complete.
+TEST_F(CVI2RFlowSystemTest, TheFilesTheCheckParsedAreKeptForThePreload) {
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw")) << m_Flow.GetError();
+  EXPECT_EQ(m_Flow.FindSceneJson("b.scn"), nullptr);
+  std::string strFile;
+  std::string strWhy;
+  ASSERT_FALSE(m_Flow.FindUnusableSceneFile(strFile, strWhy)) << strFile << ": " << strWhy;
+  const Json::Value* pA = m_Flow.FindSceneJson("a.scn");
+  const Json::Value* pB = m_Flow.FindSceneJson("b.scn");
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  EXPECT_TRUE((*pB)["scene"].isObject());
+  m_Flow.StartPreload();
+  for (int i = 0; i < 2000 && !m_Flow.IsPreloadComplete(); ++i) XTThread::Sleep(1);
+  ASSERT_TRUE(m_Flow.IsPreloadComplete());
+  EXPECT_EQ(m_Flow.FindSceneJson("a.scn"), pA);
+  EXPECT_EQ(m_Flow.FindSceneJson("b.scn"), pB);
+  // The documents outlive a reset, as the preload's do.
+  m_Flow.Reset();
+  EXPECT_EQ(m_Flow.FindSceneJson("b.scn"), pB);
+}
+
 // A scene parsed at once when the flow loads ("m_bImmediatePreload") is
 // looked at like the others.
 TEST_F(CVI2RFlowSystemTest, AnImmediatelyParsedSceneFileIsCheckedToo) {
