@@ -5,6 +5,7 @@
 // as a coded one showing which mip level is sampled.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
@@ -14,6 +15,7 @@
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XCustomShader.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XPalette.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XTextureStage.h"
@@ -80,8 +82,92 @@ bool XOglFormatOf(int32_t iFormat, XOglFormat* pOut) {
     case XImage::kImageFormat_RG8:
       *pOut = {XGL_RG, XGL_RG, XGL_UNSIGNED_BYTE, 1};
       return true;
+    // Indexed pictures go up expanded through their palette, four bytes a
+    // texel (the driver has no paletted textures).
+    case XImage::kImageFormat_P8:
+    case XImage::kImageFormat_P4:
+      *pOut = {XGL_RGBA8, XGL_RGBA, XGL_UNSIGNED_BYTE, 4};
+      return true;
     default:
       return false;
+  }
+}
+
+bool XOglIsPalettised(int32_t iFormat) {
+  return iFormat == XImage::kImageFormat_P8 || iFormat == XImage::kImageFormat_P4;
+}
+
+// A palette's entries as red, green, blue and alpha bytes, as many as the
+// image's indices can name (256 for 8-bit indices, 16 for 4-bit ones).
+// Entries the palette's data does not hold are clear black. 5- and 6-bit
+// channels are shifted up without repeating their high bits; formats
+// without alpha are opaque.
+std::vector<uint8_t> XOglPaletteColours(const XPalette& rPalette, uint32_t uEntries) {
+  std::vector<uint8_t> colours(uEntries * 4u, 0);
+  const uint32_t uBytes = rPalette.m_Data ? rPalette.m_Data->GetElementCount() : 0;
+  const uint8_t* pData = uBytes ? rPalette.m_Data->GetElements() : nullptr;
+  const bool bWide = rPalette.m_Format == kPaletteFormat_R8G8B8X8 || rPalette.m_Format == kPaletteFormat_R8G8B8A8;
+  const uint32_t uEntryBytes = bWide ? 4u : 2u;
+  for (uint32_t i = 0; i < uEntries && (i + 1) * uEntryBytes <= uBytes; ++i) {
+    const uint8_t* e = pData + i * uEntryBytes;
+    uint8_t* c = colours.data() + i * 4u;
+    const uint32_t uLittle = uint32_t{e[0]} | uint32_t{e[1]} << 8;
+    switch (rPalette.m_Format) {
+      case kPaletteFormat_R8G8B8X8:
+        c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = 255;
+        break;
+      case kPaletteFormat_R8G8B8A8:
+        c[0] = e[0], c[1] = e[1], c[2] = e[2], c[3] = e[3];
+        break;
+      case kPaletteFormat_R5G5B5:
+        c[0] = static_cast<uint8_t>((uLittle & 0x1Fu) << 3);
+        c[1] = static_cast<uint8_t>(((uLittle >> 5) & 0x1Fu) << 3);
+        c[2] = static_cast<uint8_t>(((uLittle >> 10) & 0x1Fu) << 3);
+        c[3] = 255;
+        break;
+      case kPaletteFormat_R5G6B5:
+        c[0] = static_cast<uint8_t>((uLittle & 0x1Fu) << 3);
+        c[1] = static_cast<uint8_t>(((uLittle >> 5) & 0x3Fu) << 2);
+        c[2] = static_cast<uint8_t>(((uLittle >> 11) & 0x1Fu) << 3);
+        c[3] = 255;
+        break;
+      case kPaletteFormat_NgcRGB5A3: {
+        const uint32_t w = uint32_t{e[0]} << 8 | e[1];  // high byte first
+        if (w & 0x8000u) {
+          c[0] = static_cast<uint8_t>(((w >> 10) & 0x1Fu) << 3);
+          c[1] = static_cast<uint8_t>(((w >> 5) & 0x1Fu) << 3);
+          c[2] = static_cast<uint8_t>((w & 0x1Fu) << 3);
+          c[3] = 255;
+        } else {
+          c[3] = static_cast<uint8_t>(((w >> 12) & 0x7u) << 5);
+          c[0] = static_cast<uint8_t>(((w >> 8) & 0xFu) << 4);
+          c[1] = static_cast<uint8_t>(((w >> 4) & 0xFu) << 4);
+          c[2] = static_cast<uint8_t>((w & 0xFu) << 4);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return colours;
+}
+
+// One level of indices (rows uStride bytes apart; 4-bit indices two a byte,
+// the first texel in the high half) as four bytes a texel through the
+// palette's colours. A texel whose index lies past its row reads index 0.
+void XOglExpandLevel(const uint8_t* pIndices, uint64_t uLevelSize, uint32_t w, uint32_t h, uint32_t uStride,
+                     bool bNibbles, const std::vector<uint8_t>& colours, std::vector<uint8_t>& out) {
+  out.assign(uint64_t{w} * h * 4u, 0);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint64_t uRow = uint64_t{y} * uStride;
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint64_t uAt = uRow + (bNibbles ? x / 2 : x);
+      uint32_t uIndex = 0;
+      if ((bNibbles ? x / 2 : x) < uStride && uAt < uLevelSize)
+        uIndex = bNibbles ? ((x & 1u) ? (pIndices[uAt] & 0x0Fu) : (pIndices[uAt] >> 4)) : pIndices[uAt];
+      std::memcpy(out.data() + (uint64_t{y} * w + x) * 4u, colours.data() + uIndex * 4u, 4);
+    }
   }
 }
 
@@ -118,6 +204,16 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
   XOglFormat f{};
   if (!XOglFormatOf(pImage->m_Format, &f)) return false;
   const bool bCompressed = f.uFormat == 0;
+  const bool bPalettised = XOglIsPalettised(pImage->m_Format);
+  if (bPalettised && !pImage->m_pPalette) {
+    QebLogPrintf(&g_XSOglUnit, XLogContext::kWarning, "indexed texture '%s' has no palette: not uploaded\n",
+                 pImage->m_Name.c_str());
+    return false;
+  }
+  const bool bNibbles = pImage->m_Format == XImage::kImageFormat_P4;
+  const std::vector<uint8_t> colours =
+      bPalettised ? XOglPaletteColours(*pImage->m_pPalette, bNibbles ? 16u : 256u) : std::vector<uint8_t>{};
+  std::vector<uint8_t> expanded;
   if (f.iAlignment) gl->PixelStorei(XGL_UNPACK_ALIGNMENT, f.iAlignment);
   if (bCompressed) QEB_ASSERT((*XGLWindows::GetInstance()).SupportsS3TCCompression() == true);
   const bool bReduce = XOglReduceTextures();
@@ -179,6 +275,10 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
       } else if (b3D) {
         // The entry-point table has no 3-D upload: 3-D textures stay empty.
       } else {
+        if (bPalettised && pLevel) {
+          XOglExpandLevel(pLevel, uLevelSize, w, h, uStride, bNibbles, colours, expanded);
+          pLevel = expanded.data();
+        }
         gl->TexImage2D(uTarget, iGlLevel, static_cast<int32_t>(f.uInternal), static_cast<int32_t>(w),
                        static_cast<int32_t>(h), 0, f.uFormat, f.uType, pLevel);
       }

@@ -14,6 +14,7 @@
 
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
@@ -23,6 +24,7 @@
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XImageRef.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPalette.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xsaux/XCompressImagesAction.h"
@@ -465,6 +467,115 @@ TEST_F(XGLEglTest, AMapsTextureIsMadeOnceAndARefusedCompressedLevelFails) {
   pSecondMap->Release();
   pBadMap->Release();
   pContext->Release();
+}
+
+// An indexed picture goes up as four bytes a texel through its palette,
+// every level: the driver hands back the palette's colours (with its alpha
+// where the palette's format has one), 4-bit indices read the first texel
+// from the high half, entries a short palette lacks are clear black, and a
+// picture without a palette is refused.
+TEST_F(XGLEglTest, IndexedImagesUploadAsTheirPalettesColoursOnEveryLevel) {
+  StartDrawActionOnce();
+  XGLWindows* gl = XGLWindows::GetInstance();
+  ASSERT_EQ(pDisplay->Initialise(1, pEgl.get(), pEgl.get()), 0) << pEgl->Describe();
+  using GetImageFn = void (*)(uint32_t, int32_t, uint32_t, uint32_t, void*);
+  auto pfnGetImage = Driver<GetImageFn>("glGetTexImage");
+  ASSERT_TRUE(pfnGetImage);
+  using Rgba = std::array<uint8_t, 4>;
+  struct Case {
+    const char* pszName;
+    int32_t iFormat;
+    int32_t iPalette;
+    std::vector<uint8_t> entries;     // the palette's bytes
+    std::vector<uint8_t> indices;     // every level, one after another
+    std::vector<std::vector<Rgba>> expected;  // per level, rows in order
+  };
+  const std::vector<Case> cases = {
+      {"8-bit indices, colours with alpha",
+       XImage::kImageFormat_P8,
+       kPaletteFormat_R8G8B8A8,
+       {10, 20, 30, 40, 200, 100, 50, 255, 0, 255, 0, 128, 7, 8, 9, 0},
+       {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2},  // 4 x 2, then 2 x 1, then 1 x 1
+       {{{10, 20, 30, 40}, {200, 100, 50, 255}, {0, 255, 0, 128}, {7, 8, 9, 0},
+         {7, 8, 9, 0}, {0, 255, 0, 128}, {200, 100, 50, 255}, {10, 20, 30, 40}},
+        {{10, 20, 30, 40}, {200, 100, 50, 255}},
+        {{0, 255, 0, 128}}}},
+      {"8-bit indices, colours without alpha",
+       XImage::kImageFormat_P8,
+       kPaletteFormat_R8G8B8X8,
+       {10, 20, 30, 40, 200, 100, 50, 0},
+       {1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1},
+       {{{200, 100, 50, 255}, {10, 20, 30, 255}, {10, 20, 30, 255}, {200, 100, 50, 255},
+         {200, 100, 50, 255}, {200, 100, 50, 255}, {10, 20, 30, 255}, {10, 20, 30, 255}},
+        {{10, 20, 30, 255}, {10, 20, 30, 255}},
+        {{200, 100, 50, 255}}}},
+      {"a short palette",
+       XImage::kImageFormat_P8,
+       kPaletteFormat_R8G8B8A8,
+       {1, 2, 3, 4},
+       {0, 9, 200, 0, 0, 0, 0, 0, 0, 0, 255},
+       {{{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4},
+         {1, 2, 3, 4}},
+        {{1, 2, 3, 4}, {1, 2, 3, 4}},
+        {{0, 0, 0, 0}}}},
+      // 0x801F: red 31; 0x07E0: green 63; 0xF800: blue 31 (no repeated bits).
+      {"4-bit indices, 5-6-5 colours",
+       XImage::kImageFormat_P4,
+       kPaletteFormat_R5G6B5,
+       {0x1F, 0x00, 0xE0, 0x07, 0x00, 0xF8},
+       {0x01, 0x22, 0x10, 0x20, 0x10},  // rows of two bytes, then one byte, then none
+       {{{248, 0, 0, 255}, {0, 252, 0, 255}, {0, 0, 248, 255}, {0, 0, 248, 255},
+         {0, 252, 0, 255}, {248, 0, 0, 255}, {0, 0, 248, 255}, {248, 0, 0, 255}},
+        {{0, 252, 0, 255}, {248, 0, 0, 255}},
+        {{248, 0, 0, 255}}}},  // a one-texel level has no whole byte of row: index 0
+      // High byte first: 0xFC00 opaque red 31; 0x4F80 alpha 4, red 15, green 8.
+      {"4-bit indices, 5-5-5 or 4-4-4-3 colours",
+       XImage::kImageFormat_P4,
+       kPaletteFormat_NgcRGB5A3,
+       {0xFC, 0x00, 0x4F, 0x80},
+       {0x10, 0x01, 0x11, 0x00, 0x10},
+       {{{240, 128, 0, 128}, {248, 0, 0, 255}, {248, 0, 0, 255}, {240, 128, 0, 128},
+         {240, 128, 0, 128}, {240, 128, 0, 128}, {248, 0, 0, 255}, {248, 0, 0, 255}},
+        {{240, 128, 0, 128}, {248, 0, 0, 255}},
+        {{248, 0, 0, 255}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    QebPtr<XImage> pImage;
+    pImage.Attach(XImage::Create());
+    pImage->m_Format = c.iFormat;
+    pImage->m_Width = 4;
+    pImage->m_Height = 2;
+    pImage->m_MipLevels = 3;
+    ASSERT_TRUE(pImage->AllocateLevels(true));
+    ASSERT_EQ(pImage->GetDataSize(), c.indices.size());
+    std::copy(c.indices.begin(), c.indices.end(), pImage->GetWritableData());
+    QebPtr<XPalette> pPalette = static_cast<XPalette*>(XContainerFromUnknown(XPalette::c_class.CreateInstance()));
+    pPalette->m_Format = c.iPalette;
+    std::copy(c.entries.begin(), c.entries.end(),
+              XMFImpl::Resize(&pPalette->m_Data, static_cast<uint32_t>(c.entries.size()), 1, XMFImpl::kDiscard));
+    pImage->SetPalette(pPalette.Get());
+    uint32_t uTexture = 0;
+    gl->GenTextures(1, &uTexture);
+    gl->BindTexture(XGL_TEXTURE_2D, uTexture);
+    while (gl->GetError() != 0) {
+    }
+    ASSERT_TRUE(XOglUploadImage(pImage.Get(), false, 0));
+    EXPECT_EQ(gl->GetError(), 0u);
+    for (size_t iLevel = 0; iLevel < c.expected.size(); ++iLevel) {
+      std::vector<Rgba> back(c.expected[iLevel].size());
+      gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
+      pfnGetImage(XGL_TEXTURE_2D, static_cast<int32_t>(iLevel), XGL_RGBA, XGL_UNSIGNED_BYTE, back.data());
+      EXPECT_EQ(back, c.expected[iLevel]) << "level " << iLevel;
+    }
+    gl->BindTexture(XGL_TEXTURE_2D, 0);
+  }
+  QebPtr<XImage> pBare;
+  pBare.Attach(XImage::Create());
+  pBare->m_Format = XImage::kImageFormat_P8;
+  pBare->m_Width = pBare->m_Height = 2;
+  ASSERT_TRUE(pBare->AllocateLevels(true));
+  EXPECT_FALSE(XOglUploadImage(pBare.Get(), false, 0));
 }
 
 namespace {
