@@ -9,7 +9,9 @@
 // "CourtShaded", whose stone shapes the shader library's copies draw, is
 // drawn by the engine's draw action in the running program: its walls show
 // the court's picture times their vertex colours, as the library's textured
-// programs make them.
+// programs make them. The court itself, drawn the same way by the plain
+// program, shows its palettised picture's colours (the palette's entries its
+// indices name) times its vertex colours, not black.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPalette.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
@@ -262,6 +265,13 @@ struct CourtDrawProbe {
   uint8_t auLeast[3] = {255, 255, 255};  // the picture's texels, each channel
   uint8_t auMost[3] = {0, 0, 0};
   uint32_t uPictures = 0;
+  // "Court" itself, whose picture is palettised: its colours are those of
+  // the palette's entries its indices name.
+  std::vector<uint8_t> plain;
+  std::vector<uint8_t> plainWhitened;
+  uint8_t auPlainLeast[3] = {255, 255, 255};
+  uint8_t auPlainMost[3] = {0, 0, 0};
+  uint32_t uPlainPictures = 0;
   uint32_t uReports = 0;
 };
 CourtDrawProbe g_CourtDraw;
@@ -385,6 +395,51 @@ void CourtWhitenPictures(XMeshInstance* pMesh) {
   });
 }
 
+// Every plain texture map a mesh instance reaches draws one white 16 x 16
+// picture of its own instead of its picture.
+void CourtWhitenPlainPictures(XMeshInstance* pMesh) {
+  CourtWalk(pMesh, [](XContainer* p) {
+    if (!p->GetClass()->IsKindOf(&XTextureMap::c_class)) return false;
+    auto* pMap = static_cast<XTextureMap*>(p);
+    XImage* pImage = XImage::Create();
+    pImage->m_Width = 16;
+    pImage->m_Height = 16;
+    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+    pImage->m_MipLevels = 1;
+    pImage->AllocateLevels(true);
+    std::fill(pImage->GetWritableData(), pImage->GetWritableData() + pImage->GetDataSize(), uint8_t{255});
+    if (pMap->m_Texture != nullptr) pMap->m_Texture->Release();
+    pMap->m_Texture = pImage;  // the creation reference passes on
+    pMap->m_MipFilter = kFilterModeNone;
+    return true;
+  });
+}
+
+// The range of each colour channel over the palette entries that the
+// indices of a mesh instance's palettised pictures name (level 0).
+void CourtPaletteRange(XMeshInstance* pMesh, CourtDrawProbe& rProbe) {
+  CourtWalk(pMesh, [&rProbe](XContainer* p) {
+    if (!p->GetClass()->IsKindOf(&XImage::c_class)) return false;
+    const auto* pImage = static_cast<const XImage*>(p);
+    const XPalette* pPalette = pImage->m_pPalette;
+    if (pImage->GetFormat() != XImage::kImageFormat_P8 || pImage->GetData() == nullptr || pPalette == nullptr ||
+        pPalette->m_Format != kPaletteFormat_R8G8B8A8 || pPalette->m_Data == nullptr ||
+        pPalette->m_Data->GetElementCount() != 1024)
+      return true;
+    ++rProbe.uPlainPictures;
+    const uint8_t* pEntries = pPalette->m_Data->GetElements();
+    const size_t uTexels = std::min<size_t>(static_cast<size_t>(pImage->m_Width) * pImage->m_Height,
+                                            pImage->GetDataSize());
+    for (size_t i = 0; i < uTexels; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t v = pEntries[4u * pImage->GetData()[i] + c];
+        rProbe.auPlainLeast[c] = std::min(rProbe.auPlainLeast[c], v);
+        rProbe.auPlainMost[c] = std::max(rProbe.auPlainMost[c], v);
+      }
+    return true;
+  });
+}
+
 // The range of each colour channel over the texels of the platform
 // shaders' pictures a mesh instance reaches (32-bit pictures, red first).
 void CourtPictureRange(XMeshInstance* pMesh, CourtDrawProbe& rProbe) {
@@ -424,10 +479,64 @@ bool CourtDrawQuery() {
     if (strWhy.empty()) g_CourtDraw.whitened = CourtDraw(pShaded, strWhy);
     pShaded->Release();
   }
+  if (XMeshInstance* pPlain = CourtInstance("Court"); pPlain != nullptr && strWhy.empty()) {
+    CourtPaletteRange(pPlain, g_CourtDraw);
+    g_CourtDraw.plain = CourtDraw(pPlain, strWhy);
+    CourtWhitenPlainPictures(pPlain);
+    if (strWhy.empty()) g_CourtDraw.plainWhitened = CourtDraw(pPlain, strWhy);
+    pPlain->Release();
+  }
   g_CourtDraw.strWhyNot = strWhy;
   g_CourtDraw.uReports = asserts.Count();
   if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
   return false;
+}
+
+// What is wrong with a court drawn with its pictures, against the same
+// drawn with white ones, given its pictures' channel ranges (empty: it
+// shows its pictures' colours times its vertex colours).
+std::string CourtDrawnFaults(const std::string& strPrefix, const std::vector<uint8_t>& rDrawn,
+                             const std::vector<uint8_t>& rWhite, const uint8_t (&auLeast)[3],
+                             const uint8_t (&auMost)[3]) {
+  std::string strResult;
+  const size_t uPixels = static_cast<size_t>(kCourtViewWidth) * kCourtViewHeight;
+  if (rDrawn.size() != uPixels * 4 || rWhite.size() != uPixels * 4) {
+    strResult += strPrefix + "NO-PICTURES ";
+  } else {
+    // Where the court is drawn, each pixel is the picture's texel (filtered)
+    // times the vertex colour that the white pictures leave alone: the
+    // quotient of the two lies within the picture's colours.
+    uint32_t uCovered = 0, uVertexColourOnly = 0, uOutside = 0;
+    std::vector<uint32_t> quotients;
+    for (size_t i = 0; i < uPixels; ++i) {
+      const uint8_t* pShaded = &rDrawn[4 * i];
+      const uint8_t* pWhite = &rWhite[4 * i];
+      if (pShaded[3] == 0 || pWhite[3] == 0) continue;
+      ++uCovered;
+      bool bSame = true;
+      uint32_t uQuotient = 0;
+      for (int c = 0; c < 3; ++c) {
+        bSame = bSame && std::abs(pShaded[c] - pWhite[c]) <= 1;
+        const int iQuotient = pWhite[c] != 0 ? (255 * pShaded[c] + pWhite[c] / 2) / pWhite[c] : 0;
+        if (iQuotient < auLeast[c] - 4 || iQuotient > auMost[c] + 4) ++uOutside;
+        uQuotient = (uQuotient << 8) | static_cast<uint32_t>(std::clamp(iQuotient, 0, 255));
+      }
+      uVertexColourOnly += bSame ? 1u : 0u;
+      quotients.push_back(uQuotient);
+    }
+    std::sort(quotients.begin(), quotients.end());
+    const size_t uDistinct =
+        static_cast<size_t>(std::unique(quotients.begin(), quotients.end()) - quotients.begin());
+    // The south wall (y 0 to 3 of the view's -0.5 to 3.5, x -8 to 8 of -9
+    // to 9) fills two thirds of the view.
+    if (uCovered < uPixels / 2) strResult += strPrefix + "COVERED(" + std::to_string(uCovered) + ") ";
+    if (uVertexColourOnly > uCovered / 8)
+      strResult += strPrefix + "VERTEX-COLOUR-ONLY(" + std::to_string(uVertexColourOnly) + ") ";
+    if (uOutside > uCovered / 50) strResult += strPrefix + "NOT-THE-PICTURES-COLOURS(" + std::to_string(uOutside) + ") ";
+    // The stone's texels differ: the quotients are not one colour.
+    if (uDistinct < 8) strResult += strPrefix + "ONE-COLOUR(" + std::to_string(uDistinct) + ") ";
+  }
+  return strResult;
 }
 
 void CourtDrawRunAndCheck() {
@@ -439,46 +548,12 @@ void CourtDrawRunAndCheck() {
   std::filesystem::remove_all("shellcourt_draw_data", ec);
   const CourtDrawProbe& p = g_CourtDraw;
   std::string strResult;
-  const size_t uPixels = static_cast<size_t>(kCourtViewWidth) * kCourtViewHeight;
   if (!p.bDone) strResult += "NO-MATCH ";
   if (!p.strWhyNot.empty()) strResult += "NOT-DRAWN(" + p.strWhyNot + ") ";
   if (p.uPictures == 0) strResult += "NO-PICTURE ";
-  if (p.shaded.size() != uPixels * 4 || p.whitened.size() != uPixels * 4) {
-    strResult += "NO-PICTURES ";
-  } else {
-    // Where the court is drawn, each pixel is the picture's texel (filtered)
-    // times the vertex colour that the white pictures leave alone: the
-    // quotient of the two lies within the picture's colours.
-    uint32_t uCovered = 0, uVertexColourOnly = 0, uOutside = 0;
-    std::vector<uint32_t> quotients;
-    for (size_t i = 0; i < uPixels; ++i) {
-      const uint8_t* pShaded = &p.shaded[4 * i];
-      const uint8_t* pWhite = &p.whitened[4 * i];
-      if (pShaded[3] == 0 || pWhite[3] == 0) continue;
-      ++uCovered;
-      bool bSame = true;
-      uint32_t uQuotient = 0;
-      for (int c = 0; c < 3; ++c) {
-        bSame = bSame && std::abs(pShaded[c] - pWhite[c]) <= 1;
-        const int iQuotient = pWhite[c] != 0 ? (255 * pShaded[c] + pWhite[c] / 2) / pWhite[c] : 0;
-        if (iQuotient < p.auLeast[c] - 4 || iQuotient > p.auMost[c] + 4) ++uOutside;
-        uQuotient = (uQuotient << 8) | static_cast<uint32_t>(std::clamp(iQuotient, 0, 255));
-      }
-      uVertexColourOnly += bSame ? 1u : 0u;
-      quotients.push_back(uQuotient);
-    }
-    std::sort(quotients.begin(), quotients.end());
-    const size_t uDistinct =
-        static_cast<size_t>(std::unique(quotients.begin(), quotients.end()) - quotients.begin());
-    // The south wall (y 0 to 3 of the view's -0.5 to 3.5, x -8 to 8 of -9
-    // to 9) fills two thirds of the view.
-    if (uCovered < uPixels / 2) strResult += "COVERED(" + std::to_string(uCovered) + ") ";
-    if (uVertexColourOnly > uCovered / 8)
-      strResult += "VERTEX-COLOUR-ONLY(" + std::to_string(uVertexColourOnly) + ") ";
-    if (uOutside > uCovered / 50) strResult += "NOT-THE-PICTURES-COLOURS(" + std::to_string(uOutside) + ") ";
-    // The stone's texels differ: the quotients are not one colour.
-    if (uDistinct < 8) strResult += "ONE-COLOUR(" + std::to_string(uDistinct) + ") ";
-  }
+  if (p.uPlainPictures == 0) strResult += "NO-PALETTISED-PICTURE ";
+  strResult += CourtDrawnFaults("", p.shaded, p.whitened, p.auLeast, p.auMost);
+  strResult += CourtDrawnFaults("PLAIN-", p.plain, p.plainWhitened, p.auPlainLeast, p.auPlainMost);
   if (p.uReports != 0) strResult += "REPORTS(" + std::to_string(p.uReports) + ") ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "COURT-DRAWN" : strResult.c_str());
   std::fflush(stderr);
@@ -486,6 +561,7 @@ void CourtDrawRunAndCheck() {
 }
 
 TEST(QtShellRtgCourtTest, TheLibraryShadedCourtDrawsWithTheLibrarysProgramsAndTheCourtsPicture) {
+  // The plain court is drawn in the same run: its palettised picture's colours.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(CourtDrawRunAndCheck(), ::testing::ExitedWithCode(0), "COURT-DRAWN");
 }
