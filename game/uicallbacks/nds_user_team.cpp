@@ -1,6 +1,7 @@
 #include "game/uicallbacks/nds_user_team.h"
 
 #include <string>
+#include <vector>
 
 #include "common/eventsystem/XID.h"
 #include "common/ui/cNDS_Query.h"
@@ -522,6 +523,19 @@ int NDSPRIMER_SavedTeamList(cNDS_Query* pQuery) {
   return pList->GetCount();
 }
 
+// A saved team's row logged whenever what it shows changes (the program's
+// log tells what the editor's list reads, star and change marks included).
+namespace {
+void LogShownRow(uint32_t uTeam, const std::string& strText) {
+  static std::vector<std::string> s_shown;
+  if (uTeam >= 256u) return;
+  if (s_shown.size() <= uTeam) s_shown.resize(uTeam + 1u);
+  if (s_shown[uTeam] == strText) return;
+  s_shown[uTeam] = strText;
+  QebPrintf("nds_user_team: saved team %u shows \"%s\"\n", uTeam + 1u, strText.c_str());
+}
+}  // namespace
+
 int NDSPRIMER_SavedTeamEntry(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   pQuery->m_ResultID = pQuery->m_ContextID;
@@ -549,6 +563,7 @@ int NDSPRIMER_SavedTeamEntry(cNDS_Query* pQuery) {
     if (pEdit->IsChanged() || pTeam->IsChanged()) strText += " *";
   }
   pQuery->m_DisplayText = strText.c_str();
+  LogShownRow(static_cast<uint32_t>(iTeam), strText);
   return 1;
 }
 

@@ -6,7 +6,8 @@
 // "zed" (saved, and the team edited); Right twice (the saved teams, then
 // Use) reaches Use, whose Enter makes it the team played with (saved
 // again), Down reaches Back and Enter leads back to the main menu. The next
-// run of the program loads the three teams from its save file.
+// run of the program loads the three teams from its save file, and a run
+// after it opens the editor again, whose list shows "zed" with the star.
 // A second run goes on from Use to the rename entry and renames "zed": the
 // save file keeps the team under its new name only. A third names two of
 // the new team's creatures and saves the team under its own name before
@@ -54,6 +55,34 @@ void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
       << again.strOutput;
 }
 
+// A second run of the program opens the editor again by keys (the normal
+// start, then Down twice and Enter at the main menu): its saved-team list
+// shows the three teams in the save's order, "zed" last and marked with the
+// star text as the team in use.
+void ExpectASecondRunListsTheTeamInUseWithTheStar(const ScratchData& data, int iSeconds) {
+  std::string strKeys = kTeamEditorKeys;
+  strKeys.resize(strKeys.find("4700 28 down"));
+  data.Write("keys.txt", strKeys);
+  // The run ends once the third row has shown something.
+  const std::string strStarred = "nds_user_team: saved team 3 shows \"* zed\"";
+  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+    const size_t uRow = strOutput.find("nds_user_team: saved team 3 shows \"");
+    return uRow != std::string::npos && strOutput.find('\n', uRow) != std::string::npos;
+  });
+  ASSERT_FALSE(again.bHung) << again.strOutput;
+  shelltest::ExpectInOrder(again.strOutput, {"SaveGameMan: 3 saved teams of peep 1 loaded",
+                                             "Flow scene 'Team Editor' entered", strStarred});
+  // The two older teams keep their places and carry no star.
+  for (const char* pszRow : {"nds_user_team: saved team 1 shows \"", "nds_user_team: saved team 2 shows \""}) {
+    const size_t uRow = again.strOutput.find(pszRow);
+    ASSERT_NE(uRow, std::string::npos) << pszRow << "\n" << again.strOutput;
+    EXPECT_NE(again.strOutput.compare(uRow + std::char_traits<char>::length(pszRow), 2, "* "), 0)
+        << again.strOutput.substr(uRow, 80);
+  }
+  EXPECT_EQ(again.strOutput.find("nds_user_team: saved team 4 shows"), std::string::npos) << again.strOutput;
+  EXPECT_EQ(again.strOutput.find("AddressSanitizer"), std::string::npos) << again.strOutput;
+}
+
 // The editor's run, on fixed steps, with the keys given: it ends once the
 // log shows the line given and, after it, the main menu entered again.
 constexpr const char* kBackAtTheMenu = "Flow scene 'Front End' entered again";
@@ -81,8 +110,10 @@ TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile)
     ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
     uAt = uStep;
   }
-  // The save file holds the team: the next start loads three.
+  // The save file holds the team: the next start loads three, and the
+  // editor lists it there with the star of the team in use.
   ExpectTheNextStartLoadsThreeTeams(data, iSeconds);
+  ExpectASecondRunListsTheTeamInUseWithTheStar(data, iSeconds);
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
