@@ -365,6 +365,18 @@ std::vector<uint8_t> CourtDraw(XMeshInstance* pMesh, std::string& rWhyNot) {
   return pixels;
 }
 
+// A white 16 x 16 picture (one reference, the caller's).
+XImage* CourtWhitePicture() {
+  XImage* pImage = XImage::Create();
+  pImage->m_Width = 16;
+  pImage->m_Height = 16;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->m_MipLevels = 1;
+  pImage->AllocateLevels(true);
+  std::fill(pImage->GetWritableData(), pImage->GetWritableData() + pImage->GetDataSize(), uint8_t{255});
+  return pImage;
+}
+
 // Every platform shader's pictures a mesh instance reaches become one white
 // 16 x 16 picture of its own (the maps' sampling kept): what is drawn then is
 // the vertex colour alone.
@@ -375,13 +387,7 @@ void CourtWhitenPictures(XMeshInstance* pMesh) {
     XTextureMap* pOld = pReference->m_TextureMap;
     if (pOld == nullptr) return true;
     auto* pMap = XSNewContainer<XOglTextureMap>();
-    XImage* pImage = XImage::Create();
-    pImage->m_Width = 16;
-    pImage->m_Height = 16;
-    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-    pImage->m_MipLevels = 1;
-    pImage->AllocateLevels(true);
-    std::fill(pImage->GetWritableData(), pImage->GetWritableData() + pImage->GetDataSize(), uint8_t{255});
+    XImage* pImage = CourtWhitePicture();
     pMap->m_Texture = pImage;  // the creation reference passes on
     pMap->m_MinFilter = pOld->m_MinFilter;
     pMap->m_MagFilter = pOld->m_MagFilter;
@@ -401,13 +407,7 @@ void CourtWhitenPlainPictures(XMeshInstance* pMesh) {
   CourtWalk(pMesh, [](XContainer* p) {
     if (!p->GetClass()->IsKindOf(&XTextureMap::c_class)) return false;
     auto* pMap = static_cast<XTextureMap*>(p);
-    XImage* pImage = XImage::Create();
-    pImage->m_Width = 16;
-    pImage->m_Height = 16;
-    pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
-    pImage->m_MipLevels = 1;
-    pImage->AllocateLevels(true);
-    std::fill(pImage->GetWritableData(), pImage->GetWritableData() + pImage->GetDataSize(), uint8_t{255});
+    XImage* pImage = CourtWhitePicture();
     if (pMap->m_Texture != nullptr) pMap->m_Texture->Release();
     pMap->m_Texture = pImage;  // the creation reference passes on
     pMap->m_MipFilter = kFilterModeNone;
