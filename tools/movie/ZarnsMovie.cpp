@@ -1,62 +1,44 @@
-// zarns_movie <source.txt> <out.wmv>: paints the test clip the source
-// describes (Width, Height, Rate, Frames, Tone lines) and encodes it: eight
-// colour bars over the top three quarters, a grey ramp below, the same in
-// every frame, and a sine tone of Tone Hz (0: silent, no sound stream).
+// zarns_movie <source.txt> <out.wmv> [<face.ttf>]: paints the clip the
+// source describes (MovieSource) and encodes it: the test card (eight colour
+// bars over the top three quarters, a grey ramp below, the same in every
+// frame) or the title card (SplashTitle, lettered in the face given), with
+// a sine tone of Tone Hz (0: silent, no sound stream).
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "sys/movie/SysMovieEncoder.h"
-
-namespace {
-
-bool ReadSource(const char* pszPath, SysMovieEncoder::Settings& s, std::string& strError) {
-  std::ifstream in(pszPath);
-  if (!in) {
-    strError = std::string(pszPath) + ": cannot be read";
-    return false;
-  }
-  std::string line;
-  int iLine = 0;
-  while (std::getline(in, line)) {
-    ++iLine;
-    if (line.empty() || line[0] == '#') continue;
-    char szKey[32] = {};
-    double d = 0.0;
-    if (std::sscanf(line.c_str(), "%31s = %lf", szKey, &d) != 2) {
-      strError = std::string(pszPath) + ":" + std::to_string(iLine) + ": expected 'Key = number'";
-      return false;
-    }
-    const std::string key = szKey;
-    if (key == "Width") s.m_iWidth = static_cast<int32_t>(d);
-    else if (key == "Height") s.m_iHeight = static_cast<int32_t>(d);
-    else if (key == "Rate") s.m_iRate = static_cast<int32_t>(d);
-    else if (key == "Frames") s.m_iFrames = static_cast<int32_t>(d);
-    else if (key == "Tone") s.m_fToneHz = static_cast<float>(d);
-    else {
-      strError = std::string(pszPath) + ":" + std::to_string(iLine) + ": unknown key '" + key + "'";
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
+#include "tools/movie/MovieSource.h"
+#include "tools/movie/SplashTitle.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: zarns_movie <source.txt> <out.wmv>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: zarns_movie <source.txt> <out.wmv> [<face.ttf>]\n");
     return 2;
   }
-  SysMovieEncoder::Settings s;
+  MovieSource source;
   std::string strError;
-  if (!ReadSource(argv[1], s, strError)) {
+  if (!source.Load(argv[1], &strError)) {
     std::fprintf(stderr, "zarns_movie: %s\n", strError.c_str());
     return 1;
   }
-  const int32_t w = s.m_iWidth, h = s.m_iHeight;
-  auto draw = [w, h](int32_t, uint8_t* p) { SysMovieEncoder::PaintTestPattern(w, h, p); };
+  const SysMovieEncoder::Settings& s = source.m_Settings;
+  SysMovieEncoder::DrawFrame draw;
+  SplashTitle title;
+  if (source.m_ePainter == MovieSource::Painter::kTitle) {
+    if (argc != 4) {
+      std::fprintf(stderr, "zarns_movie: %s: the title card needs a font face (the third argument)\n", argv[1]);
+      return 1;
+    }
+    if (!title.Prepare(argv[3], source.m_strTitle, source.m_strMaker, s.m_iWidth, s.m_iHeight, &strError)) {
+      std::fprintf(stderr, "zarns_movie: %s: %s\n", argv[1], strError.c_str());
+      return 1;
+    }
+    const int32_t iFrames = s.m_iFrames;
+    draw = [&title, iFrames](int32_t iFrame, uint8_t* p) { title.Paint(iFrame, iFrames, p); };
+  } else {
+    const int32_t w = s.m_iWidth, h = s.m_iHeight;
+    draw = [w, h](int32_t, uint8_t* p) { SysMovieEncoder::PaintTestPattern(w, h, p); };
+  }
   if (!SysMovieEncoder::Write(argv[2], s, draw, &strError)) {
     std::fprintf(stderr, "zarns_movie: %s\n", strError.c_str());
     return 1;
