@@ -38,6 +38,7 @@
 #include "game/netplay/Platform.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/uicallbacks/UICB_Scene_SplashScreen.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformSwitchMsWin.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -417,10 +418,12 @@ bool QtShell_Game::HasNamedShots() const {
 }
 
 namespace {
-// Whether the flow's top scene is the one of that name, loaded.
+// Whether the flow's top scene is the one of that name, loaded and taking
+// input (the start screen only once its clip has played).
 bool IsFlowSceneShown(const std::string& strName) {
   const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
-  return pTop != nullptr && pTop->IsLoaded() && strName == pTop->GetName();
+  return pTop != nullptr && pTop->IsLoaded() && strName == pTop->GetName() &&
+         UICB_Scene_SplashScreen::TakesInput(*pTop);
 }
 // Whether the running online session's lobby holds that many players.
 bool LobbyHolds(uint32_t uPlayers) {

@@ -158,6 +158,14 @@ void cVI2_2DMovie::SetResID(uint32_t uResID) {
     m_bStarted = false;
     return;
   }
+  if (m_MoviePath.IsNotEmpty() && !m_bStarted) {
+    // Stopped before a draw started it (a timeline that ran on while
+    // nothing was drawn): there is nothing to stop, and a later draw must
+    // not start it after its end.
+    m_MoviePath.Empty();
+    ClearSubtitles();
+    return;
+  }
   if (c_pMoviePlayer) {
     m_bStopRequested = true;
     ClearSubtitles();

@@ -40,8 +40,9 @@ class cVI2_2DMovie : public cVI2_2DP {
   uint16_t GetType() const override { return VI2UI_TYPE_VIDEO; }
   void Reset() override;
   // The same id does nothing. A video resource of the list gives the movie
-  // path (the video folder and the file's title); anything else, with a
-  // player present, asks for a stop and clears the subtitles.
+  // path (the video folder and the file's title); anything else forgets a
+  // movie no draw has started yet, or, with a player present, asks for a
+  // stop; either clears the subtitles.
   void SetResID(uint32_t uResID) override;
   void Render() override;
   bool IsTextured() const override { return true; }

@@ -8,6 +8,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_FocusSystem.h"
 #include "common/ui/cVI2_Navigation.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/audio/SoundMan.h"
 #include "game/frontend/NUI_Cache.h"
@@ -127,9 +128,14 @@ bool SplashMovieHolds() {
   if (!pEvent) return false;
   if (pEvent->IsActive()) {
     data.m_bMovieSeen = true;
+    ++data.m_iMovieHeldUpdates;
     return true;
   }
-  if (data.m_bMovieSeen) data.m_bMovieDone = true;
+  if (data.m_bMovieSeen) {
+    data.m_bMovieDone = true;
+    QebPrintf("UICB_Scene_SplashScreen: the clip has played (it held the scene for %d updates)\n",
+              static_cast<int>(data.m_iMovieHeldUpdates));
+  }
   return false;
 }
 
@@ -196,6 +202,12 @@ QebPlatform::Gamer FindSignedInGamer(const std::vector<QebPlatform::Gamer>& game
   for (const QebPlatform::Gamer& gamer : gamers)
     if (gamer.GetLogin() == login) return gamer;
   return QebPlatform::Gamer();
+}
+
+bool TakesInput(const cVI2_RFlowScene& scene) {
+  if (scene.GetSceneCallback() != &UICBInterface_ALL_SCENE::UICallback_SplashScreen) return true;
+  const UICB_SplashScreenData& data = gUICB_SplashScreen_DATA;
+  return data.m_pScene != nullptr && data.m_pScene == scene.GetScene() && data.m_iState != kState_SetUpDiscovery;
 }
 
 int OnEnter(cVI2_2DP* pCaller) {

@@ -31,6 +31,8 @@ struct UICB_SplashScreenData {
   int32_t m_iState = 0;
   bool m_bMovieDone = false;
   bool m_bMovieSeen = false;
+  // The updates the clip's event has held the scene for this visit.
+  int32_t m_iMovieHeldUpdates = 0;
   // The gamer handed to the saves, and whether the player has answered the
   // choice a save that cannot be read brings.
   QebPlatform::Gamer m_Gamer;
@@ -71,6 +73,11 @@ int OnUpdate(cVI2_2DP* pCaller);
 // Program start and exit: the pointers, the state and the movie gate; the
 // sign-in login stays.
 void Reset();
+// Whether a flow scene shown takes a player's input yet: any scene but the
+// start screen does; the start screen once its clip has played and its pad
+// discovery is set up (state 1 on), so that a start pressed from then on is
+// the one it takes.
+bool TakesInput(const cVI2_RFlowScene& scene);
 // The gamer of the list whose login is the sign-in login (an empty gamer
 // when none is).
 QebPlatform::Gamer FindSignedInGamer(const std::vector<QebPlatform::Gamer>& gamers,

@@ -68,7 +68,8 @@
 // for a scene of the UI flow instead of pressing anything:
 //
 //   ui 900  wait Local Lobby   (from frame 900 on, hold until the flow's
-//                               top scene "Local Lobby" is shown)
+//                               top scene "Local Lobby" is shown and
+//                               takes input: the program says when)
 //   ui 40   28 down            (Return 40 frames after it was)
 //
 // The rest of the line is the scene's name as the flow names it (1 to 64

@@ -7,12 +7,13 @@
 #include <string>
 
 // Return at the start screen ("Splash"): at frame 900, as the tests have
-// always pressed it, or 60 frames after the scene is shown when it comes
+// always pressed it, or 60 frames after the scene takes input when it does
 // later than frame 840. The boot before it waits on threads, so on a loaded
-// machine the scene comes at a later frame than on a quiet one; and the
-// scene sets its pad discovery up as it is shown (a start held while it is
-// set up is not taken), hence the 60 frames. The wait is met at frame 840
-// (or when the scene is shown, if later): the "ui" lines after these count
+// machine the scene comes at a later frame than on a quiet one. A wait for
+// the start screen is met once its clip has played (three seconds, in which
+// it takes no press) and its pad discovery is set up; the 60 frames keep a
+// quiet machine's press at 900. The wait is met at frame 840
+// (or when the scene takes input, if later): the "ui" lines after these count
 // their frames from there, so that frame 840 + n is the old frame of a line
 // "ui n"; a script's plain lines (the front end's keys of /FRONTENDKEYS:)
 // keep their own frames.

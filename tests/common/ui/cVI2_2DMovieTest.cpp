@@ -250,6 +250,26 @@ TEST_F(CVI2MovieItemTest, TheEndIsReportedClearsTheResourceAndTheSameIdStartsItA
   EXPECT_FALSE(m_pMovie->IsMoviePlaying());
 }
 
+TEST_F(CVI2MovieItemTest, AMovieStoppedBeforeAnyDrawStartedItIsNeverPlayedByALaterDraw) {
+  WriteList("Clip_Subs.txt", "0 \"SUB_A\"\n");
+  m_pMovie->SetSubtitleFile("Clip_Subs.txt");
+  Play();
+  EXPECT_TRUE(m_pMovie->IsMoviePlaying());  // asked for: a wait in the same tick holds
+  m_pMovie->SetResID(0);                    // its timeline stopped it undrawn
+  EXPECT_FALSE(m_pMovie->IsMoviePlaying());
+  EXPECT_TRUE(m_pMovie->GetMoviePath().IsEmpty());
+  EXPECT_FALSE(m_pMovie->AreSubtitlesLoaded());
+  DrawAt(0.5f);
+  EXPECT_EQ(g_Source.iOpens, 0);
+  EXPECT_FALSE(m_pMovie->IsMoviePlaying());
+  EXPECT_FALSE(m_pText->IsActiveWithParents());  // no subtitle shown
+  // Asked for again, it plays.
+  Play();
+  DrawAt(0.0f);
+  EXPECT_EQ(g_Source.iOpens, 1);
+  EXPECT_TRUE(m_pMovie->IsMoviePlaying());
+}
+
 TEST_F(CVI2MovieItemTest, AMovieThatCannotBePlayedEndsAtOnceWithAReport) {
   g_Source.bOpenable = false;
   Play();

@@ -90,6 +90,7 @@ TEST_F(UICBSplashScreenTest, TheClipHoldsEveryStateUntilItsEventHasEnded) {
   EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
   EXPECT_FALSE(UserMan::IsPadDiscoveryActive());
   EXPECT_TRUE(gUICB_SplashScreen_DATA.m_bMovieSeen);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iMovieHeldUpdates, 3);
 
   pClip->SetActive(false);
   Update();
@@ -108,6 +109,7 @@ TEST_F(UICBSplashScreenTest, TheClipHoldsEveryStateUntilItsEventHasEnded) {
   EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
   EXPECT_FALSE(gUICB_SplashScreen_DATA.m_bMovieSeen);
   EXPECT_FALSE(gUICB_SplashScreen_DATA.m_bMovieDone);
+  EXPECT_EQ(gUICB_SplashScreen_DATA.m_iMovieHeldUpdates, 0);
   Update();
   EXPECT_EQ(State(), splash::kState_SetUpDiscovery);
 }

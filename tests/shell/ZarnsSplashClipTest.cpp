@@ -1,0 +1,116 @@
+// The start screen's clip as `zarns` plays it: the normal start comes to the
+// start screen, whose "MOV_Splash" plays the title card the build made
+// ("Splash", from data/Movies/Splash.txt) for its three seconds; the scene
+// takes no start press while the clip's event runs, and the key script's
+// wait for the start screen is met only once the clip has played and the
+// scene takes input, so its Return is the press that signs the player in.
+// The clip's middle frame, decoded from the file the build wrote, is the
+// golden picture tests/shell/golden/SplashClipFrame045.png: the game's name
+// in gold, the rule and the maker's line on the start screen's navy.
+#include <gtest/gtest.h>
+#include <lodepng.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sys/movie/SysMovieDecoder.h"
+#include "tests/shell/GoldenPicture.h"
+#include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
+#include "tests/shell/ShellLoadFactor.h"
+#include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+namespace fs = std::filesystem;
+
+constexpr const char* kSplashClipPlayed = "UICB_Scene_SplashScreen: the clip has played (it held the scene for ";
+constexpr const char* kSplashPressed = "UICB_Scene_SplashScreen: peep 1 pressed start";
+constexpr const char* kSplashHomeEntered = "UICB_Scene_Home: entered";
+
+// The updates the clip's event holds the scene: the update of the tick the
+// scene comes up on, then the event's 181 ticks (its stop at 180 and the
+// stop's own tick).
+constexpr int kSplashHeldUpdates = 182;
+
+TEST(ZarnsSplashClipTest, TheStartScreenPlaysItsClipThenTakesTheReturnThatSignsThePlayerIn) {
+  ScratchData data("splash_clip_headless");
+  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS);
+  shelltest::WriteStoppedFrontEndKeysStart(data);
+  const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
+  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    return strOutput.find(kSplashHomeEntered) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string& log = run.strOutput;
+  // The clip's event ran its whole length, however the frames were drawn.
+  EXPECT_NE(log.find(kSplashClipPlayed + std::to_string(kSplashHeldUpdates) + " updates)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("movie 'uidata:/video/Splash' cannot be played"), std::string::npos) << log;
+  // In order: the start screen entered, the clip played out, the wait met
+  // (the scene takes input), the Return taken, the home menu.
+  shelltest::ExpectInOrder(log, {"Flow scene 'Splash' entered", kSplashClipPlayed,
+                                 "Key script: the scene \"Splash\" is shown at tick ", kSplashPressed,
+                                 "handed to the save manager", kSplashHomeEntered});
+  // The wait is met no earlier than its frame, the Return 60 frames later.
+  const long lMet = shelltest::WaitMetAt(log, "Splash");
+  ASSERT_GE(lMet, shelltest::kStartScreenWaitFrame) << log;
+  EXPECT_NE(log.find("Key script: key 28 down at tick " + std::to_string(lMet + 60) + " of the front end"),
+            std::string::npos)
+      << log;
+  // No press came before the clip had played: a single start press signed
+  // the player in.
+  EXPECT_EQ(log.find(kSplashPressed), log.rfind(kSplashPressed)) << log;
+}
+
+// The clip the build made: 640 x 360, 90 frames; its first and last frames
+// are the start screen's navy (it comes and goes without a flash) and its
+// middle holds the title card.
+TEST(ZarnsSplashClipTest, TheBuiltClipsMiddleFrameIsTheTitleCardAsTheGoldenPictureShowsIt) {
+  ScratchData data("splash_clip_frame", ScratchData::Copy::kHardLinks);
+  SysMovieDecoder decoder;
+  std::string strError;
+  ASSERT_TRUE(decoder.OpenFile((data.Data() / "UIData" / "video" / "Splash.wmv").string(), &strError)) << strError;
+  EXPECT_EQ(decoder.GetWidth(), 640);
+  EXPECT_EQ(decoder.GetHeight(), 360);
+  EXPECT_FALSE(decoder.HasAudio());
+  std::vector<std::vector<uint8_t>> frames;
+  decoder.SetSinks([&frames](const uint8_t* pBgra, uint32_t uBytes, int32_t, int32_t,
+                             double) { frames.emplace_back(pBgra, pBgra + uBytes); },
+                   nullptr);
+  while (decoder.Step()) {
+  }
+  ASSERT_EQ(frames.size(), 90u);
+  // RGBA for the picture files.
+  const auto rgba = [](const std::vector<uint8_t>& bgra) {
+    std::vector<uint8_t> out(bgra.size());
+    for (size_t u = 0; u < bgra.size(); u += 4) {
+      out[u] = bgra[u + 2];
+      out[u + 1] = bgra[u + 1];
+      out[u + 2] = bgra[u];
+      out[u + 3] = 255;
+    }
+    return out;
+  };
+  // Codec rounding: the flat navy within a few steps (a handful of pixels
+  // of the codec's blocks may stray further).
+  constexpr unsigned char kNavy[3] = {13, 23, 51};
+  for (const std::vector<uint8_t>* pFrame : {&frames.front(), &frames.back()}) {
+    goldentest::Picture picture;
+    picture.uWidth = 640;
+    picture.uHeight = 360;
+    picture.rgba = rgba(*pFrame);
+    EXPECT_GE(goldentest::CountColour(picture, kNavy), 640u * 360u * 999u / 1000u);
+  }
+  const fs::path picture = data.Root() / "SplashClipFrame045.png";
+  ASSERT_EQ(lodepng::encode(picture.string(), rgba(frames[45]), 640, 360), 0u);
+  // Codec rounding of the letters' edges: a channel may be off by 8.
+  goldentest::ExpectGoldenPicture(picture, "SplashClipFrame045.png", "built_clip", 8, 0.005);
+}
+
+}  // namespace
