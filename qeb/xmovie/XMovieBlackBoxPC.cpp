@@ -44,6 +44,9 @@ constexpr const char* kHResultCheck = "(((HRESULT)(hRes)) >= 0)";
 // stalled output drops the oldest samples instead of growing.
 constexpr size_t kMaxQueuedSamples = SysMovieDecoder::kAudioRate * 2;
 
+// The movie's clock: the one given, else the engine's wall clock.
+float MovieClockNow() { return g_pfnMovieClock != nullptr ? g_pfnMovieClock() : QebGetTimeSeconds(); }
+
 SysAudioOutput* MovieSoundOutput() {
   XAudioManager* pManager = XAudioManager::c_pTheInstance;
   XAudioOutput* pOutput = pManager != nullptr ? pManager->GetOutput() : nullptr;
@@ -53,6 +56,19 @@ SysAudioOutput* MovieSoundOutput() {
 }  // namespace
 
 void XMovieBlackBoxPC::SetClock(Clock pfnClock) { g_pfnMovieClock = pfnClock; }
+
+// A frame decoded on the updating thread before its time has come.
+struct XMovieBlackBoxPC::HeldFrame {
+  std::vector<uint8_t> m_Bytes;
+  int32_t m_iWidth = 0;
+  int32_t m_iHeight = 0;
+  double m_dTime = 0.0;
+  bool m_bHeld = false;
+  // The last frame decoded and the gap before it: it shows until the next
+  // frame would have come.
+  double m_dLastTime = -1.0;
+  double m_dLastGap = 0.0;
+};
 
 // The movie's samples between the decode thread and the output's stream.
 struct XMovieBlackBoxPC::Sound {
@@ -138,6 +154,38 @@ HRESULT XMovieBlackBoxPC::OpenBytes(const void* pData, size_t uSize, bool bLoop)
   return S_OK;
 }
 
+void XMovieBlackBoxPC::StepToClock() {
+  if (!m_pDecoder || !m_pFilter || !m_pHeldFrame) return;
+  const float fNow = MovieClockNow();
+  if (m_fStepBase < 0.0f) m_fStepBase = fNow;
+  const double dDue = static_cast<double>(fNow - m_fStepBase);
+  HeldFrame& held = *m_pHeldFrame;
+  // Packets without a frame (the sound's) read on; a bound keeps a file of
+  // nothing else from holding the update.
+  constexpr int kMaxPacketsAnUpdate = 4096;
+  for (int i = 0; i < kMaxPacketsAnUpdate; ++i) {
+    if (held.m_bHeld && held.m_dTime <= dDue) {
+      m_pFilter->DoRenderSample(held.m_Bytes.data(), static_cast<uint32_t>(held.m_Bytes.size()), held.m_iWidth,
+                                held.m_iHeight);
+      held.m_bHeld = false;
+    }
+    if (held.m_bHeld || m_bStepEnded) break;
+    if (!m_pDecoder->Step()) m_bStepEnded = true;
+  }
+}
+
+bool XMovieBlackBoxPC::HasDecoderFinished() const {
+  if (!m_bStepped) return m_pDecoder->IsFinished();
+  if (!m_bStepEnded || (m_pHeldFrame && m_pHeldFrame->m_bHeld)) return false;
+  // The last frame shows for the rest of the movie's length, and at least
+  // until the next frame would have come.
+  const double dLength =
+      m_pHeldFrame ? std::max(m_pDecoder->GetDuration(), m_pHeldFrame->m_dLastTime + m_pHeldFrame->m_dLastGap)
+                   : m_pDecoder->GetDuration();
+  const double dRun = m_fStepBase >= 0.0f ? static_cast<double>(MovieClockNow() - m_fStepBase) : dLength;
+  return dRun >= dLength;
+}
+
 HRESULT XMovieBlackBoxPC::Stop() {
   if (!m_bPlaying) return S_OK;
   if (!m_bStopRequested) {
@@ -196,12 +244,33 @@ void XMovieBlackBoxPC::BuildGraph() {
   std::shared_ptr<MemoryBufferedFilter> pFilter = m_pFilter;
   StartSound();
   std::shared_ptr<Sound> pSound = m_pSound;
+  m_bStepped = g_pfnMovieClock != nullptr;
+  m_bStepEnded = false;
+  m_fStepBase = -1.0f;
+  m_pHeldFrame = std::make_shared<HeldFrame>();
+  std::shared_ptr<HeldFrame> pHeld = m_bStepped ? m_pHeldFrame : nullptr;
   m_pDecoder->SetSinks(
-      [pFilter](const uint8_t* p, uint32_t u, int32_t w, int32_t h, double) { pFilter->DoRenderSample(p, u, w, h); },
+      [pFilter, pHeld](const uint8_t* p, uint32_t u, int32_t w, int32_t h, double dTime) {
+        if (!pHeld) {
+          pFilter->DoRenderSample(p, u, w, h);
+          return;
+        }
+        // Stepped: kept until its time; one held already was due (a packet
+        // that brought two frames), so the filter takes it first.
+        if (pHeld->m_bHeld) pFilter->DoRenderSample(pHeld->m_Bytes.data(), static_cast<uint32_t>(pHeld->m_Bytes.size()),
+                                                    pHeld->m_iWidth, pHeld->m_iHeight);
+        if (pHeld->m_dLastTime >= 0.0) pHeld->m_dLastGap = dTime - pHeld->m_dLastTime;
+        pHeld->m_dLastTime = dTime;
+        pHeld->m_Bytes.assign(p, p + u);
+        pHeld->m_iWidth = w;
+        pHeld->m_iHeight = h;
+        pHeld->m_dTime = dTime;
+        pHeld->m_bHeld = true;
+      },
       [pSound](const int16_t* p, uint32_t u) {
         if (pSound) pSound->Push(p, u);
       });
-  if (!m_pDecoder->Start(m_bPaced)) Report(__LINE__, kHResultCheck);
+  if (!m_bStepped && !m_pDecoder->Start(m_bPaced)) Report(__LINE__, kHResultCheck);
   if (m_uPBO != 0) Report(__LINE__, "m_uPBO == 0");
   m_bPlaying = true;
   m_fStartTime = 0.0f;
@@ -254,7 +323,13 @@ void XMovieBlackBoxPC::StopGraph() {
 bool XMovieBlackBoxPC::RestartMovie() {
   if (!m_pDecoder) return false;
   m_pDecoder->Stop();
-  if (!m_pDecoder->Rewind() || !m_pDecoder->Start(m_bPaced)) {
+  if (m_bStepped) {
+    // The next round counts its time from its own first update.
+    m_bStepEnded = false;
+    m_fStepBase = -1.0f;
+    if (m_pHeldFrame) *m_pHeldFrame = HeldFrame();
+  }
+  if (!m_pDecoder->Rewind() || (!m_bStepped && !m_pDecoder->Start(m_bPaced))) {
     Report(__LINE__, kHResultCheck);
     return false;
   }
@@ -325,6 +400,7 @@ bool XMovieBlackBoxPC::Update(float* pTime) {
   }
   // 2. The newest frame into the texture (none once the decoder is
   // stopped: a frame it left in the filter would show the quad again).
+  if (m_bPlaying && m_bStepped) StepToClock();
   if (m_bPlaying && m_pFilter && m_pFilter->HasNewFrame()) UploadFrame();
   // 3. The quad shows once there is a picture.
   if (m_bFrameArrived != m_bQuadShown) {
@@ -336,12 +412,12 @@ bool XMovieBlackBoxPC::Update(float* pTime) {
   // 5-7. Running until the decoder has handed over its last frame; the end
   // restarts a looping movie.
   bool bEnded = false;
-  if (m_pDecoder->IsFinished() && !m_pFilter->HasNewFrame()) {
+  if (HasDecoderFinished() && !m_pFilter->HasNewFrame()) {
     if (m_bLoop) bEnded = !RestartMovie();
     else bEnded = true;
   }
   // 8. The time since the first update after the start.
-  const float fNow = g_pfnMovieClock != nullptr ? g_pfnMovieClock() : QebGetTimeSeconds();
+  const float fNow = MovieClockNow();
   if (m_fStartTime == 0.0f) m_fStartTime = fNow;
   if (pTime) *pTime = fNow - m_fStartTime;
   // 9.

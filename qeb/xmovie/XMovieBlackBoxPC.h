@@ -81,7 +81,12 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   // The clock the movie's time (its subtitles) is read from, in seconds:
   // the engine's wall clock, or the one given (a run whose frames must come
   // out the same however fast they go gives its frames' own time); null
-  // gives the wall clock back. The decoder keeps its own pace.
+  // gives the wall clock back. With a clock given, a movie opened from then
+  // on is decoded on the updating thread instead of its own: each update
+  // decodes up to the clock's time since the movie's first update and shows
+  // the last frame due by then, and the movie ends once the clock has run
+  // its length. So the same clock times show the same frames on every run,
+  // however fast the machine.
   using Clock = float (*)();
   static void SetClock(Clock pfnClock);
 
@@ -94,6 +99,9 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   bool RestartMovie();
   void StartSound();
   void StopSound();
+  // Decoding on the updating thread (a clock given): up to the clock's time.
+  void StepToClock();
+  bool HasDecoderFinished() const;
 
   float m_fVolume = 1.0f;
   float m_fStartTime = 0.0f;
@@ -126,4 +134,12 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   std::shared_ptr<Sound> m_pSound;
   bool m_bFromBytes = false;
   std::vector<uint8_t> m_Bytes;
+  // Decoding on the updating thread: the frame decoded ahead of its time,
+  // the clock's reading at the round's first update (below 0 before it)
+  // and whether the stream has ended.
+  struct HeldFrame;
+  std::shared_ptr<HeldFrame> m_pHeldFrame;
+  bool m_bStepped = false;
+  bool m_bStepEnded = false;
+  float m_fStepBase = -1.0f;
 };

@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,17 @@ TEST(ZarnsSplashClipTest, TheStartScreenPlaysItsClipThenTakesTheReturnThatSignsT
   // The clip's event ran its whole length, however the frames were drawn.
   EXPECT_NE(log.find(kSplashClipPlayed + std::to_string(kSplashHeldUpdates) + " updates)"), std::string::npos) << log;
   EXPECT_EQ(log.find("movie 'uidata:/video/Splash' cannot be played"), std::string::npos) << log;
+  // On fixed steps the clip is decoded by the frames' own time: each of its
+  // 90 frames is shown once, on every run, and it ends with its event.
+  const size_t uStopped = log.find("movie 'uidata:/video/Splash' stopped: ");
+  ASSERT_NE(uStopped, std::string::npos) << log;
+  unsigned uTaken = 0, uUploaded = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + uStopped, "movie 'uidata:/video/Splash' stopped: %u frames taken, %u uploaded",
+                        &uTaken, &uUploaded),
+            2)
+      << log.substr(uStopped, 120);
+  EXPECT_EQ(uTaken, 90u) << log.substr(uStopped, 120);
+  EXPECT_EQ(uUploaded, uTaken);
   // In order: the start screen entered, the clip played out, the wait met
   // (the scene takes input), the Return taken, the home menu.
   shelltest::ExpectInOrder(log, {"Flow scene 'Splash' entered", kSplashClipPlayed,

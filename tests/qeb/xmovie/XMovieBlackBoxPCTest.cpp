@@ -185,6 +185,53 @@ TEST_F(XMovieBlackBoxPCTest, TheEndStopsAMovieAndRestartsALoopingOne) {
   }
 }
 
+// With a clock given (a run on its frames' own time), the movie is decoded
+// as the updates ask, by the clock: the frames shown at each clock time and
+// the end are the same on every run, whatever the machine's pace.
+float g_fSteppedClock = 0.0f;
+float SteppedClock() { return g_fSteppedClock; }
+
+TEST_F(XMovieBlackBoxPCTest, WithAClockTheFramesAndTheEndFollowTheClockOnEveryRun) {
+  const std::string strClip = MakeClip("Stepped", 16, 16, 10, 10, 0, 0, 0);
+  XMovieBlackBoxPC::SetClock(&SteppedClock);
+  // Clock times from the movie's first update, and what each update shows:
+  // the frames taken so far, and whether the movie still runs.
+  struct Step {
+    float fTime;
+    uint32_t uTaken;
+    bool bRunning;
+  };
+  const Step kSteps[] = {
+      {0.0f, 1, true},    // frame 0 at once
+      {0.05f, 1, true},   // frame 1 (0.1 s) not due yet
+      {0.35f, 2, true},   // frames 1 to 3 due: the newest (3) shown
+      {0.36f, 2, true},
+      {0.95f, 3, true},   // the last frame (0.9 s)
+      {0.99f, 3, true},   // it shows for the rest of the second
+      {1.05f, 3, false},  // the movie has run its length
+  };
+  for (int iRun = 0; iRun < 2; ++iRun) {
+    SCOPED_TRACE(iRun);
+    const uint32_t uTakenBefore = Source()->GetFramesTaken();
+    g_fSteppedClock = 7.0f + static_cast<float>(iRun) * 100.0f;
+    const float fBase = g_fSteppedClock;
+    Start(strClip, false, 1.0f);
+    EXPECT_EQ(Source()->GetFramesTaken() - uTakenBefore, 1u);
+    for (const Step& step : kSteps) {
+      g_fSteppedClock = fBase + step.fTime;
+      float fTime = -1.0f;
+      EXPECT_EQ(m_pSource->Update(&fTime), step.bRunning) << step.fTime;
+      EXPECT_EQ(Source()->GetFramesTaken() - uTakenBefore, step.uTaken) << step.fTime;
+      EXPECT_NEAR(fTime, step.fTime, 1e-4) << "the movie's time is the clock's";
+    }
+    // The ended movie stops as any does.
+    float fTime = 0.0f;
+    for (int i = 0; i < 3 && m_pSource->Stop() != S_OK; ++i) m_pSource->Update(&fTime);
+    EXPECT_EQ(m_pSource->Stop(), S_OK);
+  }
+  XMovieBlackBoxPC::SetClock(nullptr);
+}
+
 TEST_F(XMovieBlackBoxPCTest, AFileThatCannotBeOpenedLeavesTheSourceIdle) {
   float fTime = 0.0f;
   ASSERT_EQ(m_pSource->Init(Player()), S_OK);
