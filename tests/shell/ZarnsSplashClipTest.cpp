@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/StartScreenKeys.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -78,6 +80,49 @@ TEST(ZarnsSplashClipTest, TheStartScreenPlaysItsClipThenTakesTheReturnThatSignsT
   // No press came before the clip had played: a single start press signed
   // the player in.
   EXPECT_EQ(log.find(kSplashPressed), log.rfind(kSplashPressed)) << log;
+}
+
+// In a window, on fixed steps: the clip is drawn over the whole start
+// screen, decoded by the frames' own time, so a frame of its still middle
+// (1.2 to 2.4 s in) is the same picture on every run: the golden picture
+// tests/shell/golden/SplashClipWindow.png. The start screen comes after a
+// boot that waits on threads, so pictures are taken every 20 frames; the
+// key script's wait for the start screen, met when the scene takes input,
+// tells the frame the clip's event ended (one tick a frame: it began
+// kSplashHeldUpdates frames before), and the picture taken 95 to 135 frames
+// into the event (the clip's first draw may come up to the 18 undrawn
+// frames between two pictures later) is compared.
+TEST(ZarnsSplashClipTest, InAWindowTheClipIsDrawnOverTheStartScreenAsTheGoldenPictureShowsIt) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("splash_clip_window");
+  shelltest::PrepareNormalStart(data, "# the start screen takes input\nui 0 wait Splash\n");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:900 /FRONTENDKEYS:" +
+                                (data.Data() / "keys.txt").string() + "\n");
+  constexpr int kFirst = 460, kLast = 1200, kEvery = 20;
+  std::string strFrames;
+  for (int iFrame = kFirst; iFrame <= kLast; iFrame += kEvery)
+    strFrames += (strFrames.empty() ? "" : ",") + std::to_string(iFrame);
+  char szLast[32];
+  std::snprintf(szLast, sizeof szLast, "Frame%06d.png", kLast);
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), strFrames, szLast, bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  const std::string& log = run.strOutput;
+  EXPECT_NE(log.find("movie 'uidata:/video/Splash' opened 640x360"), std::string::npos) << log;
+  const long lReady = shelltest::WaitMetAt(log, "Splash");
+  ASSERT_GT(lReady, kSplashHeldUpdates) << log;
+  const long lEventStart = lReady - kSplashHeldUpdates;
+  int iShot = -1;
+  for (int iFrame = kFirst; iFrame <= kLast && iShot < 0; iFrame += kEvery)
+    if (iFrame >= lEventStart + 95 && iFrame <= lEventStart + 135) iShot = iFrame;
+  ASSERT_NE(iShot, -1) << "no picture of the clip's middle: the start screen took input at frame " << lReady;
+  char szShot[32];
+  std::snprintf(szShot, sizeof szShot, "Frame%06d.png", iShot);
+  const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
+  // Codec rounding and the letters' edges scaled to the window.
+  goldentest::ExpectGoldenPicture(shots / szShot, "SplashClipWindow.png", "in_a_window", 8, 0.005);
 }
 
 // The clip the build made: 640 x 360, 90 frames; its first and last frames
