@@ -207,7 +207,8 @@ QebPlatform::Gamer FindSignedInGamer(const std::vector<QebPlatform::Gamer>& game
 bool TakesInput(const cVI2_RFlowScene& scene) {
   if (scene.GetSceneCallback() != &UICBInterface_ALL_SCENE::UICallback_SplashScreen) return true;
   const UICB_SplashScreenData& data = gUICB_SplashScreen_DATA;
-  return data.m_pScene != nullptr && data.m_pScene == scene.GetScene() && data.m_iState != kState_SetUpDiscovery;
+  return data.m_pScene != nullptr && data.m_pScene == scene.GetScene() &&
+         data.m_iState != kState_SetUpDiscovery;
 }
 
 int OnEnter(cVI2_2DP* pCaller) {

@@ -165,8 +165,8 @@ void XMovieBlackBoxPC::StepToClock() {
   constexpr int kMaxPacketsAnUpdate = 4096;
   for (int i = 0; i < kMaxPacketsAnUpdate; ++i) {
     if (held.m_bHeld && held.m_dTime <= dDue) {
-      m_pFilter->DoRenderSample(held.m_Bytes.data(), static_cast<uint32_t>(held.m_Bytes.size()), held.m_iWidth,
-                                held.m_iHeight);
+      m_pFilter->DoRenderSample(held.m_Bytes.data(), static_cast<uint32_t>(held.m_Bytes.size()),
+                                held.m_iWidth, held.m_iHeight);
       held.m_bHeld = false;
     }
     if (held.m_bHeld || m_bStepEnded) break;
@@ -257,8 +257,9 @@ void XMovieBlackBoxPC::BuildGraph() {
         }
         // Stepped: kept until its time; one held already was due (a packet
         // that brought two frames), so the filter takes it first.
-        if (pHeld->m_bHeld) pFilter->DoRenderSample(pHeld->m_Bytes.data(), static_cast<uint32_t>(pHeld->m_Bytes.size()),
-                                                    pHeld->m_iWidth, pHeld->m_iHeight);
+        if (pHeld->m_bHeld)
+          pFilter->DoRenderSample(pHeld->m_Bytes.data(), static_cast<uint32_t>(pHeld->m_Bytes.size()),
+                                  pHeld->m_iWidth, pHeld->m_iHeight);
         if (pHeld->m_dLastTime >= 0.0) pHeld->m_dLastGap = dTime - pHeld->m_dLastTime;
         pHeld->m_dLastTime = dTime;
         pHeld->m_Bytes.assign(p, p + u);

@@ -33,7 +33,8 @@ using zarnstest::RunResult;
 using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
-constexpr const char* kSplashClipPlayed = "UICB_Scene_SplashScreen: the clip has played (it held the scene for ";
+constexpr const char* kSplashClipPlayed =
+    "UICB_Scene_SplashScreen: the clip has played (it held the scene for ";
 constexpr const char* kSplashPressed = "UICB_Scene_SplashScreen: peep 1 pressed start";
 constexpr const char* kSplashHomeEntered = "UICB_Scene_Home: entered";
 
@@ -53,16 +54,18 @@ TEST(ZarnsSplashClipTest, TheStartScreenPlaysItsClipThenTakesTheReturnThatSignsT
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& log = run.strOutput;
   // The clip's event ran its whole length, however the frames were drawn.
-  EXPECT_NE(log.find(kSplashClipPlayed + std::to_string(kSplashHeldUpdates) + " updates)"), std::string::npos) << log;
+  EXPECT_NE(log.find(kSplashClipPlayed + std::to_string(kSplashHeldUpdates) + " updates)"), std::string::npos)
+      << log;
   EXPECT_EQ(log.find("movie 'uidata:/video/Splash' cannot be played"), std::string::npos) << log;
   // On fixed steps the clip is decoded by the frames' own time: each of its
   // 90 frames is shown once, on every run, and it ends with its event.
   const size_t uStopped = log.find("movie 'uidata:/video/Splash' stopped: ");
   ASSERT_NE(uStopped, std::string::npos) << log;
   unsigned uTaken = 0, uUploaded = 0;
-  ASSERT_EQ(std::sscanf(log.c_str() + uStopped, "movie 'uidata:/video/Splash' stopped: %u frames taken, %u uploaded",
-                        &uTaken, &uUploaded),
-            2)
+  ASSERT_EQ(
+      std::sscanf(log.c_str() + uStopped,
+                  "movie 'uidata:/video/Splash' stopped: %u frames taken, %u uploaded", &uTaken, &uUploaded),
+      2)
       << log.substr(uStopped, 120);
   EXPECT_EQ(uTaken, 90u) << log.substr(uStopped, 120);
   EXPECT_EQ(uUploaded, uTaken);
@@ -132,7 +135,8 @@ TEST(ZarnsSplashClipTest, TheBuiltClipsMiddleFrameIsTheTitleCardAsTheGoldenPictu
   ScratchData data("splash_clip_frame", ScratchData::Copy::kHardLinks);
   SysMovieDecoder decoder;
   std::string strError;
-  ASSERT_TRUE(decoder.OpenFile((data.Data() / "UIData" / "video" / "Splash.wmv").string(), &strError)) << strError;
+  ASSERT_TRUE(decoder.OpenFile((data.Data() / "UIData" / "video" / "Splash.wmv").string(), &strError))
+      << strError;
   EXPECT_EQ(decoder.GetWidth(), 640);
   EXPECT_EQ(decoder.GetHeight(), 360);
   EXPECT_FALSE(decoder.HasAudio());

@@ -58,21 +58,32 @@ bool MovieSource::Parse(const std::string& strText, const std::string& strName, 
       if (!ReadText(strValue, strRead))
         return fail("'" + strKey + "' takes a text in double quotes of at most " + std::to_string(kMaxText) +
                     " bytes");
-      if (strKey == "Title") m_strTitle = strRead;
-      else if (strKey == "Maker") m_strMaker = strRead;
-      else if (strRead == "TestPattern") m_ePainter = Painter::kTestPattern;
-      else if (strRead == "Title") m_ePainter = Painter::kTitle;
-      else return fail("unknown painter '" + strRead + "'");
+      if (strKey == "Title")
+        m_strTitle = strRead;
+      else if (strKey == "Maker")
+        m_strMaker = strRead;
+      else if (strRead == "TestPattern")
+        m_ePainter = Painter::kTestPattern;
+      else if (strRead == "Title")
+        m_ePainter = Painter::kTitle;
+      else
+        return fail("unknown painter '" + strRead + "'");
       continue;
     }
     double d = 0.0;
     if (!ReadNumber(strValue, d) || std::fabs(d) > 1.0e9) return fail("'" + strKey + "' takes a number");
-    if (strKey == "Width") m_Settings.m_iWidth = static_cast<int32_t>(d);
-    else if (strKey == "Height") m_Settings.m_iHeight = static_cast<int32_t>(d);
-    else if (strKey == "Rate") m_Settings.m_iRate = static_cast<int32_t>(d);
-    else if (strKey == "Frames") m_Settings.m_iFrames = static_cast<int32_t>(d);
-    else if (strKey == "Tone") m_Settings.m_fToneHz = static_cast<float>(d);
-    else return fail("unknown key '" + strKey + "'");
+    if (strKey == "Width")
+      m_Settings.m_iWidth = static_cast<int32_t>(d);
+    else if (strKey == "Height")
+      m_Settings.m_iHeight = static_cast<int32_t>(d);
+    else if (strKey == "Rate")
+      m_Settings.m_iRate = static_cast<int32_t>(d);
+    else if (strKey == "Frames")
+      m_Settings.m_iFrames = static_cast<int32_t>(d);
+    else if (strKey == "Tone")
+      m_Settings.m_fToneHz = static_cast<float>(d);
+    else
+      return fail("unknown key '" + strKey + "'");
   }
   if (m_ePainter == Painter::kTitle && m_strTitle.empty()) {
     iLine = 0;

@@ -45,7 +45,8 @@ SplashTitle::Mask DrawLine(FT_Face face, const std::vector<uint32_t>& codes, int
   const int32_t iDescent = static_cast<int32_t>(-(face->size->metrics.descender >> 6));
   int32_t iPen = 0;
   for (uint32_t uCode : codes)
-    if (FT_Load_Char(face, uCode, FT_LOAD_DEFAULT) == 0) iPen += static_cast<int32_t>(face->glyph->advance.x >> 6);
+    if (FT_Load_Char(face, uCode, FT_LOAD_DEFAULT) == 0)
+      iPen += static_cast<int32_t>(face->glyph->advance.x >> 6);
   mask.iWidth = std::max(iPen, 1);
   mask.iHeight = std::max(iAscent + iDescent, 1);
   mask.coverage.assign(static_cast<size_t>(mask.iWidth) * static_cast<size_t>(mask.iHeight), 0);
@@ -90,8 +91,8 @@ float Ease(float fTime, float fFrom, float fLength) {
 
 }  // namespace
 
-bool SplashTitle::Prepare(const std::string& strFontPath, const std::string& strTitle, const std::string& strMaker,
-                          int32_t iWidth, int32_t iHeight, std::string* pError) {
+bool SplashTitle::Prepare(const std::string& strFontPath, const std::string& strTitle,
+                          const std::string& strMaker, int32_t iWidth, int32_t iHeight, std::string* pError) {
   auto fail = [pError](const std::string& strWhy) {
     if (pError) *pError = strWhy;
     return false;
@@ -124,11 +125,13 @@ void SplashTitle::Blend(const Mask& mask, int32_t iLeft, int32_t iTop, const uin
       const int32_t iX = iLeft + x;
       if (iX < 0 || iX >= m_iWidth) continue;
       const float fCover =
-          fAlpha * static_cast<float>(mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(mask.iWidth) +
-                                                    static_cast<size_t>(x)]) /
+          fAlpha *
+          static_cast<float>(mask.coverage[static_cast<size_t>(y) * static_cast<size_t>(mask.iWidth) +
+                                           static_cast<size_t>(x)]) /
           255.0f;
       if (fCover <= 0.0f) continue;
-      uint8_t* px = pBgra + (static_cast<size_t>(iY) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(iX)) * 4;
+      uint8_t* px =
+          pBgra + (static_cast<size_t>(iY) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(iX)) * 4;
       for (int i = 0; i < 3; ++i) {
         const float fOld = px[2 - i];
         px[2 - i] = static_cast<uint8_t>(std::lround(fOld + (static_cast<float>(rgb[i]) - fOld) * fCover));
@@ -144,15 +147,15 @@ void SplashTitle::Paint(int32_t iFrame, int32_t iFrames, uint8_t* pBgra) const {
     pBgra[u * 4 + 2] = kBackdrop[0];
     pBgra[u * 4 + 3] = 255;
   }
-  const float fTime = iFrames > 1 ? static_cast<float>(std::clamp(iFrame, 0, iFrames - 1)) /
-                                        static_cast<float>(iFrames - 1)
-                                  : 1.0f;
+  const float fTime =
+      iFrames > 1 ? static_cast<float>(std::clamp(iFrame, 0, iFrames - 1)) / static_cast<float>(iFrames - 1)
+                  : 1.0f;
   const float fOut = 1.0f - Ease(fTime, 0.8f, 0.2f);
   const float fTitle = Ease(fTime, 0.0f, 0.2f) * fOut;
   const float fMaker = Ease(fTime, 0.2f, 0.2f) * fOut;
   // The name drops a tenth of the height into its place.
-  const auto iDrop = static_cast<int32_t>(std::lround((1.0f - Ease(fTime, 0.0f, 0.2f)) * -0.1f *
-                                                      static_cast<float>(m_iHeight)));
+  const auto iDrop = static_cast<int32_t>(
+      std::lround((1.0f - Ease(fTime, 0.0f, 0.2f)) * -0.1f * static_cast<float>(m_iHeight)));
   const int32_t iTitleTop = m_iHeight * 40 / 100 - m_Title.iHeight / 2 + iDrop;
   Blend(m_Title, (m_iWidth - m_Title.iWidth) / 2, iTitleTop, kGold, fTitle, pBgra);
   if (m_Maker.iWidth == 0) return;
@@ -161,6 +164,6 @@ void SplashTitle::Paint(int32_t iFrame, int32_t iFrames, uint8_t* pBgra) const {
   rule.iHeight = std::max(m_iHeight / 120, 2);
   rule.coverage.assign(static_cast<size_t>(rule.iWidth) * static_cast<size_t>(rule.iHeight), 255);
   Blend(rule, (m_iWidth - rule.iWidth) / 2, m_iHeight * 60 / 100, kGold, fMaker, pBgra);
-  Blend(m_Maker, (m_iWidth - m_Maker.iWidth) / 2, m_iHeight * 60 / 100 + rule.iHeight + m_iHeight * 4 / 100, kWhite,
-        fMaker, pBgra);
+  Blend(m_Maker, (m_iWidth - m_Maker.iWidth) / 2, m_iHeight * 60 / 100 + rule.iHeight + m_iHeight * 4 / 100,
+        kWhite, fMaker, pBgra);
 }

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   SplashTitle title;
   if (source.m_ePainter == MovieSource::Painter::kTitle) {
     if (argc != 4) {
-      std::fprintf(stderr, "zarns_movie: %s: the title card needs a font face (the third argument)\n", argv[1]);
+      std::fprintf(stderr, "zarns_movie: %s: the title card needs a font face (the third argument)\n",
+                   argv[1]);
       return 1;
     }
     if (!title.Prepare(argv[3], source.m_strTitle, source.m_strMaker, s.m_iWidth, s.m_iHeight, &strError)) {

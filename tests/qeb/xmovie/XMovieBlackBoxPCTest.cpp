@@ -202,13 +202,12 @@ TEST_F(XMovieBlackBoxPCTest, WithAClockTheFramesAndTheEndFollowTheClockOnEveryRu
     bool bRunning;
   };
   const Step kSteps[] = {
-      {0.0f, 1, true},    // frame 0 at once
-      {0.05f, 1, true},   // frame 1 (0.1 s) not due yet
-      {0.35f, 2, true},   // frames 1 to 3 due: the newest (3) shown
-      {0.36f, 2, true},
-      {0.95f, 3, true},   // the last frame (0.9 s)
-      {0.99f, 3, true},   // it shows for the rest of the second
-      {1.05f, 3, false},  // the movie has run its length
+      {0.0f, 1, true},                      // frame 0 at once
+      {0.05f, 1, true},                     // frame 1 (0.1 s) not due yet
+      {0.35f, 2, true},                     // frames 1 to 3 due: the newest (3) shown
+      {0.36f, 2, true},  {0.95f, 3, true},  // the last frame (0.9 s)
+      {0.99f, 3, true},                     // it shows for the rest of the second
+      {1.05f, 3, false},                    // the movie has run its length
   };
   for (int iRun = 0; iRun < 2; ++iRun) {
     SCOPED_TRACE(iRun);

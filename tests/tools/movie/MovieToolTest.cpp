@@ -19,9 +19,10 @@ const char* const kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 TEST(MovieSourceTest, TheTitleCardsSourceReadsItsTextsAndNumbers) {
   MovieSource source;
   std::string strError;
-  ASSERT_TRUE(source.Parse("# a comment\n\nPainter = \"Title\"\nTitle = \"ZARNS\"\n  Maker =  \"Made by us\"  \r\n"
-                           "Width = 640\nHeight = 360\nRate = 30\nFrames = 90\nTone = 0\n",
-                           "Splash.txt", &strError))
+  ASSERT_TRUE(
+      source.Parse("# a comment\n\nPainter = \"Title\"\nTitle = \"ZARNS\"\n  Maker =  \"Made by us\"  \r\n"
+                   "Width = 640\nHeight = 360\nRate = 30\nFrames = 90\nTone = 0\n",
+                   "Splash.txt", &strError))
       << strError;
   EXPECT_EQ(source.m_ePainter, MovieSource::Painter::kTitle);
   EXPECT_EQ(source.m_strTitle, "ZARNS");
@@ -33,7 +34,8 @@ TEST(MovieSourceTest, TheTitleCardsSourceReadsItsTextsAndNumbers) {
   EXPECT_EQ(source.m_Settings.m_fToneHz, 0.0f);
   // The test card's source, numbers only, reads as before.
   MovieSource card;
-  ASSERT_TRUE(card.Parse("Width = 64\nHeight = 48\nRate = 10\nFrames = 10\nTone = 440\n", "T.txt", &strError));
+  ASSERT_TRUE(
+      card.Parse("Width = 64\nHeight = 48\nRate = 10\nFrames = 10\nTone = 440\n", "T.txt", &strError));
   EXPECT_EQ(card.m_ePainter, MovieSource::Painter::kTestPattern);
   EXPECT_EQ(card.m_Settings.m_fToneHz, 440.0f);
 }
@@ -53,7 +55,9 @@ TEST(MovieSourceTest, ABadLineIsRefusedWithItsNumberAndWhy) {
       {"Title = ZARNS\n", "S.txt:1: 'Title' takes a text in double quotes of at most 64 bytes"},
       {"Title = \"ZA\"RNS\"\n", "S.txt:1: 'Title' takes a text in double quotes of at most 64 bytes"},
       {"Title = \"\n", "S.txt:1: 'Title' takes a text in double quotes of at most 64 bytes"},
-      {"Maker = \"" "01234567890123456789012345678901234567890123456789012345678901234" "\"\n",
+      {"Maker = \""
+       "01234567890123456789012345678901234567890123456789012345678901234"
+       "\"\n",
        "S.txt:1: 'Maker' takes a text in double quotes of at most 64 bytes"},
       {"Painter = \"Fireworks\"\n", "S.txt:1: unknown painter 'Fireworks'"},
       {"Painter = \"Title\"\nMaker = \"Us\"\n", "S.txt:0: the title card needs a 'Title'"},
@@ -79,7 +83,8 @@ class SplashTitleTest : public ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(kFace)) GTEST_SKIP() << "no DejaVu face here (fonts-dejavu-core)";
     std::string strError;
-    ASSERT_TRUE(m_Title.Prepare(kFace, "ZARNS", "Made with the Qeb engine", kWidth, kHeight, &strError)) << strError;
+    ASSERT_TRUE(m_Title.Prepare(kFace, "ZARNS", "Made with the Qeb engine", kWidth, kHeight, &strError))
+        << strError;
   }
 
   std::vector<uint8_t> Frame(int32_t iFrame) const {
@@ -98,7 +103,8 @@ class SplashTitleTest : public ::testing::Test {
     for (int32_t y = 0; y < kHeight; ++y)
       for (int32_t x = 0; x < kWidth; ++x) {
         const uint8_t* px = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-        if (std::abs(px[2] - rgb[0]) > 2 || std::abs(px[1] - rgb[1]) > 2 || std::abs(px[0] - rgb[2]) > 2) continue;
+        if (std::abs(px[2] - rgb[0]) > 2 || std::abs(px[1] - rgb[1]) > 2 || std::abs(px[0] - rgb[2]) > 2)
+          continue;
         box.iLeft = std::min(box.iLeft, x);
         box.iRight = std::max(box.iRight, x);
         box.iTop = std::min(box.iTop, y);
