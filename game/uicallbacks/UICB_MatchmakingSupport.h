@@ -93,4 +93,19 @@ int32_t RankedSearchErrorEvent(int32_t iResult);
 // A search scene left: voices heard again, no team data taken any more.
 void LeaveSearchScene();
 
+// A search dialog asked to start over: once the network set-up is idle the
+// dialog is reset and entered again on the same scene, its update count
+// going on, at its start state. False (nothing done) while the set-up is
+// busy.
+template <class Data, class ResetFn, class EnterFn>
+bool RestartOnceIdle(bool bNetBusy, Data& rData, int32_t iStartState, ResetFn&& reset, EnterFn&& enter) {
+  if (bNetBusy) return false;
+  const uint32_t uTicks = rData.m_uTicks;
+  reset();
+  enter();
+  rData.m_uTicks = uTicks;
+  rData.m_iState = iStartState;
+  return true;
+}
+
 }  // namespace UICB_MatchmakingSupport

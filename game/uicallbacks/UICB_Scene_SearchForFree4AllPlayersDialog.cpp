@@ -131,13 +131,7 @@ int OnUpdate(cVI2_2DP* pCaller) {
       }
       break;
     case kState_Restart:
-      if (!net.IsBusy()) {
-        const uint32_t uTicks = data.m_uTicks;
-        Reset();
-        OnEnter(pCaller);
-        data.m_uTicks = uTicks;
-        data.m_iState = kState_Start;
-      }
+      Support::RestartOnceIdle(net.IsBusy(), data, kState_Start, [] { Reset(); }, [pCaller] { OnEnter(pCaller); });
       break;
     case kState_Failed:
       ShowSearchError(data.m_iResult);

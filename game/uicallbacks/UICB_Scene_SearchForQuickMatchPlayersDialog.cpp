@@ -4,6 +4,7 @@
 #include "common/ui/cVI2_Navigation.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/uicallbacks/UICB_MatchmakingSupport.h"
 #include "game/uicallbacks/UICB_SharedFlags.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
 #include "qeb/xbase/StandardWrappers.h"
@@ -101,14 +102,9 @@ int OnUpdate(cVI2_2DP* pCaller) {
       }
       break;
     case kState_Restart:
-      if (!pNet->IsBusy()) {
-        // The dialog starts over on the same scene; its update count goes on.
-        const uint32_t uTicks = data.m_uTicks;
-        Reset();
-        OnEnter(pCaller);
-        data.m_uTicks = uTicks;
-        data.m_iState = kState_Start;
-      }
+      // The dialog starts over on the same scene; its update count goes on.
+      UICB_MatchmakingSupport::RestartOnceIdle(pNet->IsBusy(), data, kState_Start, [] { Reset(); },
+                                               [pCaller] { OnEnter(pCaller); });
       break;
     default:
       break;

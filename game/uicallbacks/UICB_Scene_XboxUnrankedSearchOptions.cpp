@@ -239,14 +239,8 @@ int OnUpdate(cVI2_2DP* pCaller) {
       data.m_iState = kState_Done;
       break;
     case kState_Restart:
-      if (!net.IsBusy()) {
-        const uint32_t uTicks = data.m_uTicks;
-        Reset();
-        OnEnter(pCaller);
-        data.m_uTicks = uTicks;
-        data.m_iState = kState_Start;
+      if (Support::RestartOnceIdle(net.IsBusy(), data, kState_Start, [] { Reset(); }, [pCaller] { OnEnter(pCaller); }))
         Support::SendAnalyticsError("Matchmaking search had to be restarted");
-      }
       break;
     case kState_WaitRank: {
       const NetRank* pRank = NetRank::GetInstance();
