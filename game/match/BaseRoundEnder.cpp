@@ -10,6 +10,7 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -89,12 +90,21 @@ void BaseRoundEnder::Decide() {
   BaseRoundStats* pRoundStats = BaseRoundStats::GetInstance();
   BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance();
 
-  // Dropped players: a local team whose user is no longer active is out.
-  if (pTurnStats != nullptr && pTeams != nullptr && !MatchSpec::GetIsNetworkGame()) {
+  // Dropped players: the team on turn is out once its player has gone, in a
+  // match played over the network (its rival has left, or in a network
+  // game its user is no longer active) or in a local game (its user is no
+  // longer active).
+  if (pTurnStats != nullptr && pTeams != nullptr) {
     const uint32_t t = pTurnStats->GetCurrentTeamIndex();
     UserMan* pUsers = UserMan::GetInstance();
-    if (t < 6 && pUsers != nullptr && !pUsers->IsPeepActive(pUsers->GetTeamPeep(t)) && !pTeams->IsTeamOut(t))
+    const bool bInPlay = t < 6 && !pTeams->IsTeamOut(t);
+    if (bInPlay && !NetSetup::IsTeamPlayerPresent(t)) {
+      MatchFlowLog("BaseRoundEnder: team %u is out: its player has left the match", t);
+      pTeams->Surrender(t, "NetRivalDropped");
+    } else if (bInPlay && !MatchSpec::GetIsNetworkGame() && pUsers != nullptr &&
+               !pUsers->IsPeepActive(pUsers->GetTeamPeep(t))) {
       pTeams->Surrender(t, "LocalDropped");
+    }
   }
   if (!IsSignalled(kEnd_None)) return;
 

@@ -584,10 +584,12 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       Signal(kSignal_Ending);
       break;
     case 14: {
-      // (The current team's player is always present in a local game; in a
-      // network game the wait joins with the platform's presence query.)
+      // The world settles first only while the turn's player is still in
+      // the match: one who has left holds nothing up.
       const ZarnMan* pZarns = ZarnMan::GetInstance();
-      if (ActivityMan::IsAnyActivity() || (pZarns != nullptr && pZarns->IsAnyZarnDying(true)) || !HudReady())
+      if (NetSetup::IsCurrentPlayerPresent() &&
+          (ActivityMan::IsAnyActivity() || (pZarns != nullptr && pZarns->IsAnyZarnDying(true)) ||
+           !HudReady()))
         break;
       SetCameraFollow(false);
       ReportResults();
@@ -599,8 +601,13 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         RequestRestore();
         break;
       }
-      if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
-      if (ActivityMan::IsAnyActivity() || !HudReady()) break;
+      if (NetSetup::IsCurrentPlayerPresent()) {
+        const ZarnMan* pZarns = ZarnMan::GetInstance();
+        if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
+        if (ActivityMan::IsAnyActivity() || (pZarns != nullptr && pZarns->IsAnyZarnDying(true)) ||
+            !HudReady())
+          break;
+      }
       if (!m_RoundLd.m_GraceStarted) {
         // The turn logic is dead: the round's last turn has handed its
         // record (its damage and kills) to its team, so the results screen

@@ -69,6 +69,10 @@ struct Session {
   QebPlatform::Rival nextRival;
   // The match's players at the start, less those who have left.
   std::vector<QebPlatform::Rival> savedRivals;
+  // The match's players at the start, all of them: the handle of one who has
+  // left keeps its code and its final result, so its teams' turns still find
+  // it (and see it gone) after the match object has dropped it.
+  std::vector<QebPlatform::Rival> matchRivals;
   // "CraftingData" messages awaiting the crafting manager: the match host
   // echoes every message to all machines, its sender included.
   std::vector<std::vector<uint8_t>> craftingMessages;
@@ -151,12 +155,17 @@ bool TakeFromTurnDevice(const char* pszForm) {
   return false;
 }
 
-// The rival that plays a team: the team's peep's match participant.
+// The rival that plays a team: the team's peep's match participant, or the
+// handle kept from the match's start once that participant has left.
 QebPlatform::Rival TeamRival(int32_t iTeam) {
   if (iTeam < 0) return QebPlatform::Rival();
   const PeepIndex uPeep = UserMan::GetTeamPeep(static_cast<uint32_t>(iTeam));
   const uint64_t uCode = uPeep < UserMan::kMaxPeeps ? UserMan::GetPeepRivalCode(uPeep) : 0;
-  return uCode != 0 ? g_Net.confab.FindRival(uCode) : QebPlatform::Rival();
+  if (uCode == 0) return QebPlatform::Rival();
+  if (QebPlatform::Rival rival = g_Net.confab.FindRival(uCode); rival.IsValid()) return rival;
+  for (const QebPlatform::Rival& rival : g_Net.matchRivals)
+    if (rival.GetCode() == uCode) return rival;
+  return QebPlatform::Rival();
 }
 
 void OnLocalChange(int32_t iChannel, float fValue, bool bRecorded) { NetGame::OnLocalInput(iChannel, fValue, bRecorded); }
@@ -539,6 +548,7 @@ void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
       while (confab.Receive(pszForm).IsValid()) QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "0");
     DropAll("TurnDone");
     g_Net.savedRivals = confab.GetRivals();
+    g_Net.matchRivals = g_Net.savedRivals;
   }
   g_Net.bAuthority = bIsMaster;
   if (confab.IsValid()) {
@@ -599,6 +609,13 @@ void NetGame::Shutdown() {
 
 bool NetGame::HasConfab() { return g_Net.confab.IsValid(); }
 bool NetGame::IsConfabActive() { return g_Net.confab.IsActive(); }
+
+bool NetGame::IsTeamRivalPresent(int32_t iTeam) {
+  if (g_Net.matchRivals.empty()) return true;
+  const QebPlatform::Rival rival = TeamRival(iTeam);
+  if (!rival.IsValid()) return false;
+  return rival.IsLocal() || (g_Net.confab.IsActive() && IsRivalPlaying(rival));
+}
 
 void NetGame::Update() {
   SampleTraffic();

@@ -92,6 +92,13 @@ void Shutdown();
 // A match object is held (valid) / held and starting or running (active).
 bool HasConfab();
 bool IsConfabActive();
+// Whether the player who plays a team is still in the match. Only a match
+// entered with a match object can lose one: there, a team played on another
+// device counts while its rival is a playing member of the match object,
+// and no longer once it has left or the match object has failed; a team
+// played on this device always counts. Without such a match (never
+// entered, or a local game) every team's player counts.
+bool IsTeamRivalPresent(int32_t iTeam);
 // At the end of the logic tick's platform pump: the repair run, the time
 // control and the bake poll.
 void Update();

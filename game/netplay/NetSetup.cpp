@@ -7,6 +7,7 @@
 #include "game/input/UserTeamMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
 #include "game/world/RandomLandscapeGenerator.h"
@@ -428,6 +429,19 @@ bool NetSetup::IsUserLocal(uint32_t uTeam) {
 bool NetSetup::IsTurnPlayerLocal() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   return IsUserLocal(pStats != nullptr ? pStats->GetCurrentTeamIndex() : 0u);
+}
+
+bool NetSetup::IsTeamPlayerPresent(uint32_t uTeam) {
+  if (!MatchSpec::IsAlive()) return true;
+  // The lock-step match's own view first: it holds the match's players for
+  // any match entered with a match object, the headless online run's too.
+  if (!NetGame::IsTeamRivalPresent(static_cast<int32_t>(uTeam))) return false;
+  return !MatchSpec::GetIsNetworkGame() || UserMan::IsPeepActive(UserMan::GetTeamPeep(uTeam));
+}
+
+bool NetSetup::IsCurrentPlayerPresent() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return IsTeamPlayerPresent(pStats != nullptr ? pStats->GetCurrentTeamIndex() : 0u);
 }
 
 bool NetSetup::StartLeaveSession(int32_t iReason) {

@@ -104,6 +104,13 @@ class NetSetup : public NetSingleService<NetSetup> {
   static bool IsUserLocal(uint32_t uTeam);
   // The same for the team whose turn it is.
   static bool IsTurnPlayerLocal();
+  // Whether the player who owns a team is still in the match: not once the
+  // rival who plays it has left a match played in lock-step; in a network
+  // game also not once the user that controls the team is no longer active;
+  // otherwise always.
+  static bool IsTeamPlayerPresent(uint32_t uTeam);
+  // The same for the team whose turn it is.
+  static bool IsCurrentPlayerPresent();
   // A set-up made outside the game flow (tools, tests), held until Destroy.
   static NetSetup* Create();
   static void Destroy();

@@ -4,10 +4,10 @@
 // over the match's confab, enter one match with both players and play it
 // to its winner tick for tick alike (also through a relay that loses,
 // reorders and doubles datagrams, and repaired after a desync a developer's
-// option forces), or stay online, the finder until its
-// time limit, the host until it has seen the finder leave and is asked to
-// stop; without a service each option says online play is unavailable and
-// the automatic match plays.
+// option forces), or stay online, the finder until its time limit, the
+// host until it has seen the finder leave and is asked to stop or has won
+// the match the finder's team left; without a service each option says
+// online play is unavailable and the automatic match plays.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -100,8 +100,22 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
     ::kill(pid, SIGTERM);
   });
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
-  EXPECT_TRUE(bAsked) << hoster.HowFar() << "\n" << hoster.strOutput;
-  EXPECT_EQ(hoster.iExitCode, 128 + SIGTERM) << hoster.HowFar() << "\n" << hoster.strOutput;
+  // Once the finder has left, the host's match has lost the second team's
+  // player: that team is out at its turn and the host wins. The host ends
+  // at the match's end (0), or at the stop signal if that comes first.
+  EXPECT_TRUE(HostSawTheFinderLeave(hoster.strOutput)) << hoster.HowFar() << "\n" << hoster.strOutput;
+  const size_t uMatchOver = hoster.strOutput.find("BaseMatchLogic: match over after 1 round(s)");
+  if (uMatchOver != std::string::npos) {
+    EXPECT_NE(hoster.strOutput.find("BaseRoundEnder: team 1 is out: its player has left the match"),
+              std::string::npos)
+        << hoster.strOutput;
+    EXPECT_NE(LineAfter(hoster.strOutput, "BaseRoundLogic: round over (").find("winning alliance 0)"),
+              std::string::npos)
+        << hoster.strOutput;
+  }
+  const bool bEndedByItsMatch = uMatchOver != std::string::npos && hoster.iExitCode == 0;
+  EXPECT_TRUE(bEndedByItsMatch || (bAsked && hoster.iExitCode == 128 + SIGTERM))
+      << "exit code " << hoster.iExitCode << ", " << hoster.HowFar() << "\n" << hoster.strOutput;
   EXPECT_NE(hoster.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << hoster.strOutput;
   EXPECT_EQ(finder.iExitCode, bFinderAsked ? 128 + SIGTERM : 0) << finder.HowFar() << "\n" << finder.strOutput;
   EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
@@ -154,7 +168,9 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   const size_t uCreatedLine = hoster.strOutput.rfind('\n', uCreated) + 1;  // 0 on the first line
   const std::string strCreatedLine = LineAfter(hoster.strOutput.substr(uCreatedLine), "OnlineDevRun: lobby ");
   const std::string strLobby = strCreatedLine.substr(0, strCreatedLine.find(' '));
-  const size_t uChanged = hoster.strOutput.rfind("OnlineDevRun: lobby " + strLobby + " data: ");
+  // The lobby as it stood once the finder had left: the last telling before
+  // the host's match ended (the host leaves its lobby at its exit).
+  const size_t uChanged = hoster.strOutput.rfind("OnlineDevRun: lobby " + strLobby + " data: ", uMatchOver);
   const size_t uLastData = uChanged != std::string::npos ? std::max(uChanged, uCreatedLine) : uCreatedLine;
   const std::string strCreated = LineAfter(hoster.strOutput.substr(uLastData), "OnlineDevRun: lobby ");
   for (const char* pszPair : {"\"_NumSlots\" \"1\"", "\"_PubSlots\" \"1\"", "\"_PrivateSlots\" \"0\"",
@@ -452,6 +468,49 @@ TEST(ZarnsOnlineDevRunTest, BothProgramsPlayTheOnlineMatchToOneWinnerTickForTick
                 bandwidth.first, bandwidth.second);
   }
   ExpectTheSameSumsEveryTick(match);
+}
+
+// The host's program dies in the match's third turn (SIGKILL: it leaves
+// nothing behind, its datagrams simply stop): the finder's match object
+// loses the host's player, the host's team is out at its next turn, and the
+// finder plays on to the match's end as that match's winner, as after any
+// match, instead of waiting for a player who will never come back.
+TEST(ZarnsOnlineDevRunTest, WhenTheHostDiesMidMatchTheFindersTeamWinsTheMatch) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_host_dies", ScratchData::Copy::kHardLinks);
+  ScratchData findData("online_find_wins", ScratchData::Copy::kHardLinks);
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const ScratchData::Started host =
+      hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(600 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find =
+      findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(600 * dFactor)}, env);
+  constexpr const char* kThirdTurn = "TurnLogic: turn 3, ";
+  size_t uKilledAt = std::string::npos;
+  const RunResult finder = findData.Wait(find, 700.0 * dFactor, [&](pid_t, const std::string& strOutput) {
+    if (uKilledAt != std::string::npos || strOutput.find(kThirdTurn) == std::string::npos) return;
+    ::kill(host.pid, SIGKILL);
+    uKilledAt = strOutput.size();
+  });
+  const RunResult hoster = hostData.Wait(host, 60.0 * dFactor);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  ASSERT_NE(uKilledAt, std::string::npos) << finder.HowFar() << "\n"
+                                          << OnlineLines(finder.strOutput) << finder.strOutput;
+  EXPECT_EQ(hoster.iExitCode, 128 + SIGKILL) << hoster.HowFar();
+  EXPECT_EQ(finder.iExitCode, 0) << finder.HowFar() << "\n" << finder.strOutput;
+  const std::string strAfter = finder.strOutput.substr(uKilledAt);
+  EXPECT_NE(strAfter.find("BaseRoundEnder: team 0 is out: its player has left the match"), std::string::npos)
+      << finder.strOutput;
+  EXPECT_EQ(strAfter.find("its turn cannot begin"), std::string::npos) << finder.strOutput;
+  EXPECT_NE(strAfter.find("BaseMatchLogic: match over after 1 round(s)"), std::string::npos)
+      << finder.strOutput;
+  // The finder's player plays the second team, in the second alliance.
+  EXPECT_NE(LineAfter(strAfter, "BaseRoundLogic: round over (").find("winning alliance 1)"),
+            std::string::npos)
+      << finder.strOutput;
+  EXPECT_TRUE(service.Stop());
 }
 
 // Once every player is ready, each program seats the lobby's players on the

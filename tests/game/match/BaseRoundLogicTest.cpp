@@ -257,14 +257,28 @@ TEST_F(BaseRoundLogicTest, AHumanAllianceWithOnlyDisabledCreaturesIsKnockedOut) 
   EXPECT_FALSE(TeamLogic::GetInstance()->IsTeamOut(0));
 }
 
-TEST_F(BaseRoundLogicTest, ADroppedLocalPlayerIsKnockedOut) {
-  Start(SpecOptions());
-  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
-  const uint32_t t = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
-  UserMan::GetInstance()->SetPeep(UserMan::GetInstance()->GetTeamPeep(t), false, Sibling());
-  m_pHarness->Tick();
-  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(t));
-  EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "LocalDropped");
+// The team on turn whose user is no longer active is out, in a local game
+// and in a network game alike, each with its own reason; the other team and
+// a team whose user is still there are not.
+TEST_F(BaseRoundLogicTest, ADroppedPlayerIsKnockedOut) {
+  for (const bool bNetwork : {false, true}) {
+    SCOPED_TRACE(bNetwork ? "network game" : "local game");
+    Start(SpecOptions());
+    MatchSpec::SetIsNetworkGame(bNetwork);
+    ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+    const uint32_t t = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+    m_pHarness->Tick();
+    EXPECT_TRUE(NetSetup::IsCurrentPlayerPresent());
+    EXPECT_FALSE(TeamLogic::GetInstance()->IsTeamOut(t));
+    UserMan::GetInstance()->SetPeep(UserMan::GetInstance()->GetTeamPeep(t), false, Sibling());
+    EXPECT_EQ(NetSetup::IsCurrentPlayerPresent(), !bNetwork);
+    m_pHarness->Tick();
+    EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(t));
+    EXPECT_FALSE(TeamLogic::GetInstance()->IsTeamOut(1 - t));
+    EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(),
+              bNetwork ? "NetRivalDropped" : "LocalDropped");
+    TearDown();
+  }
 }
 
 // The results of a versus round are counted for the local player: the team

@@ -618,6 +618,48 @@ TEST_F(NetGameTurnThreeTest, PlayersWhoLeaveDuringATurnAreNamedAndTheLastLocalPl
   EXPECT_EQ(pGamer->GetInvolvedMask() & kTwoOrMore, 0u);
 }
 
+// A player who has left stays its teams' player: the next turn of its team
+// begins with it and ends at once on the clock's release, the team no
+// longer counts as present (the round ends it), and the repair after the
+// turn finishes with the devices that are left. A team played here always
+// counts; before any match is entered every team does.
+TEST_F(NetGameTurnThreeTest, ATeamWhosePlayerHasLeftBeginsItsTurnAndEndsItAtOnceWithoutHoldingTheClock) {
+  for (int32_t t = 0; t < 3; ++t) EXPECT_TRUE(NetGame::IsTeamRivalPresent(t)) << t;
+  StartMatchTurn(0);
+  ASSERT_TRUE(TickUntil(NetGame::kState_LocalTurn));
+  for (int32_t t = 0; t < 3; ++t) EXPECT_TRUE(NetGame::IsTeamRivalPresent(t)) << t;
+  devices.Leave(1);
+  Tick();
+  EXPECT_TRUE(NetGame::IsTeamRivalPresent(0));
+  EXPECT_FALSE(NetGame::IsTeamRivalPresent(1));
+  EXPECT_TRUE(NetGame::IsTeamRivalPresent(2));
+  NetGame::EndTurn(false);
+  ASSERT_TRUE(TickUntil(NetGame::kState_AwaitTurn));
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
+
+  g_NetTurnLog.clear();
+  NetGame::StartTurn(1);
+  EXPECT_FALSE(NetGame::IsTurnRivalLocal());
+  ASSERT_TRUE(TickUntil(NetGame::kState_RemoteTurnOver));
+  EXPECT_FALSE(NetTurnLogHas("its turn cannot begin"));
+  EXPECT_TRUE(NetTurnLogHas("rival 'Gamer' has left the game"));
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
+  NetGame::EndTurn(false);
+  ASSERT_TRUE(TickUntil(NetGame::kState_AwaitTurn));
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
+
+  // The match object itself fails: no other device's player counts.
+  devices.Leave(2);
+  devices.confabs[0].Close();
+  devices.Run();
+  Tick();
+  EXPECT_TRUE(NetGame::IsTeamRivalPresent(0));
+  EXPECT_FALSE(NetGame::IsTeamRivalPresent(1));
+  EXPECT_FALSE(NetGame::IsTeamRivalPresent(2));
+  // A team nobody plays never counts.
+  EXPECT_FALSE(NetGame::IsTeamRivalPresent(5));
+}
+
 // A device that leaves while its player's turn runs ends the turn on the
 // others; the match's stale messages are cleared when the next one starts.
 TEST_F(NetGameTurnTest, LeavingDuringOwnTurnSendsTurnDoneAndAStartClearsStaleTurnMessages) {
