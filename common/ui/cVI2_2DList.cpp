@@ -394,6 +394,17 @@ void cVI2_2DList::SetScrollOffset(float fOffset) {
   m_ScrollOffset = fOffset;
 }
 
+void cVI2_2DList::ResetScrollState() {
+  SetFrameValue(0);
+  SetCursorRow(0);
+  const int32_t iCount = m_Store.GetCount();
+  if (m_Store.GetStore() && iCount >= 1)
+    m_Store.SetSelection(0, std::min(std::max(m_NDSDataIndex, 0), iCount - 1));
+  m_bDataChanged = 1;
+  MarkDirty(kDirtyData);
+  SyncScrollBar();
+}
+
 void cVI2_2DList::StorePendingPosition() {
   m_PendingFirst = m_NDSDataIndex;
   m_bPending = 1;

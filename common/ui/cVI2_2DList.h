@@ -110,6 +110,11 @@ class cVI2_2DList : public cVI2_PCListFrame {
   void TagRows();
   // The position the next refresh of changed data restores.
   void StorePendingPosition();
+  // The scroll state begun again where the list stands: the first shown
+  // element stays, the cursor and the current element go to it, the data
+  // are read again at the next refresh and the scroll bar takes the list's
+  // shown and total counts.
+  void ResetScrollState();
   // A move up or down from an item inside one of the rows (a drop-down of
   // a row, say): the same item of the row above or below; from the first
   // shown row while elements lie above, or the last shown row while

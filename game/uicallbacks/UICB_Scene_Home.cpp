@@ -385,8 +385,10 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   }
   if (g_bRefreshControlsList) {
     g_bRefreshControlsList = false;
+    // The remap screen changed a binding: the controls list reads its rows
+    // again where it stands, the cursor on its first shown action.
     if (data.m_pControllerRemapList && data.m_pControllerRemapList->GetType() == VI2UI_TYPE_LIST)
-      static_cast<cVI2_2DList*>(data.m_pControllerRemapList)->SetScrollOffset(0.0f);
+      static_cast<cVI2_2DList*>(data.m_pControllerRemapList)->ResetScrollState();
   }
   if (g_bFocusControlsMenu) {
     g_bFocusControlsMenu = false;

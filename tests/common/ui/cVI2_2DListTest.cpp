@@ -628,6 +628,42 @@ TEST_F(CVI22DListTest, ARefreshThatDoesNotShrinkKeepsThePositionAndOneThatShrink
   EXPECT_EQ(pList->GetCurrentElement(), 0);
 }
 
+// A reset of the scroll state keeps the window where it is and brings the
+// cursor and the current element to its first shown element; the rows are
+// read again at the next refresh, which keeps that place. An empty list
+// has nothing to select.
+TEST_F(CVI22DListTest, AScrollStateResetKeepsTheWindowAndPutsTheCurrentEntryOnItsFirstShownElement) {
+  const struct {
+    int32_t iElements;
+    int32_t iDowns;
+    int32_t iFirst;  // the first shown element before and after
+  } kCases[] = {{20, 12, 10}, {20, 1, 0}, {5, 0, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.iDowns);
+    cVI2_2DList* pList = MakeList(100.0f, 30.0f, static_cast<uint16_t>(9100 + 2 * (&c - kCases)));
+    Refill(pList, c.iElements);
+    for (int i = 0; i < c.iDowns; ++i) pList->OnDown(true, 0.0f);
+    pList->SetFrameValue(4);
+    ASSERT_EQ(pList->GetNDSDataIndex(), c.iFirst);
+    ASSERT_EQ(pList->GetCurrentElement(), c.iDowns);
+    pList->ClearDirty(cVI2_2DP::kDirtyData);
+    pList->ResetScrollState();
+    EXPECT_EQ(pList->GetNDSDataIndex(), c.iFirst);
+    EXPECT_EQ(pList->GetCursorRow(), 0);
+    EXPECT_EQ(pList->GetFrameValue(), 0);
+    EXPECT_EQ(pList->GetCurrentElement(), c.iFirst);
+    EXPECT_NE(pList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
+    pList->RefreshData();
+    EXPECT_EQ(pList->GetNDSDataIndex(), c.iFirst);
+    EXPECT_EQ(pList->GetCurrentElement(), c.iFirst);
+  }
+  cVI2_2DList* pEmpty = MakeList(100.0f, 30.0f, 9120);
+  Refill(pEmpty, 0);
+  pEmpty->ResetScrollState();
+  EXPECT_EQ(pEmpty->GetCursorRow(), 0);
+  EXPECT_LT(pEmpty->GetCurrentElement(), 1);
+}
+
 // The entry the data names as current (a saved setting, the chosen theme)
 // is the one the list opens on: selected, under the cursor and in the
 // window, which moves only when the entry lies beyond the first whole

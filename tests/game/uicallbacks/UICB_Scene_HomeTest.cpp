@@ -8,26 +8,31 @@
 
 #include "LobbyFieldsTestSupport.h"
 #include "UICBSceneTestSupport.h"
+#include "common/ui/cNDS_Query.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
+#include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_RandomGenerator.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/FrontEndInputHooks.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/frontend/FeBackground.h"
-#include "common/worldsystem/WS_System.h"
 #include "game/input/Sibling.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/PresenceHelper.h"
-#include "game/saves/SaveGameHelper.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "game/uicallbacks/UICB_Scene_Home.h"
+#include "game/uicallbacks/nds_turn_logic.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
@@ -42,10 +47,6 @@
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "tests/game/audio/MusicOutputStub.h"
-#include "game/uicallbacks/UICB_Scene_Home.h"
-#include "common/ui/cNDS_Query.h"
-#include "game/uicallbacks/nds_turn_logic.h"
-#include "game/world/ThemeMan.h"
 
 namespace {
 
@@ -62,9 +63,11 @@ class UICBHomeTest : public uicbtest::SceneTest {
     home::ResetData();
     FrontEndInputHooks::Reset();
     home::SetCurrentOverride(1);
-    for (const char* pszName : {home::kMaster, home::kDirtyActionGroup5, home::kBackground, home::kCustomisationTab, home::kCoverBlack,
-                                home::kKickedDialog, home::kControllerRemapMenu, home::kControllerRemapList})
+    for (const char* pszName :
+         {home::kMaster, home::kDirtyActionGroup5, home::kBackground, home::kCustomisationTab,
+          home::kCoverBlack, home::kKickedDialog, home::kControllerRemapMenu})
       Item(pszName);
+    m_pRemapList = static_cast<cVI2_2DList*>(Item(home::kControllerRemapList, nullptr, VI2UI_TYPE_LIST));
     m_pFade = Item(home::kFadePoly);
     Event(m_pFade, kEvent_User1);
     Event(m_pFade, kEvent_User2);
@@ -110,6 +113,7 @@ class UICBHomeTest : public uicbtest::SceneTest {
 
   cVI2_2DP* m_pFade = nullptr;
   cVI2_2DP* m_pLobby = nullptr;
+  cVI2_2DList* m_pRemapList = nullptr;
 };
 
 TEST_F(UICBHomeTest, EnteringInstallsTheInputHooksAndFindsItsElements) {
@@ -119,6 +123,27 @@ TEST_F(UICBHomeTest, EnteringInstallsTheInputHooksAndFindsItsElements) {
   EXPECT_NE(gUICB_Home_DATA.m_pControllerRemapList, nullptr);
   EXPECT_FALSE(gUICB_Home_DATA.m_pCoverBlack->GetFlags() & cVI2_2DP::kFlagActive);
   EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+}
+
+// A binding changed by the remap screen: the controls list begins its
+// scroll state again where it stands (its rows read again at the next
+// refresh; where the cursor goes is the list's own test), once; the window
+// is not sent back to the top.
+TEST_F(UICBHomeTest, TheRemapScreensRefreshResetsTheControlsListsScrollStateWhereItStands) {
+  ASSERT_EQ(gUICB_Home_DATA.m_pControllerRemapList, m_pRemapList);
+  Update();
+  m_pRemapList->SetNDSDataIndex(3);
+  m_pRemapList->ClearDirty(cVI2_2DP::kDirtyData);
+  Update();
+  EXPECT_EQ(m_pRemapList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
+  g_bRefreshControlsList = true;
+  Update();
+  EXPECT_FALSE(g_bRefreshControlsList);
+  EXPECT_EQ(m_pRemapList->GetNDSDataIndex(), 3);
+  EXPECT_NE(m_pRemapList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
+  m_pRemapList->ClearDirty(cVI2_2DP::kDirtyData);
+  Update();
+  EXPECT_EQ(m_pRemapList->GetDirtyFlags() & cVI2_2DP::kDirtyData, 0u);
 }
 
 // Each visit asks the leaderboard service for its list of boards, unless a
