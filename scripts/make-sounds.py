@@ -350,7 +350,8 @@ def main():
     write(root, "Zarns/Frontend/UI/UI_Reject", ui_blip(33, (220.0, 165.0), 0.22, 0.35))
     # The main menu's music of each theme, four seconds round and round: the
     # farm's bouncing tune in C, the beach's slow one in G over a low hum,
-    # China's plucked five-note tune.
+    # China's plucked five-note tune, England's gentle one in F, soft over a
+    # slow bass, as a country dance at walking pace.
     C4, D4, E4, F4, G4, A4, B4 = 261.63, 293.66, 329.63, 349.23, 392.0, 440.0, 493.88
     C5, D5, E5, G5 = 523.25, 587.33, 659.25, 783.99
     write(root, "Zarns/Frontend_Music/MenuFarm.loop",
@@ -361,6 +362,10 @@ def main():
     write(root, "Zarns/Frontend_Music/MenuChina.loop",
           menu_tune((E5, D5, C5, A4, C5, D5, E5, 0.0, G5, E5, D5, C5, A4, G4, A4, 0.0), 0.25, plucked, 0.22,
                     (110.0, 110.0, 130.0, 110.0)))
+    Bb4 = 466.16
+    write(root, "Zarns/Frontend_Music/MenuEngland.loop",
+          menu_tune((F4, A4, C5, A4, Bb4, G4, A4, 0.0, C5, Bb4, A4, G4, F4, G4, A4, 0.0), 0.25, soft, 0.22,
+                    (87.31, 116.54, 130.81, 87.31)))
 
 
 if __name__ == "__main__":

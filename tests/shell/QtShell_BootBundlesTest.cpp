@@ -78,9 +78,9 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
 
   // Every file the boot asks for is made, and the build's copy is current.
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
-  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl", "Core.bdl",
-                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "Farm.bdl", "Beach.bdl", "ShaderProgLibrary.qeb",
-                              "ParticleShaders.qeb"})
+  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl",
+                              "Core.bdl", "Font.bdl", "SuperBundle.bdl", "China.bdl", "Farm.bdl", "Beach.bdl",
+                              "England.bdl", "ShaderProgLibrary.qeb", "ParticleShaders.qeb"})
     EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
   const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
   for (const BootBundles::File& file : files) {
@@ -110,7 +110,7 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
         << file.strName;
     EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
   }
-  EXPECT_EQ(uBundles, 9u);  // six shared ones and the three themes'
+  EXPECT_EQ(uBundles, 10u);  // six shared ones and the four themes'
   // The world system's bundle: a custom resource per geometry callback
   // (the post-processor's under its shapes' names; custom draw's one
   // resource has two), and the sky box, a mesh whose callback gives it its

@@ -112,8 +112,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "Setting Root to [ root:/UIData/ ]",
       // The archive's twelve pictures and pages (the legal, loading and
       // level pictures), and the weapon icons' and the UI art's 6 pages,
-      // 276 icons, 44 pictures and their list by id.
-      "Mounted the UI archive wadsystem:uidata_0.wad: 344 files",
+      // 276 icons, 45 pictures and their list by id.
+      "Mounted the UI archive wadsystem:uidata_0.wad: 345 files",
       "The UI resource list uidata:/system/ui_reslist.txt was read",
       "The icon list uidata:/system/ui_iconlist.txt was read",
       "UI flow graph uidata:/system/system.flw: 2 items",
@@ -123,7 +123,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources",
-      "The boot bundle bootBundles:/Core.bdl loaded: 20 resources",
+      "The boot bundle bootBundles:/Core.bdl loaded: 21 resources",
       "The boot bundle bootBundles:/Font.bdl loaded: 1 resources",
       "Clean shutdown",
   };

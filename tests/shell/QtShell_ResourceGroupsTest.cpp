@@ -30,7 +30,7 @@ void ResourceGroupsRunAndCheck() {
   size_t uAt = 0;
   for (const char* pszFile :
        {"scripts:/Scripts/Schemes/SchemeList.txt: 3 groups", "Scripts/Campaigns_PC.txt: 3 groups",
-        "Scripts/Speech.txt: 2 groups", "Scripts/Themes.txt: 3 groups", "Scripts/ProgressLocks.txt: 1 groups",
+        "Scripts/Speech.txt: 2 groups", "Scripts/Themes.txt: 4 groups", "Scripts/ProgressLocks.txt: 1 groups",
         "Scripts/ZarnAttachments.txt: 2 groups", "Scripts/Gravestones.txt: 2 groups",
         "Scripts/VictoryDances.txt: 1 groups", "Scripts/FanFares.txt: 1 groups",
         "Scripts/Equip/EquipEnabled.txt: 126 groups", "Scripts/Equip/EquipEnabled_PC.txt: 0 groups",

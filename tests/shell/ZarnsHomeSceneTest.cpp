@@ -74,28 +74,59 @@ void ExpectTheRoadToTheMenu(const std::string& strOutput) {
   EXPECT_EQ(strOutput.find("Unable to create Node"), std::string::npos) << strOutput;
 }
 
+// The start to the main menu in a window, with the options given, and the
+// picture of frame 1500 (after the menu's fade in) as the golden one of
+// that name; the run's log to check further.
+RunResult RunToTheMenuInAWindow(const test_support::XvfbServer& server, const char* pszName,
+                                const std::string& strOptions, const char* pszGolden) {
+  ScratchData data(pszName);
+  shelltest::PrepareNormalStart(data, kStartKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY" + strOptions + " /QUITAFTER:900 /FRONTENDKEYS:" +
+                                (data.Data() / "keys.txt").string() + "\n");
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001500.png";
+  bool bSent = false;
+  const RunResult run =
+      zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1500", "Frame001500.png", bSent);
+  EXPECT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_TRUE(bSent) << run.strOutput;
+  if (run.bHung || !bSent) return run;
+  ExpectTheRoadToTheMenu(run.strOutput);
+  goldentest::ExpectGoldenPicture(picture, pszGolden, "in_a_window", 3, 0.005);
+  return run;
+}
+
 TEST(ZarnsHomeSceneTest, InAWindowTheNormalStartReachesTheMainMenuAsTheGoldenPictureShowsIt) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
-  ScratchData data("home_scene");
-  shelltest::PrepareNormalStart(data, kStartKeys);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() +
-                                "\n");
-  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame001500.png";
-  bool bSent = false;
-  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "1500", "Frame001500.png", bSent);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  ASSERT_TRUE(bSent) << run.strOutput;
-  ExpectTheRoadToTheMenu(run.strOutput);
+  const RunResult run = RunToTheMenuInAWindow(server, "home_scene", "", "HomeScene.png");
+  if (run.bHung) return;
   EXPECT_LT(run.strOutput.find(kHomeEntered), run.strOutput.find("as Frame001500.png")) << run.strOutput;
   // Only the frames just before the picture were drawn, and it is the
   // picture of a window that draws every frame.
-  EXPECT_NE(run.strOutput.find("Only the last 2 frames up to each picture of a frame are drawn"), std::string::npos)
+  EXPECT_NE(run.strOutput.find("Only the last 2 frames up to each picture of a frame are drawn"),
+            std::string::npos)
       << run.strOutput;
   // The undrawn frames ran without the view's paint (an expose of the
   // window may still paint one of them).
   EXPECT_GE(CountUnpaintedFrames(run.strOutput), 1400u) << run.strOutput;
-  goldentest::ExpectGoldenPicture(picture, "HomeScene.png", "in_a_window", 3, 0.005);
+}
+
+// The demo ("/UI_MODE:DEMO" sets "?DemoMode"): the same start reaches the
+// main menu, whose backdrop is England's (the demo's theme, whatever the
+// player last played; its music is the music test's) as the golden picture
+// tests/shell/golden/HomeSceneDemo.png shows them: the church, the oak and
+// the sheep of FE_HomeEngland_01 under the menu's entries.
+TEST(ZarnsHomeSceneTest, InAWindowTheDemoStartReachesTheMainMenuWithEnglandsBackdrop) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  const RunResult run =
+      RunToTheMenuInAWindow(server, "home_scene_demo", " /UI_MODE:DEMO", "HomeSceneDemo.png");
+  if (run.bHung) return;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"UICB_Scene_Home: backdrop of theme \"england\": FE_HomeEngland_01.xDesc",
+                            "UICB_Scene_Home: entered, theme \"england\""});
+  // Nothing of the last played theme's (China's, a first start's) is shown.
+  EXPECT_EQ(run.strOutput.find("backdrop of theme \"china\""), std::string::npos) << run.strOutput;
 }
 
 // The main menu's Leaderboards, opened by the keys (down to Credits, right
@@ -377,42 +408,58 @@ TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCl
 
 // The main menu's music, heard through OpenAL Soft's loopback device
 // ("/AUDIOLOOPBACK:<file>", stereo float at 48 kHz, frame n x 800 at tick n):
-// the menu starts the theme's tune (China's, the theme of a first start) as
-// it is entered, in a second when nothing else sounds, and the tune is still
-// heard after its four seconds have gone round once.
+// the menu starts the theme's tune (China's, the theme of a first start;
+// England's in the demo, whatever was last played) as it is entered, in a
+// second when nothing else sounds, and the tune is still heard after its
+// four seconds have gone round once.
 TEST(ZarnsHomeSceneTest, TheMainMenuPlaysItsThemesMusicRoundAndRound) {
-  ScratchData data("home_scene_music");
-  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS "1900 quit\n");
-  const fs::path samples = data.Root() / "home_music.f32";
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /AUDIOLOOPBACK:" + samples.string() +
-                                " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.Run({}, {"ALSOFT_DRIVERS=null"}, 3.0 * 45.0 * shelltest::LoadFactor());
-  ASSERT_FALSE(run.bHung) << run.strOutput;
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  ExpectTheRoadToTheMenu(run.strOutput);
-  constexpr const char* kStart = "audio: Zarns/Frontend_Music/MenuChina starts at frame ";
-  const size_t uStart = run.strOutput.find(kStart);
-  ASSERT_NE(uStart, std::string::npos) << run.strOutput;
-  // (Started as the menu is entered, before the line that says so.)
-  EXPECT_LT(run.strOutput.find("Triggering OnLeave for scene: Auto Save Warning"), uStart) << run.strOutput;
-  const unsigned long long uFrame = std::strtoull(run.strOutput.c_str() + uStart + std::strlen(kStart), nullptr, 10);
-  std::ifstream in(samples, std::ios::binary | std::ios::ate);
-  std::vector<float> pcm(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) / sizeof(float));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(float)));
-  // The mean level of both sides over a second from the frame given.
-  const auto Level = [&](unsigned long long uFrom) {
-    double fSum = 0.0;
-    for (unsigned long long u = uFrom * 2; u < (uFrom + 48000) * 2 && u < pcm.size(); ++u) fSum += std::fabs(pcm[u]);
-    return fSum / 96000.0;
-  };
-  constexpr unsigned long long kSecond = 48000;
-  ASSERT_GT(pcm.size(), (uFrame + 7 * kSecond) * 2) << "the run ended too soon after the music started";
-  ASSERT_GE(uFrame, kSecond);
-  EXPECT_EQ(Level(uFrame - kSecond), 0.0) << "something was heard before the menu's music";
-  EXPECT_GT(Level(uFrame), 0.01);
-  EXPECT_GT(Level(uFrame + 5 * kSecond), 0.01) << "the tune did not go round again";
-  fs::remove(samples);
+  const struct {
+    const char* pszOptions;
+    const char* pszTune;
+    const char* pszOtherTune;  // a tune the run must not start
+  } kRuns[] = {{"", "MenuChina", "MenuEngland"}, {" /UI_MODE:DEMO", "MenuEngland", "MenuChina"}};
+  for (const auto& c : kRuns) {
+    SCOPED_TRACE(c.pszTune);
+    ScratchData data(std::string("home_scene_music_") + c.pszTune);
+    shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS "1900 quit\n");
+    const fs::path samples = data.Root() / "home_music.f32";
+    data.Write("Default.cfg", std::string("/RUNMODE:GAME_ONLY /FIXEDSTEP") + c.pszOptions +
+                                  " /AUDIOLOOPBACK:" + samples.string() +
+                                  " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+    const RunResult run = data.Run({}, {"ALSOFT_DRIVERS=null"}, 3.0 * 45.0 * shelltest::LoadFactor());
+    ASSERT_FALSE(run.bHung) << run.strOutput;
+    EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+    ExpectTheRoadToTheMenu(run.strOutput);
+    const std::string strStart =
+        std::string("audio: Zarns/Frontend_Music/") + c.pszTune + " starts at frame ";
+    const size_t uStart = run.strOutput.find(strStart);
+    ASSERT_NE(uStart, std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find(std::string("Zarns/Frontend_Music/") + c.pszOtherTune + " starts"),
+              std::string::npos)
+        << run.strOutput;
+    // (Started as the menu is entered, before the line that says so.)
+    EXPECT_LT(run.strOutput.find("Triggering OnLeave for scene: Auto Save Warning"), uStart) << run.strOutput;
+    const unsigned long long uFrame =
+        std::strtoull(run.strOutput.c_str() + uStart + strStart.size(), nullptr, 10);
+    std::ifstream in(samples, std::ios::binary | std::ios::ate);
+    std::vector<float> pcm(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) / sizeof(float));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(float)));
+    // The mean level of both sides over a second from the frame given.
+    const auto Level = [&](unsigned long long uFrom) {
+      double fSum = 0.0;
+      for (unsigned long long u = uFrom * 2; u < (uFrom + 48000) * 2 && u < pcm.size(); ++u)
+        fSum += std::fabs(pcm[u]);
+      return fSum / 96000.0;
+    };
+    constexpr unsigned long long kSecond = 48000;
+    ASSERT_GT(pcm.size(), (uFrame + 7 * kSecond) * 2) << "the run ended too soon after the music started";
+    ASSERT_GE(uFrame, kSecond);
+    EXPECT_EQ(Level(uFrame - kSecond), 0.0) << "something was heard before the menu's music";
+    EXPECT_GT(Level(uFrame), 0.01);
+    EXPECT_GT(Level(uFrame + 5 * kSecond), 0.01) << "the tune did not go round again";
+    fs::remove(samples);
+  }
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 
 // Its twelve files of the legal and loading screens and of the computer
 // players' level pictures (three pages, nine pictures), and the weapon
-// icons' and the UI art's 6 pages, 276 icons, 44 pictures (with the two
+// icons' and the UI art's 6 pages, 276 icons, 45 pictures (with the two
 // rewards' pictures and the six default portraits) and their list.
-constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 344 files";
+constexpr const char* kMounted = "Mounted the UI archive wadsystem:uidata_0.wad: 345 files";
 // The page's colours (tools/wad/LegalPage.cpp): the plate and the lettering.
 constexpr unsigned kPlate = 0x182858;
 constexpr unsigned kLetters = 0xFAF4E2;

@@ -2606,7 +2606,7 @@ TEST(ContentToolTest, EveryThemesBundleHoldsItsSceneryAndGiblets) {
   std::vector<std::string> names;
   for (auto it = std::sregex_iterator(strThemes.begin(), strThemes.end(), theme); it != std::sregex_iterator(); ++it)
     names.push_back((*it)[1]);
-  EXPECT_EQ(names, (std::vector<std::string>{"Farm", "Beach", "China"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Farm", "Beach", "China", "England"}));
   std::set<std::string> looks;
   for (const std::string& strTheme : names) {
     const size_t uStart = strThemes.find("\n    " + strTheme + " =\n");

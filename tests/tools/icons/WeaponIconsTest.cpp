@@ -572,7 +572,7 @@ TEST_F(WeaponIconsTest, EveryPictureTheUiFilesNameIsInTheArchiveOrPainted) {
 TEST_F(WeaponIconsTest, EachThemesPictureIsPaintedUnderTheNameItsThemeGives) {
   const std::vector<Icons::ArtEntry>& entries = s_art;
   const std::vector<std::string> names = QuotedAfter("Scripts/Themes.txt", "FrontendBackground = \"");
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 4u);
   const Content::Colour ink = Icons::OutlineOf(s_style);
   const auto lum = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
   std::set<std::vector<uint8_t>> looks;
