@@ -8,6 +8,7 @@
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_ChatStore.h"
 #include "common/ui/cVI2_FocusSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_Navigation.h"
@@ -440,10 +441,32 @@ void StopChatTyping(bool bLocal) {
   if (data.m_pScene) data.m_pScene->GetFocusSystem().Rebuild(nullptr, false);
 }
 
+namespace {
+
+// The chat box shows the current chat store: what it holds as the box
+// opens, and each line that comes while it stands, go to the log as the
+// player sees them.
+void LogShownChat(const char* pszWhen) {
+  cVI2_ChatStore* pStore = cVI2_ChatStore::GetCurrent();
+  const size_t uLines = pStore != nullptr ? pStore->GetCount() : 0;
+  if (uLines == 0) {
+    QebPrintf("HUD chat: %s: no lines\n", pszWhen);
+    return;
+  }
+  QebPrintf("HUD chat: %s: %zu line(s), the last \"%s\"\n", pszWhen, uLines,
+            pStore->GetMessage(uLines - 1).m_Text.c_str());
+}
+
+}  // namespace
+
 void UpdateChat() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   NetChat* pChat = NetChat::GetInstance();
-  if (data.m_bChatShown && pChat) pChat->ClearNewMessage2();
+  if (data.m_bChatShown && pChat) {
+    if (pChat->IsNewMessage2() && data.m_pChatBox != nullptr)
+      LogShownChat("a line comes into the shown chat box");
+    pChat->ClearNewMessage2();
+  }
   if (data.m_pChatBox == nullptr) return;
   const cVI2_Navigation* pNav = cVI2_2DSystem::PeekNavigation();
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
@@ -460,6 +483,10 @@ void UpdateChat() {
   if (!data.m_bChatShown) {
     UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User1);
     data.m_bChatShown = true;
+    // What is in the store now is shown with the box: not a new line to
+    // tell again in the next update.
+    LogShownChat("the chat box opens");
+    if (pChat) pChat->ClearNewMessage2();
     StartChatTyping(bLocal);
   } else if (data.m_bChatTyping) {
     UICB_SceneSupport::StartEvent(data.m_pChatBox, UICB_SceneSupport::kEvent_User2);

@@ -13,15 +13,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/shell/KeyScriptedTurn.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ZarnsProcessSupport.h"
@@ -1028,6 +1029,138 @@ TEST(ZarnsOnlineDevRunTest, AHostsSchemesTurnTimeIsTheMatchsOnBothPrograms) {
   std::printf("the level's turn time: %s; the lobby's: %s; the host's match: %s; the finder's: %s\n",
               strLevelTime.c_str(), strLobbyTime.c_str(), LineAfter(hoster.strOutput, kTurnLine).c_str(),
               LineAfter(finder.strOutput, kTurnLine).c_str());
+}
+
+// The chat of an online match, typed by keys at both programs: each team is
+// a person's (both computer characters taken out of the level's match, so
+// that each device's keyboard plays its own team), and each program's key
+// script, on its match's ticks, works the match's chat box as a player
+// does, each in its own turn (the finder's team opens; the host's second
+// turn starts before its tick 2500). The finder opens its chat (PageDown),
+// types "hi" and sends it (Return); the host, opening its chat in its own
+// turn, sees the line under the finder's name; it answers "ok", which comes
+// into the finder's box, standing open, under the host's name. Each sender
+// sees its own line as its own ("Gui.Chat.You"). Both are stopped once the
+// answer has come (SIGTERM, their clean shutdown).
+TEST(ZarnsOnlineDevRunTest, AChatLineTypedInTheMatchShowsInTheOtherProgramsOpenMatchChat) {
+  using shelltest::KeyScriptedPress;
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  ScratchData hostData("online_chat_host", ScratchData::Copy::kBytes);
+  ScratchData findData("online_chat_find", ScratchData::Copy::kBytes);
+  const auto PersonsOnly = [](std::string& strMatch) {
+    return shelltest::TakeOutTheComputerCharacter(strMatch, "Earthzarn") != std::string::npos &&
+           shelltest::TakeOutTheComputerCharacter(strMatch, "Tapezarn") != std::string::npos;
+  };
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(hostData.Data(), PersonsOnly));
+  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(findData.Data(), PersonsOnly));
+  // The keys on each match's ticks (set-1 codes): PageDown (0xD1) opens
+  // the chat and starts typing; the letters (H 0x23, I 0x17, O 0x18, K
+  // 0x25) go into the entry; Return (0x1C) sends what it holds.
+  hostData.Write("chat_keys.txt", "# tick key state\n" + KeyScriptedPress(0xD1, 2550, 2556) +
+                                      KeyScriptedPress(0x18, 2600, 2604) +
+                                      KeyScriptedPress(0x25, 2610, 2614) +
+                                      KeyScriptedPress(0x1C, 2630, 2634));
+  findData.Write("chat_keys.txt", "# tick key state\n" + KeyScriptedPress(0xD1, 600, 606) +
+                                      KeyScriptedPress(0x23, 630, 634) + KeyScriptedPress(0x17, 640, 644) +
+                                      KeyScriptedPress(0x1C, 660, 664));
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const auto Keys = [](const ScratchData& data) {
+    return "/KEYSCRIPT:" + (data.Data() / "chat_keys.txt").string();
+  };
+  const ScratchData::Started host =
+      hostData.Start({"/ONLINEHOST:2", Keys(hostData), "/QUITAFTER:" + Seconds(240 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find =
+      findData.Start({"/ONLINEFIND", Keys(findData), "/QUITAFTER:" + Seconds(240 * dFactor)}, env);
+  constexpr const char* kComes = "HUD chat: a line comes into the shown chat box: ";
+  bool bAnswered = false;
+  const RunResult finder = findData.Wait(find, 300.0, [&bAnswered](pid_t pid, const std::string& strOutput) {
+    if (bAnswered) return;
+    for (size_t uAt = strOutput.find(kComes); uAt != std::string::npos && !bAnswered;
+         uAt = strOutput.find(kComes, uAt + 1)) {
+      const std::string strLine = LineAfter(strOutput.substr(uAt), kComes);
+      const std::string strEnd = ": ok\"";
+      bAnswered = strLine.size() > strEnd.size() &&
+                  strLine.compare(strLine.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
+    }
+    if (bAnswered) ::kill(pid, SIGTERM);
+  });
+  bool bHostAsked = false;
+  const RunResult hoster = hostData.Wait(host, 60.0, [&bHostAsked](pid_t pid, const std::string&) {
+    if (!bHostAsked) ::kill(pid, SIGTERM);
+    bHostAsked = true;
+  });
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  for (const RunResult* pRun : {&hoster, &finder}) {
+    SCOPED_TRACE(pRun == &hoster ? "host" : "finder");
+    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->HowFar() << "\n" << pRun->strOutput;
+    EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
+    // Each device's keyboard plays its own team, a person's.
+    EXPECT_EQ(pRun->strOutput.find(", the computer's\n"), std::string::npos) << pRun->strOutput;
+  }
+  ASSERT_TRUE(bAnswered) << OnlineLines(finder.strOutput) << finder.strOutput;
+  // The players' codes and the names the service gave them, from the
+  // host's confab (both rivals on one line).
+  const std::string strHostUser = LineAfter(hoster.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  const std::string strFindUser = LineAfter(finder.strOutput, "OnlineDevRun: logged on as ").substr(0, 18);
+  ASSERT_EQ(strHostUser.size(), 18u) << hoster.strOutput;
+  ASSERT_EQ(strFindUser.size(), 18u) << finder.strOutput;
+  std::string strRivals;
+  for (size_t uAt = hoster.strOutput.find("OnlineDevRun: confab kResult_Running; master yes; rivals: ");
+       uAt != std::string::npos && CodesIn(strRivals) < 2;
+       uAt = hoster.strOutput.find("OnlineDevRun: confab kResult_Running; master yes; rivals: ", uAt + 1))
+    strRivals =
+        LineAfter(hoster.strOutput.substr(uAt), "OnlineDevRun: confab kResult_Running; master yes; rivals: ");
+  const auto NameOf = [&strRivals](const std::string& strUser) {
+    const size_t uAt = strRivals.find(strUser + " \"");
+    if (uAt == std::string::npos) return std::string();
+    const size_t uFrom = uAt + strUser.size() + 2;
+    return strRivals.substr(uFrom, strRivals.find('"', uFrom) - uFrom);
+  };
+  const std::string strHostName = NameOf(strHostUser);
+  const std::string strFindName = NameOf(strFindUser);
+  ASSERT_NE(strHostName, "") << strRivals;
+  ASSERT_NE(strFindName, "") << strRivals;
+  struct Side {
+    const RunResult* pSender;
+    const RunResult* pReceiver;
+    std::string strSenderCode;
+    std::string strSenderName;
+    const char* pszLine;
+    const char* pszShown;  // the receiver's box's line that shows it
+  };
+  for (const Side& side :
+       {Side{&finder, &hoster, strFindUser, strFindName, "hi", "HUD chat: the chat box opens: "},
+        Side{&hoster, &finder, strHostUser, strHostName, "ok", kComes}}) {
+    SCOPED_TRACE(std::string("the line \"") + side.pszLine + "\"");
+    const std::string& strSent = side.pSender->strOutput;
+    const std::string& strHeard = side.pReceiver->strOutput;
+    const std::string strPlayer = std::to_string(std::stoull(side.strSenderCode, nullptr, 16));
+    // Typed into the entry, the whole line went out and came back to the
+    // sender as its own ("Gui.Chat.You" in the shipped texts is "You").
+    const size_t uRound = strSent.find("BaseMatchLogic: round 1 starts");
+    ASSERT_NE(uRound, std::string::npos) << strSent;
+    const size_t uTyped = strSent.find("NetChat: a typed line of ", uRound);
+    ASSERT_NE(uTyped, std::string::npos) << strSent;
+    EXPECT_NE(strSent.find("\"You: " + std::string(side.pszLine) + "\"\n", uTyped), std::string::npos)
+        << strSent;
+    // The receiver's chat took it in under the sender's name, in the match,
+    // and its box showed it.
+    const std::string strText = side.strSenderName + ": " + side.pszLine;
+    const size_t uChat = strHeard.find("NetChat: the chat box shows a line of player " + strPlayer + " in #");
+    ASSERT_NE(uChat, std::string::npos) << strHeard;
+    EXPECT_EQ(strHeard.substr(strHeard.find(": \"", uChat), strText.size() + 5), ": \"" + strText + "\"\n")
+        << strHeard;
+    EXPECT_LT(strHeard.find("BaseMatchLogic: round 1 starts"), uChat)
+        << "a line of the match, not the lobby's";
+    const size_t uShown = strHeard.find(side.pszShown, uChat);
+    ASSERT_NE(uShown, std::string::npos) << strHeard;
+    const std::string strShown = LineAfter(strHeard.substr(uShown), side.pszShown);
+    EXPECT_NE(strShown.find(" line(s), the last \"" + strText + "\""), std::string::npos) << strShown;
+  }
+  EXPECT_TRUE(service.Stop());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The in-match HUD scene: its element cache, the order of its update, the
 // state machine that follows the turns, the timers, the wind indicator,
 // the commentary line and the team health cells.
-#include "game/uicallbacks/UICB_Scene_MainGame.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,42 +8,48 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HudSceneFile.h"
-#include "common/ui/cVI2_2DQeb.h"
 #include "UICBSceneTestSupport.h"
 #include "VI2FlowSceneSupport.h"
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
-#include "common/ui/cVI2_2DList.h"
-#include "game/uicallbacks/NDS_MasterRegister.h"
-#include "tests/support/SourceData.h"
-#include "game/app/GameOptions.h"
-#include "game/input/UserMan.h"
-#include "game/saves/SaveGame.h"
-#include "game/saves/SaveGameHelper.h"
-#include "game/saves/SaveGameMan.h"
-#include "qeb/qebplatform/QebPlatformGamer.h"
-#include "tests/game/saves/SaveTestSupport.h"
-#include "game/frontend/NUI_Cache.h"
-#include "qeb/qebscript/Datum.h"
 #include "common/ui/cRM_Resource.h"
 #include "common/ui/cRM_System.h"
-#include "common/ui/cVI2_2DQeb.h"
+#include "common/ui/cVI2_2DChatBox.h"
 #include "common/ui/cVI2_2DEvent.h"
-#include "common/ui/cVI2_2DTxt.h"
-#include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_2DList.h"
+#include "common/ui/cVI2_2DQeb.h"
+#include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_2DTabButton.h"
+#include "common/ui/cVI2_2DTextEntry.h"
+#include "common/ui/cVI2_2DTxt.h"
+#include "common/ui/cVI2_ChatStore.h"
+#include "common/ui/cVI2_ColourSet.h"
 #include "common/ui/cVI2_FocusSystem.h"
-#include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_RFlowProcessor.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GuiTextLib.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/WeaponPanelTeam.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundStats.h"
@@ -53,38 +57,33 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
-#include "common/ui/cNDS_Query.h"
-#include "common/ui/cVI2_2DTabButton.h"
-#include "game/equipment/CraftingMan.h"
-#include "common/eventsystem/ES_EntityManager.h"
-#include "game/app/GuiTextLib.h"
-#include "game/equipment/EquipData.h"
-#include "game/equipment/EquipEnum.h"
-#include "qeb/stream/IXStorage.h"
-#include "qeb/stream/XMultiStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
-#include "tests/game/equipment/EquipTestSupport.h"
-#include "common/ui/cVI2_ColourSet.h"
-#include "game/vehicles/CraftingRecipe.h"
-#include "game/vehicles/CraftingTask.h"
-#include "game/uicallbacks/nds_crafting.h"
-#include "game/uicallbacks/NDS_PanelEquip.h"
-#include "game/frontend/WeaponPanelTeam.h"
-#include "game/input/LogicalGuiInput.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
-#include "tests/game/netplay/LobbyDeviceSupport.h"
-#include "common/ui/cVI2_2DChatBox.h"
-#include "common/ui/cVI2_2DScrollBar.h"
-#include "common/ui/cVI2_ChatStore.h"
+#include "game/saves/SaveGame.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
-#include "game/equipment/InGameHelper.h"
+#include "game/uicallbacks/NDS_MasterRegister.h"
+#include "game/uicallbacks/NDS_PanelEquip.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
+#include "game/uicallbacks/UICB_Scene_MainGame.h"
 #include "game/uicallbacks/UICallbacks_ALL_SCENE.h"
+#include "game/uicallbacks/nds_crafting.h"
+#include "game/vehicles/CraftingRecipe.h"
+#include "game/vehicles/CraftingTask.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -92,6 +91,29 @@ using namespace UICB_Scene_MainGame;
 
 class UICBMainGameTest : public uicbtest::SceneTest {
  protected:
+  // The shipped HUD over an online session: two devices of one confab
+  // (this device the first, each with one gamer) and the chat service, the
+  // match started and the scene entered.
+  struct OnlineHud {
+    cNDS_System fields;
+    QebPtr<NetChat> pChat;
+    std::unique_ptr<lobby_support::Devices> pDevices;
+  };
+  void EnterShippedHudOnline(OnlineHud& online) {
+    ASSERT_TRUE(uicbtest::LoadShippedFields(online.fields));
+    std::string strErrors;
+    ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
+    m_pScene->ActivateAll(0.0f);
+    NetSetup::Destroy();
+    NetSetup* pSetup = NetSetup::Create();
+    online.pChat = new NetChat;
+    online.pDevices = std::make_unique<lobby_support::Devices>(std::vector<uint32_t>{1, 1});
+    online.pDevices->Play(0);
+    pSetup->UpdateRivalRoster();
+    ASSERT_TRUE(NetSetup::IsSessionActive());
+    StartMatch();
+    Enter();
+  }
   void SetUp() override {
     SceneTest::SetUp();
     UICB_Scene_MainGame::ResetData();
@@ -955,20 +977,9 @@ TEST_F(UICBMainGameTest, TheShippedCraftingPagesFiguresAndCancelButtonTakeTheCho
 // entry under it typing; what is typed goes to the session as the entry is
 // accepted; the key again puts the chat away.
 TEST_F(UICBMainGameTest, TheShippedChatShowsTheSessionsMessagesAndSendsWhatIsTyped) {
-  cNDS_System fields;
-  ASSERT_TRUE(uicbtest::LoadShippedFields(fields));
-  std::string strErrors;
-  ASSERT_TRUE(uicbtest::LoadShippedHud(*m_pScene, strErrors)) << strErrors;
-  m_pScene->ActivateAll(0.0f);
-  NetSetup::Destroy();
-  NetSetup* pSetup = NetSetup::Create();
-  QebPtr<NetChat> pChat = new NetChat;
-  lobby_support::Devices devices({1, 1});
-  devices.Play(0);
-  pSetup->UpdateRivalRoster();
-  ASSERT_TRUE(NetSetup::IsSessionActive());
-  StartMatch();
-  Enter();
+  OnlineHud online;
+  ASSERT_NO_FATAL_FAILURE(EnterShippedHudOnline(online));
+  QebPtr<NetChat>& pChat = online.pChat;
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   ASSERT_TRUE(data.m_pChatBox && data.m_pChatEntry && data.m_pChatScrollbar && data.m_pChatMenu);
   ASSERT_EQ(data.m_pChatBox->GetType(), VI2UI_TYPE_CHAT_BOX);
@@ -1028,6 +1039,73 @@ TEST_F(UICBMainGameTest, TheShippedChatShowsTheSessionsMessagesAndSendsWhatIsTyp
   EXPECT_FALSE(data.m_pChatMenu->IsActiveWithParents());
   UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
   pEntry->EndEditFromScene();
+  pChat = nullptr;
+  Platform::SetConfab(QebPlatform::Confab());
+  NetSetup::Destroy();
+}
+
+// What the shipped HUD's chat box shows goes to the log as the player sees
+// it: the lines it holds as it opens, then each line another device says
+// while it stands, told once; a line that comes while it is put away is
+// told only when it opens again.
+TEST_F(UICBMainGameTest, TheChatBoxLogsTheLinesItShowsAsItOpensAndAsTheyComeWhileItStands) {
+  OnlineHud online;
+  ASSERT_NO_FATAL_FAILURE(EnterShippedHudOnline(online));
+  QebPtr<NetChat>& pChat = online.pChat;
+  lobby_support::Devices& devices = *online.pDevices;
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  // The other device's player says a line; this device's chat takes it in.
+  const auto say = [&](const char* pszText) {
+    devices.confabs[1].Send(
+        NetChat::MakeLinePage(devices.confabs[1], lobby_support::Devices::Code(1, 0), pszText));
+    pChat->LogicalUpdate(1.0f / 60.0f);
+  };
+  const auto key = [this](int32_t iCode) {
+    UICB_SceneSupport::SetLastInputCode(iCode);
+    Update();
+    UICB_SceneSupport::SetLastInputCode(0);
+  };
+  const auto logOf = [](const std::function<void()>& act) {
+    testing::internal::CaptureStdout();
+    act();
+    return testing::internal::GetCapturedStdout();
+  };
+  const auto told = [](const std::string& strLog) {
+    std::string strLines;
+    for (size_t uAt = strLog.find("HUD chat: "); uAt != std::string::npos;
+         uAt = strLog.find("HUD chat: ", uAt + 1))
+      strLines += strLog.substr(uAt, strLog.find('\n', uAt) + 1 - uAt);
+    return strLines;
+  };
+  say("[colour=#FF0000]Bob:[/colour] first");
+  ASSERT_EQ(pChat->GetMessages().GetCount(), 1u);
+  EXPECT_EQ(told(logOf([&] { Update(); })), "") << "put away: nothing is shown";
+  EXPECT_EQ(told(logOf([&] {
+              key(32);
+              Update();
+            })),
+            "HUD chat: the chat box opens: 1 line(s), the last \"Bob: first\"\n")
+      << "the line that came before is shown with the box, and not told again";
+  ASSERT_TRUE(data.m_bChatShown);
+  EXPECT_EQ(told(logOf([&] {
+              say("[colour=#FF0000]Bob:[/colour] second");
+              Update();
+              Update();
+            })),
+            "HUD chat: a line comes into the shown chat box: 2 line(s), the last \"Bob: second\"\n");
+  // Put away while typing: a line then is told only as the box opens.
+  key(32);
+  ASSERT_FALSE(data.m_bChatShown);
+  EXPECT_EQ(told(logOf([&] {
+              say("[colour=#FF0000]Bob:[/colour] third");
+              Update();
+              key(32);
+              Update();
+            })),
+            "HUD chat: the chat box opens: 3 line(s), the last \"Bob: third\"\n");
+  key(32);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  if (auto* pEntry = static_cast<cVI2_2DTextEntry*>(data.m_pChatEntry)) pEntry->EndEditFromScene();
   pChat = nullptr;
   Platform::SetConfab(QebPlatform::Confab());
   NetSetup::Destroy();
