@@ -193,9 +193,16 @@ TwoPadRun RunTwoPadMatch(const char* pszScratch) {
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
                                 shelltest::ScaledSeconds(300.0) + " /TICKSUMS:" + sums.string() +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  // The run ends once the script's last press has been played and the turn
+  // it was pressed in is over (the creature's walk is logged once, so it
+  // may have stopped before that press): every tick of the turn the sticks
+  // played is compared. Played on, the match would go on until its time
+  // limit with nobody pressing anything.
   result.run = data.RunUntil({}, {}, 900.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
     const size_t uAfter = strOutput.find("at tick 1500 of the match");
-    return uAfter != std::string::npos && strOutput.find("ZarnPoser: creature", uAfter) != std::string::npos;
+    return uAfter != std::string::npos &&
+           (strOutput.find("ZarnPoser: creature", uAfter) != std::string::npos ||
+            strOutput.find("TurnLogic: turn 2,", uAfter) != std::string::npos);
   });
   result.sums = shelltest::ReadTickLines(sums.string());
   return result;
