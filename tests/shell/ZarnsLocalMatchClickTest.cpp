@@ -20,7 +20,8 @@
 // a creature (each logged with its GUI user, creature and team) are the pad
 // user's alone, to the team on turn; the pad's start pauses the walk, the
 // stick turns in the pause, and the walk goes on the other way once start
-// resumes it. The turn runs out, and the second, the keyboard's team's, is
+// resumes it; the pad's right stick moves the camera and lets it go.
+// The turn runs out, and the second, the keyboard's team's, is
 // played by keyboard and mouse: a tap of Left ends its hot seat at once,
 // Left walks, Up aims, a right click opens the weapons panel and a left
 // click takes the bazooka under the pointer, Space fires it (each press
@@ -181,6 +182,9 @@ constexpr const char* kMatchKeys =
     "1420 203 down\n1440 203 up\n"
     "1500 pad 0 button a down\n1510 pad 0 button a up\n"
     "1600 pad 0 axis lefty 0\n"
+    // The right stick pushed right for a second moves the camera, and
+    // let go leaves it there.
+    "1700 pad 0 axis rightx 1\n1760 pad 0 axis rightx 0\n"
     // Turn 1 runs out (45 s) and turn 2, the keyboard's team's, opens with
     // its hot seat (5 s): a tap of Left in it ends it at once. Then Left
     // walks, Up aims, the right mouse button opens the weapons panel.
@@ -335,6 +339,10 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "HUD pause closes, the clock's pause reference released",
         "Key script: pad 0 button a down at tick 1500",
         "Key script: pad 0 axis lefty 0.000 at tick 1600 of the match",
+        // The right stick takes the camera and lets it go.
+        "Key script: pad 0 axis rightx 1.000 at tick 1700 of the match",
+        "the player drives the camera by stick from",
+        "Key script: pad 0 axis rightx 0.000 at tick 1760 of the match", "the player lets the camera go at",
         // Turn 1 runs out; turn 2 is the keyboard's. A tap of Left in its hot
         // seat ends the hot seat at once, and walks nobody.
         "TurnLogic: turn 2, team 0", "Key script: key 203 down at tick 4300 of the match",
@@ -455,6 +463,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
                                "After the display reset the game window is shown as a window at 800 x 600"})
     EXPECT_NE(pSecond->run.strOutput.find(pszShown), std::string::npos) << pszShown << "\n" << pSecond->run.strOutput;
   EXPECT_EQ(run.strOutput.find("After the display reset"), std::string::npos);
+  EXPECT_NE(pSecond->run.strOutput.find("the player drives the camera by stick from"), std::string::npos)
+      << pSecond->run.strOutput;
   for (const RoadRun* pRoad : {&first, static_cast<const RoadRun*>(pSecond.get())})
     EXPECT_NE(pRoad->run.strOutput.find("The last listed picture is taken: no frame after it is drawn"),
               std::string::npos)
@@ -620,6 +630,9 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
        "Key script: key 203 down at tick 1420 of the match",
        "Key script: pad 0 button start up at tick 1436 of the match",
        "Key script: pad 0 axis leftx 1.000 at tick 1444 of the match",
+       // The right stick's camera, as in the window.
+       "Key script: pad 0 axis rightx 1.000 at tick 1700 of the match",
+       "the player drives the camera by stick from", "the player lets the camera go at",
        // The keyboard's turn: the panel's bazooka taken
        // by the click as in the window, and fired.
        "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
