@@ -363,8 +363,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     // its pointer would never be read.
     if (!m_bHeadless) pWindow->activateWindow();
     // The pointer's positions come in the view's pixels, whatever the GUI's
-    // screen size.
-    if (!m_bHeadless) RawInputTranslator::SetSizeQuery(&QtSystem_Window::PointerSizes);
+    // screen size (off screen, the game display's: see below).
+    RawInputTranslator::SetSizeQuery(&QtSystem_Window::PointerSizes);
     if (m_bHeadless) {
       // The displays the view would have made.
       XDisplayManager* pDisplays = XDisplayManager::GetInstance();
@@ -388,6 +388,7 @@ void QtShell_App::CreateOffscreenDisplay(XDisplayManager* pDisplays, const XCmdL
     if (pDisplays->Create(pGame, "Game", m_pOffscreenGl.get(), m_pOffscreenGl.get())) {
       pLog->Log20("QtShell_App", "The game display draws off screen: %s, %d x %d", m_pOffscreenGl->Describe(),
                   settings.iWidth, settings.iHeight);
+      QtSystem_Window::SetPointerArea(settings.iWidth, settings.iHeight);
       return;
     }
     delete pGame;

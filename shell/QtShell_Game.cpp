@@ -609,6 +609,32 @@ bool SendToGameWindow(const sys::ScriptedKey& change) {
   QCoreApplication::sendEvent(pWindow, &event);
   return true;
 }
+
+// A run without a window's pointer (off screen) moves a pointer of the
+// script's own as a window's run moves the X pointer: from the middle of
+// the game display, in its pixels (y down), kept on it, and the place is
+// given to the mouse as the window's reading of its pointer gives it
+// (y measured up from the bottom edge). False when there is a window, or
+// no display size to measure in.
+bool MoveScriptedPointer(const sys::ScriptedKey& change) {
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  if (!pShell || !pShell->IsHeadless()) return false;
+  const RawInputTranslator::Sizes sizes = QtSystem_Window::PointerSizes();
+  const int iWidth = static_cast<int>(sizes.fDisplayWidth), iHeight = static_cast<int>(sizes.fDisplayHeight);
+  if (iWidth <= 0 || iHeight <= 0) return false;
+  static bool s_bPlaced = false;
+  static int s_iX = 0, s_iY = 0;
+  if (!s_bPlaced) {
+    s_iX = iWidth / 2;
+    s_iY = iHeight / 2;
+    s_bPlaced = true;
+  }
+  s_iX = std::clamp(s_iX + change.iX, 0, iWidth - 1);
+  s_iY = std::clamp(s_iY + change.iY, 0, iHeight - 1);
+  sys::MouseSource::System().Push(
+      sys::HostMouseEvent{static_cast<float>(s_iX), static_cast<float>(iHeight - s_iY), 0, false, true});
+  return true;
+}
 }  // namespace
 
 void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock, uint32_t uTick) {
@@ -636,12 +662,18 @@ void QtShell_Game::Deliver(const sys::ScriptedKey& change, const char* pszClock,
                     change.eKind == sys::ScriptedKey::kMouseWheel ? "wheel" : "move", change.iX, change.iY, uTick,
                     pszClock);
       // Before the match the window's own events carry the mouse to the
-      // pointer the front end reads. In the match, as without a window, the
+      // pointer the front end reads; off screen the script's own pointer
+      // takes the X pointer's part. In the match, as without a window, the
       // mouse takes the road of the window's events from the system mouse
-      // on, so that a run in a window plays as the same run off screen.
+      // on, at the tick the line names, so that a run in a window plays as
+      // the same run off screen: a move is the mouse's motion as the window
+      // reads it, y up (a move down the screen is a negative one).
       if (!bMatch && SendToGameWindow(change)) return;
-      sys::HostMouseEvent event{static_cast<float>(change.iX), static_cast<float>(change.iY),
-                                change.eKind == sys::ScriptedKey::kMouseWheel ? 2 : 1, false, true};
+      if (!bMatch && change.eKind == sys::ScriptedKey::kMouseMove && MoveScriptedPointer(change)) return;
+      const bool bWheel = change.eKind == sys::ScriptedKey::kMouseWheel;
+      sys::HostMouseEvent event{static_cast<float>(change.iX),
+                                static_cast<float>(bWheel ? change.iY : -change.iY), bWheel ? 2 : 1, false,
+                                true};
       if (change.eKind == sys::ScriptedKey::kMouseButton)
         event = sys::HostMouseEvent{0.0f, 0.0f, static_cast<int32_t>(change.uKey), change.bPressed, false};
       sys::MouseSource::System().Push(event);

@@ -123,6 +123,12 @@ RawInputTranslator::Sizes QtSystem_Window::PointerSizes() {
   return sizes;
 }
 
+void QtSystem_Window::SetPointerArea(int iWidth, int iHeight) {
+  if (iWidth <= 0 || iHeight <= 0) return;
+  g_iViewWidth.store(iWidth, std::memory_order_relaxed);
+  g_iViewHeight.store(iHeight, std::memory_order_relaxed);
+}
+
 void QtSystem_Window::CaptureMouse(bool bCapture) {
   if (!QtSystem_IsGameMode()) return;
   if (bCapture) {

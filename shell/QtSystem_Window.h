@@ -46,6 +46,10 @@ class QtSystem_Window : public QMainWindow {
   // pixels of the view the pointer's positions are measured in (as the
   // last frame found it; the GUI's own area while no frame has).
   static RawInputTranslator::Sizes PointerSizes();
+  // The pixels the pointer is measured in for a run whose view is never
+  // read for a pointer (off screen): the game display's own size, so that a
+  // scripted mouse move covers the GUI as it does in a window of that size.
+  static void SetPointerArea(int iWidth, int iHeight);
 
   // Writes the geometry and window state keys (when the shell keeps them).
   void SaveWindowSettings(bool bSync);

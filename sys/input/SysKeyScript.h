@@ -19,7 +19,7 @@
 //
 //   700     mouse middle down  (a button: left, right or middle)
 //   700     mouse wheel 120    (the wheel turned by whole units, +- 100000)
-//   720     mouse move 40 -8   (moved by whole counts, +- 100000 each)
+//   720     mouse move 40 -8   (whole counts, +- 100000 each; + is right, down)
 //   700     mouse button left down  (the same as "mouse left down")
 //
 // A game pad takes "pad" and its number, 0..9, in place of the key. The

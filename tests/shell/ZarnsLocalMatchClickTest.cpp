@@ -52,7 +52,10 @@
 // pointer over the start button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png;
 // the first turn's hot seat is LocalMatchClickHotSeat.png.
 // The same match lines played headless, eight ticks a frame, with the
-// lobby reached by keys, give the pinned sums too.
+// lobby reached by keys, give the pinned sums too; and so does the wide
+// window's very script played headless, its clicks and all, the script's
+// pointer off screen starting at the display's middle as the window's X
+// pointer does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,8 +91,10 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 // The windows of the two runs, and where the test puts the X pointer once
-// the home scene is entered (the band above the home panel, over no
-// button), with the script's pointer moves in pixels between its clicks.
+// the home scene is entered: the window's middle, where the pointer of a
+// run off screen starts too. Then the script's pointer moves in pixels
+// (y down) between its clicks, the first into the band above the home
+// panel, over no button.
 // The UI's units cover the pixels from the middle, y up: 1920 x 1440 over
 // 800 x 600 (2.4 units a pixel), 1920 x 1080 over 1280 x 720 (1.5). The
 // moves go onto "Local Match" (the UI's 0, 120); in the lobby onto "Add
@@ -99,18 +104,15 @@ namespace fs = std::filesystem;
 // (-420, -60); once the match is started, onto the place of the weapons
 // panel's first cell, the bazooka's (401, 238), so that the keyboard's
 // person's hand is on the mouse there when the panel opens in the match.
-// (A mouse move in the match itself would take the pointer there too, but
-// in a window it leaves other logical state than the same move off screen,
-// where there is no pointer: see the headless case.)
 struct Window {
   unsigned uWidth, uHeight;
   int iStartX, iStartY;
   const char* apszMoves[7];
 };
 constexpr Window kWide = {
-    1280, 720, 320, 40, {"320 240", "-280 -53", "0 426", "217 -433", "0 67", "-217 113", "547 -198"}};
+    1280, 720, 640, 360, {"0 -80", "-280 -53", "0 426", "217 -433", "0 67", "-217 113", "547 -198"}};
 constexpr Window kSmall = {
-    800, 600, 200, 30, {"200 220", "-175 -33", "0 266", "135 -271", "0 42", "-135 71", "342 -124"}};
+    800, 600, 400, 300, {"0 -50", "-175 -33", "0 266", "135 -271", "0 42", "-135 71", "342 -124"}};
 // The second run's pictures after its two display resets (at match ticks
 // 1300 and 1450): the full screen's frame, then the window's again.
 constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
@@ -192,8 +194,11 @@ constexpr const char* kMatchKeys =
     "4330 203 down\n4370 203 up\n"
     "4390 200 down\n4420 200 up\n"
     "4440 mouse button right down\n4444 mouse button right up\n"
-    // A left click takes the panel's focused cell: the bazooka's, the first,
-    // under the pointer in a window.
+    // The mouse moves the focus one cell to the right, one down the screen
+    // and back (the same cells in a window as off screen, the pointer's
+    // place being the script's in both), and a left click takes the cell
+    // under the pointer: the bazooka's, the first.
+    "4470 mouse move 80 0\n4480 mouse move 0 43\n4490 mouse move -80 -43\n"
     "4510 mouse button left down\n4516 mouse button left up\n"
     // Space fires the bazooka; the shot lands on no one.
     "4580 57 down\n4620 57 up\n"
@@ -208,6 +213,22 @@ constexpr const char* kMatchKeys =
     "5980 pad 0 button a down\n5986 pad 0 button a up\n"
     "6000 pad 0 button dpleft down\n6006 pad 0 button dpleft up\n"
     "6020 pad 0 button a down\n6026 pad 0 button a up\n";
+
+// The road's data: the normal start playing the script given, the lobby's
+// landscape grown from the farm's fixed seed text, and the run's options
+// (the placement seed fixed, so that every run plays one match: in it the
+// pad's team opens and no crate drops before the first turn; with the
+// clock's seed a crate could hold the turn's start past the presses). The
+// file the run writes its tick sums to.
+fs::path PrepareTheRoad(ScratchData& data, const std::string& strKeys, double dSeconds) {
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const fs::path sums = data.Root() / "ticksums.txt";
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(dSeconds) +
+                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
+                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  return sums;
+}
 
 // One run of the road, in a window on an X server of its own: its output,
 // its tick sums from match tick 0, and the lobby's picture.
@@ -228,16 +249,7 @@ RoadRun PlayTheRoad(const std::string& strName, const Window& w, const std::vect
   if (!pointer.IsOpen()) return road;
   road.bReady = true;
   ScratchData data(strName, ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, (Clicks(w) + kMatchKeys).c_str());
-  // The lobby grows the farm's landscape from a fixed seed text.
-  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
-  // The placement seed is fixed, so that every run plays one match: in it
-  // the pad's team opens and no crate drops before the first turn (with the
-  // clock's seed a crate could hold the turn's start past the presses).
-  const fs::path sums = data.Root() / "ticksums.txt";
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(900.0) +
-                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path sums = PrepareTheRoad(data, Clicks(w) + kMatchKeys, 900.0);
   road.shots = fs::path(strName + "_shots");
   std::error_code ec;
   fs::remove_all(road.shots, ec);
@@ -305,7 +317,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   for (const char* pszStep :
        {"UICB_Scene_Home: entered",
         // The wide window's first move, onto "Local Match".
-        "Key script: mouse move 320 240 at tick 3000 of the front end",
+        "Key script: mouse move 0 -80 at tick 3000 of the front end",
         "Key script: mouse left up at tick 3110 of the front end",
         "UICB_Scene_LocalLobby: entered with 1 players",
         "Key script: mouse left up at tick 3910 of the front end",
@@ -355,6 +367,12 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         // The right click opens the weapons panel on the team's first cell,
         // the bazooka's, under the pointer; a left click takes it.
         "Key script: mouse right down at tick 4440 of the match", "HUD weapons panel opens for team 0",
+        // The mouse moves the focus to the next cell, the one below it (a
+        // move down the screen is one down the panel in the match too) and
+        // back.
+        "Key script: mouse move 80 0 at tick 4470 of the match", "HUD weapons panel: the focus is on Grenade",
+        "Key script: mouse move 0 43 at tick 4480 of the match", "HUD weapons panel: the focus is on Uzi",
+        "Key script: mouse move -80 -43 at tick 4490 of the match",
         "HUD weapons panel: the focus is on Bazooka", "Key script: mouse left down at tick 4510 of the match",
         "LegacyWeapons: the weapons panel chose Bazooka", "HUD commentary shows \"Bazooka\"",
         // Space fires it: the shot is the keyboard's team's.
@@ -568,15 +586,12 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 }
 
 // The same match lines, headless (Qt's offscreen platform, eight logic ticks
-// a frame, no window and no X server, so no pointer: the lobby is reached
-// and filled by keys, the same two people in the same seats), play the
-// same match: each line reaches the game at the tick it names, whichever
-// tick of a frame that is, and the sums at every pinned tick are the ones
-// the window's run pinned. The keyboard's turn takes the weapons panel's
-// focused cell with a click here as in the window, where it is the cell
-// under the pointer. (With no pointer off screen, a mouse move in the match
-// is not the same input as in a window, whose pointer crosses the panel:
-// the script moves the mouse only before the match.)
+// a frame, no window and no X server: the lobby is reached and filled by
+// keys, the same two people in the same seats), play the same match: each
+// line reaches the game at the tick it names, whichever tick of a frame
+// that is, and the sums at every pinned tick are the ones the window's run
+// pinned. The keyboard's turn takes the weapons panel's cell under the
+// pointer with a click here as in the window.
 // The lobby's keys as far as the pad's person is seated
 // (shelltest::kPadTeamSeatedKeys), then, counted from the frame the lobby
 // is shown again, the two saved teams chosen as the
@@ -605,12 +620,7 @@ std::string HeadlessLobbyKeys() {
 
 TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTheSameMatch) {
   ScratchData data("local_match_click_headless", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, (HeadlessLobbyKeys() + kMatchKeys).c_str());
-  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
-  const fs::path sums = data.Root() / "ticksums.txt";
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
-                                " /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
-                                " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  const fs::path sums = PrepareTheRoad(data, HeadlessLobbyKeys() + kMatchKeys, 600.0);
   // Stopped once the match is over (its sums are written tick by tick).
   const RunResult run =
       data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 900.0 * shelltest::LoadFactor(),
@@ -644,6 +654,56 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
                               shelltest::Pinned(lines));
+}
+
+// The wide window's very script, its clicks on the front end's menus and
+// all, played headless at eight ticks a frame on a game display of the
+// window's size: the script's pointer starts at the display's middle, where
+// the window's test puts the X pointer, and goes where the X pointer goes,
+// so the same clicks seat the same two people under the same teams, the
+// panel's focus follows the mouse over the same cells, and the match gives
+// the pinned sums; the round's results lead home and the quit line ends the
+// run with exit code 0.
+TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadAndMatch) {
+  ScratchData data("local_match_click_same_script", ScratchData::Copy::kHardLinks);
+  const fs::path sums = PrepareTheRoad(data, Clicks(kWide) + kMatchKeys, 600.0);
+  const RunResult run =
+      data.Run({"/WIN", "/W:" + std::to_string(kWide.uWidth), "/H:" + std::to_string(kWide.uHeight)},
+               {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 900.0 * shelltest::LoadFactor());
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_NE(run.strOutput.find("Headless: the game runs 8 logic tick(s) a frame"), std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("The game display draws off screen: "), std::string::npos) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput,
+                           {"Key script: mouse move 0 -80 at tick 3000 of the front end",
+                            "UICB_Scene_LocalLobby: entered with 1 players",
+                            "UserMan: controller discovery: 1 pads connected",
+                            "joins in slot 1",
+                            "NDS_OfflineLobby: the player of slot 0 takes team \"Mud Larks\"",
+                            "NDS_OfflineLobby: the player of slot 1 takes team \"The Invaders\"",
+                            "UICB_Scene_LocalLobby: the match starts with 2 players",
+                            "BaseMatchLogic: team 0 is played by peep 1 (GUI user 0, pad 2)",
+                            "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
+                            "TurnLogic: turn 2, team 0",
+                            "HUD weapons panel opens for team 0",
+                            "Key script: mouse move 80 0 at tick 4470 of the match",
+                            "HUD weapons panel: the focus is on Grenade",
+                            "Key script: mouse move 0 43 at tick 4480 of the match",
+                            "HUD weapons panel: the focus is on Uzi",
+                            "Key script: mouse move -80 -43 at tick 4490 of the match",
+                            "HUD weapons panel: the focus is on Bazooka",
+                            "LegacyWeapons: the weapons panel chose Bazooka",
+                            "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
+                            "UICB_Scene_RoundResults: 2 teams, winner 0",
+                            "Flow scene 'Front End' entered again",
+                            "Key script: quit at tick ",
+                            "Clean shutdown"});
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
+  EXPECT_GT(lines.size(), 600u);
+  shelltest::ExpectTickGolden(
+      test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
+      shelltest::Pinned(lines));
 }
 
 }  // namespace
