@@ -20,7 +20,9 @@ constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
 
-QEB_UNCHECKED constexpr uint64_t RotateLeft(uint64_t u, int iBits) { return (u << iBits) | (u >> (64 - iBits)); }
+QEB_UNCHECKED constexpr uint64_t RotateLeft(uint64_t u, int iBits) {
+  return (u << iBits) | (u >> (64 - iBits));
+}
 
 // The little-endian word at p, read as one load: a tick hashes the whole
 // logical state, and eight checked byte reads per word were most of that
@@ -104,7 +106,8 @@ template <uint32_t (*step)(uint32_t, uint64_t)>
 }
 
 #if defined(__x86_64__)
-[[gnu::target("sse4.2")]] QEB_UNCHECKED inline uint32_t Crc32cInstructionWord(uint32_t uLane, uint64_t uWord) {
+[[gnu::target("sse4.2")]] QEB_UNCHECKED inline uint32_t Crc32cInstructionWord(uint32_t uLane,
+                                                                              uint64_t uWord) {
   return static_cast<uint32_t>(__builtin_ia32_crc32di(uLane, uWord));
 }
 [[gnu::target("sse4.2")]] QEB_UNCHECKED uint64_t LaneHashWithInstruction(const uint8_t* p, uint32_t uSize) {
@@ -113,7 +116,9 @@ template <uint32_t (*step)(uint32_t, uint64_t)>
 const bool g_bCrcInstruction = __builtin_cpu_supports("sse4.2");
 #endif
 
-QEB_UNCHECKED uint64_t LaneHashByTable(const uint8_t* p, uint32_t uSize) { return LaneHash<&Crc32cWord>(p, uSize); }
+QEB_UNCHECKED uint64_t LaneHashByTable(const uint8_t* p, uint32_t uSize) {
+  return LaneHash<&Crc32cWord>(p, uSize);
+}
 
 }  // namespace
 
@@ -262,6 +267,18 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
     // own, so that each kept hash is read again within that many ticks.
     const size_t uSweepStep = s_uSweepTicks != 0 ? s_uSweepTicks : uCount + 1;
     size_t uNextSwept = s_uSweepTicks != 0 ? uTick % s_uSweepTicks : uCount;
+    // The marked objects are spread over the heap and mostly cold in the
+    // caches: their first lines are asked for together before any is read,
+    // so that their loads overlap instead of waiting one after another.
+    if (!bCheck)
+      for (size_t w = 0; w < uCount; w += 8) {
+        uint64_t uWord;
+        std::memcpy(&uWord, pMarks + w, sizeof uWord);
+        for (; uWord != 0; uWord &= uWord - 1) {
+          const size_t i = w + static_cast<size_t>(std::countr_zero(uWord)) / 8;
+          if (i < uCount) __builtin_prefetch(pEntries[i].pObject);
+        }
+      }
     bool bRemade = false;
     for (size_t w = 0; w < uCount && !bRemade; w += 8) {
       uint64_t uWord;
