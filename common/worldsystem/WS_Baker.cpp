@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WS_BakeGpu.h"
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "common/worldsystem/WS_BakedStream.h"
@@ -17,6 +17,7 @@
 #include "common/worldsystem/WS_BuildingPrefabFinder.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_LandHash.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_SGNodePrefabBuilding.h"
@@ -852,14 +853,11 @@ bool WS_Baker::BuildStates(const uint8_t* pPicture) {
 uint64_t WS_Baker::GetLandStateDigest() const {
   // FNV-1a over the land-state grid, then the collision manager's packed
   // land state.
-  uint64_t uHash = 14695981039346656037ull;
-  const auto add = [&uHash](const uint8_t* p, size_t uBytes) {
-    for (size_t i = 0; i < uBytes; ++i) uHash = (uHash ^ p[i]) * 1099511628211ull;
-  };
-  add(m_pState->GetData(), static_cast<size_t>(WS_BakingStates::kWidth) * WS_BakingStates::kHeight);
+  uint64_t uHash = WS_LandHash::Add(WS_LandHash::kStart, m_pState->GetData(),
+                                    static_cast<size_t>(WS_BakingStates::kWidth) * WS_BakingStates::kHeight);
   if (WS_System* pWorld = WS_System::PeekInstance())
     if (const uint8_t* pLand = pWorld->GetCollisionManager().GetLandState())
-      add(pLand, WS_CollisionManager::kLandStateBytes);
+      uHash = WS_LandHash::Add(uHash, pLand, WS_CollisionManager::kLandStateBytes);
   return uHash;
 }
 

@@ -11,6 +11,7 @@
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamageRaster.h"
+#include "common/worldsystem/WS_LandHash.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
@@ -525,9 +526,7 @@ void WS_CollisionManager::ReadBackLandState() {
 uint64_t WS_CollisionManager::HashLandState() const {
   const uint8_t* p = m_pLandstateTextureRawData.get();
   if (p == nullptr) return 0;
-  uint64_t uHash = 0xCBF29CE484222325ull;
-  for (const uint8_t* pEnd = p + kLandStateBytes; p != pEnd; ++p) uHash = (uHash ^ *p) * 0x100000001B3ull;
-  return uHash;
+  return WS_LandHash::Add(WS_LandHash::kStart, p, kLandStateBytes);
 }
 
 void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,
