@@ -382,6 +382,17 @@ void QtShell_App::CreateOffscreenDisplay(XDisplayManager* pDisplays, const XCmdL
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
   const XDisplaySettings settings = QtShell_QEBSupport::StartDisplaySettings(cmdLine, true);
   std::string strWhy;
+  // Mesa's llvmpipe starts a rasteriser thread a processor and wakes them
+  // all for every pass: a run that draws only the land's passes (a few
+  // small targets a tick) spent more CPU on the wake-ups than on drawing.
+  // It rasterises on the drawing thread, unless the count is set already.
+  if (std::getenv("LP_NUM_THREADS") == nullptr && QtShell::DrawsOnlyTheLandPasses(cmdLine)) {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    pLog->Log20(
+        "QtShell_App",
+        "Headless and nothing drawn is looked at: llvmpipe rasterises the land passes on the drawing thread "
+        "(LP_NUM_THREADS=0)");
+  }
   m_pOffscreenGl = sys::GlEglContext::Create(4, 5, settings.iWidth, settings.iHeight, nullptr, strWhy);
   if (m_pOffscreenGl) {
     auto* pGame = new XGLDisplay;

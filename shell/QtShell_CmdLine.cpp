@@ -282,6 +282,15 @@ bool ParseFrameCount(const char* pszValue, uint32_t& uOut) {
   return true;
 }
 
+bool DrawsOnlyTheLandPasses(const XCmdLine& cmdLine) {
+  static const char* const s_apszDrawing[] = {"/SCREENSHOTTICKS:", "/SCREENSHOTFRAMES:", "/SCREENSHOTAFTER:",
+                                              "/KEYSCRIPT:",       "/DRAWHEADLESS",      "/TEXDEBUG"};
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i)
+    for (const char* pszDrawing : s_apszDrawing)
+      if (std::strncmp(cmdLine.GetArg(i).c_str(), pszDrawing, std::strlen(pszDrawing)) == 0) return false;
+  return true;
+}
+
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes) {
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();

@@ -78,6 +78,12 @@ bool ParseTickList(const char* pszValue, std::vector<uint32_t>& rTicks);
 // The value of "/DRAWNBEFORESHOTS:": a whole number of frames from 1 to
 // 100000000.
 bool ParseFrameCount(const char* pszValue, uint32_t& uOut);
+// Whether a headless run with these arguments draws nothing that anyone
+// looks at: no picture asked for ("/SCREENSHOTTICKS:", "/SCREENSHOTFRAMES:",
+// "/SCREENSHOTAFTER:", a key script's Print Screen), not every frame
+// ("/DRAWHEADLESS"), no texture debug view ("/TEXDEBUG"). Such a run draws
+// only the land's GPU passes.
+bool DrawsOnlyTheLandPasses(const XCmdLine& cmdLine);
 // One note for each "/W:", "/H:" or "/QUITAFTER:" argument whose value is
 // malformed: the program ignores such an argument.
 void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);

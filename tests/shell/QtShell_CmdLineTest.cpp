@@ -220,6 +220,32 @@ TEST(RunModeTest, DecodesIgnoringCaseAndKeepsModeOnBadValues) {
   pLog->disconnect();
 }
 
+// A headless run draws only the land's passes unless an argument asks for
+// a picture, every frame, a key script (its Print Screen) or the texture
+// debug view, wherever it stands among the others.
+TEST(DrawsOnlyTheLandPassesTest, AnyArgumentThatLooksAtAFrameCounts) {
+  struct Case {
+    const char* pszText;
+    bool bOnlyLand;
+  };
+  const Case kCases[] = {
+      {"", true},
+      {"/NOSOUND /TICKSUMS:sums.txt /W:1280 /H:720 /QUITAFTER:30", true},
+      {"/SCREENSHOTTICKS:900", false},
+      {"/NOSOUND /SCREENSHOTFRAMES:10,20", false},
+      {"/SCREENSHOTAFTER:5 /NOSOUND", false},
+      {"/KEYSCRIPT:keys.txt", false},
+      {"/DRAWHEADLESS", false},
+      {"/W:640 /TEXDEBUG", false},
+      {"/DRAWNBEFORESHOTS:30", true},
+  };
+  for (const Case& c : kCases) {
+    XCmdLine cmdLine;
+    cmdLine.Parse(c.pszText);
+    EXPECT_EQ(QtShell::DrawsOnlyTheLandPasses(cmdLine), c.bOnlyLand) << c.pszText;
+  }
+}
+
 // "/DRAWNBEFORESHOTS:" takes one whole count of frames; any other value stops
 // the run before it starts (a run told to draw fewer frames must not quietly
 // draw all of them, nor none), with the option's own message.

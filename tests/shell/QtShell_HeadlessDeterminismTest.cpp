@@ -63,15 +63,20 @@ std::vector<std::string> HeadlessDeterminismLines(const char* pszTag, const std:
 // A run in this program's process (its own child: the engine starts once
 // per process) for kHeadlessDeterminismTicks of the match; with bNoGl the program finds
 // no OpenGL driver.
-std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* pszOptions, bool bNoGl = false,
-                                                bool* pbGpuPasses = nullptr, bool* pbScriptPass = nullptr) {
+std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* pszOptions,
+                                                bool bNoGl = false, bool* pbGpuPasses = nullptr,
+                                                bool* pbScriptPass = nullptr,
+                                                uint32_t uTicks = kHeadlessDeterminismTicks,
+                                                std::string* pLog = nullptr) {
   const std::string strData = std::string("determinism_") + pszTag;
   const std::string strOut = strData + ".txt";
   const std::string strDone = std::string(pszTag) + "-OK";
   EXPECT_EXIT(
       {
         if (bNoGl) setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
-        shelltest::InstallExitAfterMatchTicks(kHeadlessDeterminismTicks);
+        // Without the suite's rasteriser count the program chooses its own.
+        if (pLog != nullptr) unsetenv("LP_NUM_THREADS");
+        shelltest::InstallExitAfterMatchTicks(uTicks);
         // The time limit stops only a run that hangs.
         shelltest::RunProgramKeepingLines(strData.c_str(), "600", "", strOut.c_str(), pszTag, pszOptions);
       },
@@ -81,6 +86,7 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
   text << in.rdbuf();
   // It ended after its ticks, not at the time limit.
   EXPECT_EQ(text.str().find("The run's time limit is up"), std::string::npos) << pszTag;
+  if (pLog != nullptr) *pLog = text.str();
   return HeadlessDeterminismLines(pszTag, text.str(), nullptr, pbGpuPasses, pbScriptPass);
 }
 
@@ -118,6 +124,33 @@ TEST(QtShellHeadlessDeterminismTest,
   }
   // Turns after the first carry the state of the shots before them.
   EXPECT_NE(first[1].substr(first[1].find(", blocks ")), first[0].substr(first[0].find(", blocks ")));
+}
+
+// A headless run that draws nothing anyone looks at has llvmpipe rasterise
+// on the drawing thread (the suite's own count, LP_NUM_THREADS=2, left
+// out): the land passes still draw and read back on the GPU, and the turns
+// start from the same blocks and land as the shared run's.
+TEST(QtShellHeadlessDeterminismTest, TheLandPassesRasterisedOnTheDrawingThreadGiveTheSameTurns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const shelltest::FirstMatchRun shared = shelltest::ReadFirstMatchRun();
+  ASSERT_EQ(shared.strError, "");
+  const std::vector<std::string> first = HeadlessDeterminismLines("DET-A", shared.strManyLog);
+  EXPECT_EQ(shared.strManyLog.find("llvmpipe rasterises the land passes on the drawing thread"),
+            std::string::npos)
+      << "a count set already is kept";
+  bool bOnGpu = false, bScriptPass = false;
+  std::string strLog;
+  const std::vector<std::string> land = HeadlessDeterminismRun(
+      "DET-LAND", nullptr, false, &bOnGpu, &bScriptPass, kHeadlessDeterminismTicks, &strLog);
+  EXPECT_NE(strLog.find("Headless and nothing drawn is looked at: llvmpipe rasterises the land passes on the "
+                        "drawing thread (LP_NUM_THREADS=0)"),
+            std::string::npos)
+      << strLog;
+  EXPECT_TRUE(bOnGpu);
+  EXPECT_TRUE(bScriptPass);
+  ASSERT_GE(land.size(), 2u) << "too few turns to compare";
+  ASSERT_GE(first.size(), land.size());
+  for (size_t i = 0; i < land.size(); ++i) EXPECT_EQ(land[i], first[i]);
 }
 
 }  // namespace
