@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the island hut's two pictures (data/Worlds/Textures/hut_walls.png,
 hut_roof.png): wooden planks with a door and a window, and a tiled roof,
-each with a dark outline. Run from the tree's root; the output is the same
-bytes every time."""
+each with a dark outline; and the first level's hut (first_hut.png,
+first_hut_back.png): 60 x 60 of the walls repeated from their top left
+corner, and the grey back wall behind them. Run from the tree's root; the
+output is the same bytes every time."""
 import os
 import sys
 
@@ -25,3 +27,5 @@ def roof(x, y):
 
 png('data/Worlds/Textures/hut_walls.png', 80, 48, walls)
 png('data/Worlds/Textures/hut_roof.png', 96, 20, roof)
+png('data/Worlds/Textures/first_hut.png', 60, 60, lambda x, y: walls(x % 80, y % 48))
+png('data/Worlds/Textures/first_hut_back.png', 60, 60, lambda x, y: (140, 140, 150, 255))

@@ -309,9 +309,10 @@ constexpr const char* kGameWiringOnce[] = {
     "RandomLandscapeGenerator: world templates in ",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ",
-    // The level's building, made by the baked-world tool with no prefab,
-    // is registered as the rectangle its cells cover.
-    "WS_Baker: building 1 of the loaded world is registered as the rectangle its cells cover (300, -40, 60 x 60)",
+    // The level's building, baked by the baked-world tool from the hut
+    // prefab of the resource list, is registered by that prefab.
+    "WS_Baker: building 1 of the loaded world is the building prefab /worlds/buildings/firsthut.bld placed at (330, "
+    "-70)",
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
     // The level loads in the front end's loading scene; the UI
     // callbacks all register.

@@ -2,6 +2,8 @@
 // a name that is no picture of the texture folder (missing, not a PNG, a
 // path out of the folder) stops the bake with the line that named it, and
 // nothing is written; without a texture folder the names are not read.
+// A building line bakes a building prefab as the game's bake draws it,
+// with the textures of the resource list named before it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/SourceData.h"
 
@@ -69,6 +73,69 @@ TEST(ZarnsBakedWorldPicturesTest, ALandLineIsPaintedWithAPictureOfTheFolderOrRef
   // A bake given no texture folder paints flat colours whatever is named.
   const BakeRun flat = BakeWithPicture(folder, "land 0 -100 64 -80 0 0 missing.png", false);
   EXPECT_EQ(flat.iExit, 0) << flat.strOutput;
+  fs::remove_all(folder);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The first level's hut, baked from its prefab, is the file its walls'
+// land line bakes: the same land of building 1 over the same cells, the
+// walls' picture in the middle layer and the back wall's grey in the
+// background. A building line that cannot be baked stops the bake with its
+// line, and nothing is written.
+TEST(ZarnsBakedWorldPicturesTest, ABuildingLineBakesItsPrefabAsTheLandOfItsPartsOrIsRefusedWithItsLine) {
+  if (std::getenv("ZARNS_BAKEDWORLD") == nullptr) GTEST_SKIP() << "ZARNS_BAKEDWORLD is not set";
+  const fs::path folder = fs::absolute("baked_world_buildings");
+  fs::remove_all(folder);
+  fs::create_directories(folder / "textures");
+  const std::string strData = test_support::SourceDataFolder();
+  fs::copy_file(strData + "/UIData/worlds/buildings/firsthut.bld", folder / "firsthut.bld");
+  fs::copy_file(strData + "/UIData/system/reslist.txt", folder / "reslist.txt");
+  for (const char* pszPicture : {"first_hut.png", "first_hut_back.png"})
+    fs::copy_file(strData + "/Worlds/Textures/" + pszPicture, folder / "textures" / pszPicture);
+
+  const BakeRun land = BakeWithPicture(folder, "land 300 -100 360 -40 0 1 first_hut.png", true);
+  ASSERT_EQ(land.iExit, 0) << land.strOutput;
+  const std::string strLand = ReadFile(folder / "level.bkw");
+  const BakeRun building =
+      BakeWithPicture(folder, "resources reslist.txt\nbuilding 330 -70 firsthut.bld", true);
+  ASSERT_EQ(building.iExit, 0) << building.strOutput;
+  const std::string strBuilding = ReadFile(folder / "level.bkw");
+  EXPECT_GT(strBuilding.size(), 16u << 20) << "two layer blocks of one cell each";
+  EXPECT_TRUE(strBuilding == strLand) << "the building's bake differs from its land line's";
+
+  struct Refused {
+    const char* pszLevel;
+    const char* pszMessage;
+  };
+  const std::vector<Refused> refused = {
+      {"building 330 -70 firsthut.bld",
+       ":1: the picture of the part 'FirstHutWalls' is not in the resource list or not in the texture "
+       "folder"},
+      {"resources missing.txt", ":1: expected 'resources file' naming a resource list that reads"},
+      {"resources reslist.txt\nbuilding 330.5 -70 firsthut.bld",
+       ":2: expected 'building x y file' at whole units"},
+      {"resources reslist.txt\nbuilding 330 -70 missing.bld",
+       ":2: expected 'building x y file' at whole units"},
+      {"resources reslist.txt\nbuilding 330 -70 reslist.txt",
+       ":2: expected 'building x y file' at whole units"},
+      {"resources reslist.txt\nbuilding 330 -70 firsthut.bld\nland 0 -100 64 -80 0 1",
+       ":3: expected 'land x0 y0 x1 y1 indestructible building' within the world, its building no building "
+       "line's"},
+      {"resources reslist.txt\nland 0 -100 64 -80 0 1\nland 0 -200 64 -180 0 2\nland 0 -300 64 -280 0 3\n"
+       "land 0 -400 64 -380 0 4\nland 0 -500 64 -480 0 5\nland 0 -600 64 -580 0 6\nbuilding 330 -70 "
+       "firsthut.bld",
+       ":8: a level holds no more than six buildings"}};
+  for (const Refused& r : refused) {
+    const BakeRun bad = BakeWithPicture(folder, r.pszLevel, true);
+    EXPECT_EQ(bad.iExit, 1) << r.pszLevel << ": " << bad.strOutput;
+    EXPECT_NE(bad.strOutput.find((folder / "level.txt").string() + r.pszMessage), std::string::npos)
+        << r.pszLevel << ": " << bad.strOutput;
+    EXPECT_FALSE(fs::exists(folder / "level.bkw")) << r.pszLevel;
+  }
   fs::remove_all(folder);
 }
 

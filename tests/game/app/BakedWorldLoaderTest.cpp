@@ -2,9 +2,6 @@
 // the world system and answers as its source text says.
 #include <gtest/gtest.h>
 
-#include "common/worldsystem/WS_RSGNodeParticle.h"
-#include "common/worldsystem/WS_RSGNodeSound.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_RSGNodeParticle.h"
 #include "common/worldsystem/WS_RSGNodeSound.h"
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
@@ -42,8 +40,9 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   EXPECT_EQ(pWorld->QueryBakedState(330, -150, 2), 0u);
   EXPECT_EQ(collision.GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
   EXPECT_EQ(pWorld->GetBuildingManager().Add(0), 2);
-  // Its one building is registered by the rectangle its cells cover, so
-  // that the creatures inside stay hidden until a blast opens it.
+  // No building prefab is in memory here (the game's resource list is not
+  // read), so its one building is registered by the rectangle its cells
+  // cover, and the creatures inside stay hidden until a blast opens it.
   const WS_DestructionManager& destruction = pWorld->GetDestructionManager();
   ASSERT_EQ(destruction.GetBuildingCount(), 1u);
   const WS_DMBuilding& building = destruction.GetBuilding(0);
@@ -62,7 +61,8 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   WS_RSGNodeParticle* pSmoke = nullptr;
   for (uint32_t u = 0; u < pRuntime->GetTriggerNodes().GetCount(); ++u) {
     if (auto* pSound = dynamic_cast<WS_RSGNodeSound*>(pRuntime->GetTriggerNodes()[u])) pSurf = pSound;
-    if (auto* pParticle = dynamic_cast<WS_RSGNodeParticle*>(pRuntime->GetTriggerNodes()[u])) pSmoke = pParticle;
+    if (auto* pParticle = dynamic_cast<WS_RSGNodeParticle*>(pRuntime->GetTriggerNodes()[u]))
+      pSmoke = pParticle;
   }
   ASSERT_NE(pSurf, nullptr);
   ASSERT_NE(pSmoke, nullptr);
@@ -115,7 +115,8 @@ TEST(BakedWorldLoaderTest, AWorldLoadsAfterAnotherFailedOnItsTerrain) {
   auto load = [](std::vector<uint8_t>& bytes, std::string& strWhy) {
     IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     BakedFile file;
-    const bool bLoaded = file.OpenStream(pStream, BakedFile::kMode_Read) && BakedWorldLoader::Load(file, strWhy);
+    const bool bLoaded =
+        file.OpenStream(pStream, BakedFile::kMode_Read) && BakedWorldLoader::Load(file, strWhy);
     pStream->Release();
     return bLoaded;
   };
