@@ -1,5 +1,8 @@
 #include "common/worldsystem/WS_BakeGpu.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
@@ -39,7 +42,8 @@ void WS_BakeGpu::SetBakesDraw(bool bDraw) { WS_BakeGpuImpl::g_bBakesDraw = bDraw
 bool WS_BakeGpu::IsAvailable() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   const bool bDraws = WS_RenderData::IsDrawingEnabled() || WS_BakeGpuImpl::g_bBakesDraw;
-  return bDraws && pRenderManager && pRenderManager->HasRenderContext() && pRenderManager->GetSceneScript() != nullptr;
+  return bDraws && pRenderManager && pRenderManager->HasRenderContext() &&
+         pRenderManager->GetSceneScript() != nullptr;
 }
 
 bool WS_BakeGpu::FindPass() {
@@ -114,6 +118,8 @@ bool WS_BakeGpu::AttachTarget() {
 void WS_BakeGpu::ForgetContext() {
   m_Draw.Forget();
   m_Textures.clear();
+  m_LastDrawn.clear();
+  m_uLastDrawnTarget = 0;
   m_uFrameBuffer = 0;
   m_uTarget = 0;
 }
@@ -133,6 +139,9 @@ void WS_BakeGpu::ReleasePictures() {
     for (auto& entry : m_Textures) gl->DeleteTextures(1, &entry.second);
   }
   m_Textures.clear();
+  // A later bake's pictures may be read anew at the same addresses.
+  m_LastDrawn.clear();
+  m_uLastDrawnTarget = 0;
 }
 
 uint32_t WS_BakeGpu::TextureOf(const WS_BakeTarget::Picture& picture) {
@@ -146,7 +155,8 @@ uint32_t WS_BakeGpu::TextureOf(const WS_BakeTarget::Picture& picture) {
   gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_NEAREST));
   gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
   gl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(XGL_RGBA8), static_cast<int32_t>(picture.uWidth),
-                 static_cast<int32_t>(picture.uHeight), 0, XGL_RGBA, XGL_UNSIGNED_BYTE, picture.pixels.data());
+                 static_cast<int32_t>(picture.uHeight), 0, XGL_RGBA, XGL_UNSIGNED_BYTE,
+                 picture.pixels.data());
   gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 4);
   gl->BindTexture(XGL_TEXTURE_2D, 0);
   m_Textures.emplace(&picture, uTexture);
@@ -168,25 +178,39 @@ bool WS_BakeGpu::DrawPictures(const WS_BakeTarget& target, uint8_t* pOut) {
   XGLWindows* gl = XGLWindows::GetInstance();
   const char* pszWhy = "";
   if (!m_Draw.Prepare(&pszWhy)) {
-    WS_Report(30, "WS_BakeGpu: the bake draw does not build (%s); the layer pictures draw on the CPU", pszWhy);
+    WS_Report(30, "WS_BakeGpu: the bake draw does not build (%s); the layer pictures draw on the CPU",
+              pszWhy);
     m_bFailed = true;
     return false;
   }
+  std::vector<DrawnQuad> queue;
+  queue.reserve(target.GetQueuedCount());
+  for (uint32_t i = 0; i < target.GetQueuedCount(); ++i) {
+    DrawnQuad drawn{};
+    if (target.GetQueuedQuad(i, drawn.quad, &drawn.pPicture, nullptr) && drawn.pPicture)
+      queue.push_back(drawn);
+  }
+  // The same draws, bit for bit, into the same target: its picture stands.
+  const auto same = [](const DrawnQuad& a, const DrawnQuad& b) {
+    return a.pPicture == b.pPicture && std::memcmp(&a.quad, &b.quad, sizeof(XBakeQuad)) == 0;
+  };
+  const bool bDrawn = m_uLastDrawnTarget == m_uTarget &&
+                      std::equal(queue.begin(), queue.end(), m_LastDrawn.begin(), m_LastDrawn.end(), same);
   // The frame's passes set their own targets and viewports; the binding
   // goes back.
   const int32_t iPrevious = gl->QueryInteger(WS_BakeGpuImpl::kFrameBufferBinding);
   gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFrameBuffer);
-  gl->Disable(XGL_SCISSOR_TEST);
-  gl->ColorMask(1, 1, 1, 1);
-  gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  gl->Clear(XGL_COLOR_BUFFER_BIT);
-  for (uint32_t i = 0; i < target.GetQueuedCount(); ++i) {
-    XBakeQuad quad;
-    const WS_BakeTarget::Picture* pPicture = nullptr;
-    if (!target.GetQueuedQuad(i, quad, &pPicture, nullptr) || !pPicture) continue;
-    m_Draw.Draw(quad, TextureOf(*pPicture));
-    ++m_uDrawn;
+  if (!bDrawn) {
+    gl->Disable(XGL_SCISSOR_TEST);
+    gl->ColorMask(1, 1, 1, 1);
+    gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl->Clear(XGL_COLOR_BUFFER_BIT);
+    for (const DrawnQuad& drawn : queue) m_Draw.Draw(drawn.quad, TextureOf(*drawn.pPicture));
+    ++m_uPictureDraws;
+    m_LastDrawn = std::move(queue);
+    m_uLastDrawnTarget = m_uTarget;
   }
+  m_uDrawn = static_cast<uint32_t>(m_LastDrawn.size());
   if (pOut) {
     gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
     gl->ReadPixels(0, 0, XOglBakeDraw::kWidth, XOglBakeDraw::kHeight, XGL_RGBA, XGL_UNSIGNED_BYTE, pOut);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "common/worldsystem/WS_BakeTarget.h"
 #include "qeb/xsogl/XOglBakeDraw.h"
@@ -62,10 +63,15 @@ class WS_BakeGpu {
 
   // Clears the pass's target and draws every queued draw of the target (all
   // pictures, in their order) into it; with pOut, reads the whole picture
-  // back into it (WS_BakeTarget::kBytes, bottom row first). False, with
-  // nothing read, when not ready, when the program does not build or a
-  // queued draw is not a picture: the caller then draws on the CPU.
+  // back into it (WS_BakeTarget::kBytes, bottom row first). A queue equal
+  // to the one drawn last, into the same target, is not drawn again (a
+  // layer's second render gives its first one's picture): the target
+  // already holds it. False, with nothing read, when not ready, when the
+  // program does not build or a queued draw is not a picture: the caller
+  // then draws on the CPU.
   bool DrawPictures(const WS_BakeTarget& target, uint8_t* pOut);
+  // How many of the calls drew (the others found their picture drawn).
+  uint32_t GetPictureDrawCount() const { return m_uPictureDraws; }
   // Deletes the pictures' textures, made for one bake (nothing without a
   // context).
   void ReleasePictures();
@@ -94,6 +100,15 @@ class WS_BakeGpu {
   uint32_t m_uTarget = 0;
   uint32_t m_uFrameBuffer = 0;
   uint32_t m_uDrawn = 0;
+  uint32_t m_uPictureDraws = 0;
+  // What the target holds: the queue drawn last (its quads and pictures)
+  // and the texture it was drawn into; forgotten with the context.
+  struct DrawnQuad {
+    XBakeQuad quad;
+    const WS_BakeTarget::Picture* pPicture;
+  };
+  std::vector<DrawnQuad> m_LastDrawn;
+  uint32_t m_uLastDrawnTarget = 0;
   bool m_bFailed = false;
   bool m_bAttached = false;
   std::map<const WS_BakeTarget::Picture*, uint32_t> m_Textures;

@@ -3,8 +3,11 @@
 // application keeps drawing, one division a frame). Where nothing is drawn
 // every division is drawn on the CPU; in a run that draws (llvmpipe through
 // EGL, the program's scene script) the three layer pictures are drawn on
-// the GPU through the bake pass and read back. Targets: one frame of the
-// drawn bake <= 400 ms; the whole drawn bake <= 1.5 x the CPU's.
+// the GPU through the bake pass and read back. The CPU's bake is also timed
+// in a run that draws (its layers' cells then get their textures, as the
+// drawn bake's do): the same run's measure for the target. Targets: one
+// frame of the drawn bake <= 400 ms; the whole drawn bake <= 1.5 x the
+// CPU's in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WS_BakeTarget.h"
-#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_SGNodeTexture.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -45,10 +48,12 @@ void BakeBenchLevel() {
   const XID texture = pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1).ToU32(), "land.png")->GetID();
   WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
   for (int i = 0; i < 60; ++i) {
-    auto* pNode = static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
+    auto* pNode =
+        static_cast<WS_SGNodeTexture*>(level.CreateNode(WS_TYPE_NODE_TEXTURE, XID(), XID(), true, true));
     pNode->SetResID(texture);
     pNode->SetTier(1 + i % 3);
-    pNode->SetPosition2D(static_cast<float>(-3800 + (i * 613) % 7600), static_cast<float>(-1800 + (i * 211) % 3000));
+    pNode->SetPosition2D(static_cast<float>(-3800 + (i * 613) % 7600),
+                         static_cast<float>(-1800 + (i * 211) % 3000));
     pNode->SetAngle(static_cast<float>((i * 37) % 360));
   }
   const uint32_t uFlags = 0;
@@ -74,7 +79,9 @@ void BakeBenchRun(benchmark::State& state, bool bDrawn) {
       const auto start = std::chrono::steady_clock::now();
       baker.RenderStep();
       if (bDrawn) XGLWindows::GetInstance()->Finish();
-      fLongest = std::max(fLongest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      fLongest = std::max(
+          fLongest,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   }
   state.counters["longest_frame_ms"] = fLongest;
@@ -88,13 +95,18 @@ void BM_BakeLevelInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeLevelInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The program's render manager on llvmpipe; false (the benchmark skipped)
+// without OpenGL.
+bool BakeBenchStartDrawing(wstest::ProgramRenderManager& rm, benchmark::State& state) {
+  std::string strWhy;
+  if (rm.Start(strWhy)) return true;
+  state.SkipWithError(("no OpenGL through EGL: " + strWhy).c_str());
+  return false;
+}
+
 void BM_BakeLevelDrawnThroughTheBakePass(benchmark::State& state) {
   wstest::ProgramRenderManager rm;
-  std::string strWhy;
-  if (!rm.Start(strWhy)) {
-    state.SkipWithError(("no OpenGL through EGL: " + strWhy).c_str());
-    return;
-  }
+  if (!BakeBenchStartDrawing(rm, state)) return;
   WS_RenderData::SetDrawingEnabled(true);
   BakeBenchLevel();
   if (!WS_System::GetInstance()->GetBaker()->IsBakeTargetReady()) {
@@ -107,5 +119,19 @@ void BM_BakeLevelDrawnThroughTheBakePass(benchmark::State& state) {
   rm.Stop();
 }
 BENCHMARK(BM_BakeLevelDrawnThroughTheBakePass)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The set-up steps taken before the run draws: the baker has no GPU side and
+// bakes on the CPU; the cells' textures are made as in the drawn bake.
+void BM_BakeLevelOnTheCpuInADrawnRun(benchmark::State& state) {
+  wstest::ProgramRenderManager rm;
+  if (!BakeBenchStartDrawing(rm, state)) return;
+  BakeBenchLevel();
+  WS_RenderData::SetDrawingEnabled(true);
+  BakeBenchRun(state, true);
+  BakeBenchTearDown();
+  WS_RenderData::SetDrawingEnabled(false);
+  rm.Stop();
+}
+BENCHMARK(BM_BakeLevelOnTheCpuInADrawnRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -64,7 +64,8 @@ class WSBakeGpuTest : public ::testing::Test {
   GpuBakeResult Bake() {
     GpuBakeResult result;
     m_pLevel->Update();
-    EXPECT_TRUE(Baker().BeginBake(nullptr, nullptr, [&result](bool bGood) { result.finished.push_back(bGood); }));
+    EXPECT_TRUE(
+        Baker().BeginBake(nullptr, nullptr, [&result](bool bGood) { result.finished.push_back(bGood); }));
     for (int i = 0; i < 30 && Baker().HasQueuedWork(); ++i) Baker().RenderStep();
     result.uDigest = Baker().GetLandStateDigest();
     result.uSolid = m_pLevel->m_pWorld->GetCollisionManager().GetSolidPixelCount();
@@ -110,7 +111,8 @@ TEST_F(WSBakeGpuTest, TheSetUpFindsTheBakePassAndTheFirstBakeMakesAndBindsItsTar
   EXPECT_EQ(Baker().GetBakeState(), 2);
   ASSERT_NE(Baker().GetBakeGpu(), nullptr);
   EXPECT_TRUE(Baker().GetBakeGpu()->IsReady());
-  EXPECT_EQ(m_pLevel->m_pWorld->GetSceneLayer(WS_BakeGpu::kSceneLayerSlot), m_Rm.GetScript()->FindLayer(WS_BakeGpu::kLayer));
+  EXPECT_EQ(m_pLevel->m_pWorld->GetSceneLayer(WS_BakeGpu::kSceneLayerSlot),
+            m_Rm.GetScript()->FindLayer(WS_BakeGpu::kLayer));
   EXPECT_FALSE(Baker().BeginBake(nullptr, nullptr, nullptr));
   Baker().UpdateBakeTarget();
   EXPECT_TRUE(Baker().IsBakeTargetReady());
@@ -154,7 +156,8 @@ TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadless
   SceneLayer* pBakeLayer = m_Rm.GetScript()->FindLayer(WS_BakeGpu::kLayer);
   ASSERT_NE(pBakeLayer, nullptr);
   EXPECT_EQ(world.GetSceneLayer(WS_BakeGpu::kSceneLayerSlot), pBakeLayer);
-  const std::vector<SceneLayer*> own = {world.GetSceneLayer(0), world.GetSceneLayer(1), world.GetSceneLayer(2)};
+  const std::vector<SceneLayer*> own = {world.GetSceneLayer(0), world.GetSceneLayer(1),
+                                        world.GetSceneLayer(2)};
   ASSERT_TRUE(std::find(own.begin(), own.end(), pBakeLayer) == own.end());
   SlotsAtDraw::s_pfnRead = WS_BakeTarget::GetPictureReader();
   SlotsAtDraw::s_Seen.clear();
@@ -164,7 +167,9 @@ TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadless
   ASSERT_EQ(SlotsAtDraw::s_Seen.size(), 2u);  // the two pictures, each read once
   for (const std::vector<SceneLayer*>& seen : SlotsAtDraw::s_Seen)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), pBakeLayer), 1);
-  EXPECT_EQ((std::vector<SceneLayer*>{world.GetSceneLayer(0), world.GetSceneLayer(1), world.GetSceneLayer(2)}), own);
+  EXPECT_EQ(
+      (std::vector<SceneLayer*>{world.GetSceneLayer(0), world.GetSceneLayer(1), world.GetSceneLayer(2)}),
+      own);
   // The same level baked where nothing is drawn.
   WS_RenderData::SetDrawingEnabled(false);
   const GpuBakeResult headless = Bake();
@@ -190,6 +195,73 @@ TEST_F(WSBakeGpuTest, ADrawnBakeDrawsTheLayersOnTheGpuAndGivesTheLandOfAHeadless
   EXPECT_EQ(again.uLayersOnGpu, 3u);
   EXPECT_EQ(again.uDigest, headless.uDigest);
   EXPECT_EQ(again.cellPixels, headless.cellPixels);
+}
+
+// Each layer is drawn on the GPU once a bake: its second render queues the
+// first one's draws, and the target still holds their picture, which is
+// read back. A level changed between bakes is drawn anew: the layers are a
+// headless bake's of the changed level, not the earlier picture.
+TEST_F(WSBakeGpuTest, ALayerIsDrawnOnceABakeAndAChangedLevelIsDrawnAnew) {
+  WS_RenderData::SetDrawingEnabled(true);
+  for (int i = 0; i < 3; ++i) Baker().UpdateBakeTarget();
+  ASSERT_TRUE(Baker().IsBakeTargetReady());
+  const GpuBakeResult first = Bake();
+  ASSERT_NE(Baker().GetBakeGpu(), nullptr);
+  const uint32_t uDraws = Baker().GetBakeGpu()->GetPictureDrawCount();
+  EXPECT_EQ(first.uLayersOnGpu, 3u);
+  EXPECT_EQ(uDraws, 3u);
+  // A picture of the background moves to another cell of the grid: the
+  // same pictures are queued, one of them elsewhere.
+  WS_SGNodeBase* pMoved = nullptr;
+  WS_VisitNodesOfType(WS_TYPE_NODE_TEXTURE, &m_pLevel->Graph(), [&pMoved](WS_SGNodeBase* pNode) {
+    if (pMoved == nullptr && pNode->GetTier() == WS_TIER_BG) pMoved = pNode;
+  });
+  ASSERT_NE(pMoved, nullptr);
+  pMoved->SetPosition2D(2500.0f, -900.0f);
+  const GpuBakeResult changed = Bake();
+  EXPECT_EQ(changed.uLayersOnGpu, 3u);
+  EXPECT_EQ(Baker().GetBakeGpu()->GetPictureDrawCount(), uDraws + 3u);
+  EXPECT_NE(changed.cellPixels, first.cellPixels);
+  WS_RenderData::SetDrawingEnabled(false);
+  const GpuBakeResult headless = Bake();
+  EXPECT_EQ(changed.cellPixels, headless.cellPixels);
+  EXPECT_EQ(changed.uDigest, headless.uDigest);
+}
+
+// The pass's target keeps the picture drawn last: the same draws again are
+// only read back, and the same picture placed elsewhere is drawn anew.
+TEST_F(WSBakeGpuTest, TheSameDrawsAreReadFromTheTargetAndOthersAreDrawnAnew) {
+  WS_RenderData::SetDrawingEnabled(true);
+  WS_BakeGpu gpu;
+  ASSERT_TRUE(gpu.FindPass());
+  const WS_BakeTarget::Picture picture = baketest::MakePicture(64, 32, kGpuOpaque);
+  std::vector<uint8_t> pixels(WS_BakeTarget::kBytes);
+  // The alpha read back at a world point.
+  const auto alphaAt = [&pixels](int32_t x, int32_t y) {
+    return pixels[(static_cast<size_t>(y + 2048) * WS_BakeTarget::kWidth + static_cast<size_t>(x + 4096)) *
+                      4 +
+                  3];
+  };
+  const auto draw = [&](float x) {
+    WS_BakeTarget target;
+    XMatrix4f world = XMatrix4f::c_Identity;
+    world.m41 = x;
+    target.Queue(picture, world, WS_Rect{-32.0f, 16.0f, 32.0f, -16.0f}, WS_Colour{1.0f, 1.0f, 1.0f, 1.0f},
+                 WS_BakeTarget::kMode_Picture, 0, 0.0f);
+    std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+    return gpu.DrawPictures(target, pixels.data());
+  };
+  ASSERT_TRUE(draw(0.0f));
+  EXPECT_EQ(gpu.GetPictureDrawCount(), 1u);
+  EXPECT_EQ(alphaAt(0, 0), 255);
+  ASSERT_TRUE(draw(0.0f));
+  EXPECT_EQ(gpu.GetPictureDrawCount(), 1u);
+  EXPECT_EQ(alphaAt(0, 0), 255) << "the picture read back from the target";
+  ASSERT_TRUE(draw(1000.0f));
+  EXPECT_EQ(gpu.GetPictureDrawCount(), 2u);
+  EXPECT_EQ(alphaAt(0, 0), 0) << "the earlier picture is cleared";
+  EXPECT_EQ(alphaAt(1000, 0), 255);
+  gpu.ReleasePictures();
 }
 
 // The editor's run: the world is not drawn as the game draws it, but its
