@@ -50,7 +50,8 @@ void RandomLandscapeReport(const char* pszText) { QebAssertFailed(__FILE__, __LI
 // scene lacks holds nothing up.
 bool RandomLandscapeFadePassed(int32_t iEvent) {
   if (!GetEvent(RandomLandscapeData().m_pFadePoly, iEvent)) return true;
-  return GetEventTime(RandomLandscapeData().m_pFadePoly, iEvent) >= UICB_Scene_LoadingRandomLandscape::kFadeDone;
+  return GetEventTime(RandomLandscapeData().m_pFadePoly, iEvent) >=
+         UICB_Scene_LoadingRandomLandscape::kFadeDone;
 }
 
 void RandomLandscapeEvent(const char* pszText, const char* pszCategory, const char* pszLabel) {
@@ -75,7 +76,8 @@ int32_t RandomLandscapeGameType(const NetSetup& net) {
 // user-made level.
 bool RandomLandscapeOwnRules(const NetSetup* pNet) {
   const uint32_t uKind = pNet ? pNet->GetLobbyKind() : 0;
-  return (uKind != 3 && uKind != UICB_Scene_LoadingRandomLandscape::kLocalLobbyKind) || RandomLandscapeData().m_uLevelId == 0;
+  return (uKind != 3 && uKind != UICB_Scene_LoadingRandomLandscape::kLocalLobbyKind) ||
+         RandomLandscapeData().m_uLevelId == 0;
 }
 
 }  // namespace
@@ -99,19 +101,21 @@ int OnEnter(cVI2_2DP* pCaller) {
   SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_LoadingScreen, true);
   UICB_LoadingRandomLandscapeData& data = RandomLandscapeData();
   StoreCaller(data, pCaller);
-  data.m_pFadePoly = FindElement(data.m_pScene, "Fade_Poly",
-                                 "gUICB_LoadingRandomLandscape_DATA.m_pFadePoly && \"Missing Fade_Poly from Loading Screen\"");
-  cVI2_2DP* pTexture = FindElement(
-      data.m_pScene, "TEX_Loading_01",
-      "gUICB_LoadingRandomLandscape_DATA.m_pLoadingTexture && \"Missing TEX_Loading_01 from Loading Screen\"");
+  data.m_pFadePoly = FindElement(
+      data.m_pScene, "Fade_Poly",
+      "gUICB_LoadingRandomLandscape_DATA.m_pFadePoly && \"Missing Fade_Poly from Loading Screen\"");
+  cVI2_2DP* pTexture = FindElement(data.m_pScene, "TEX_Loading_01",
+                                   "gUICB_LoadingRandomLandscape_DATA.m_pLoadingTexture && \"Missing "
+                                   "TEX_Loading_01 from Loading Screen\"");
   data.m_pLoadingTexture =
       pTexture && pTexture->GetType() == VI2UI_TYPE_TEXTURE ? static_cast<cVI2_2DTex*>(pTexture) : nullptr;
   // The theme of the landscape about to be played shows its own picture.
   if (const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance()) {
     ThemeMan::ThemeInfo info;
     const XString& theme = pGenerator->GetRules().GetThemeName();
-    if (data.m_pLoadingTexture && !theme.IsEmpty() && SUCCEEDED(ThemeMan::GetThemeInfo(theme.c_str(), &info)) &&
-        info.loadingScreen && info.loadingScreen[0])
+    if (data.m_pLoadingTexture && !theme.IsEmpty() &&
+        SUCCEEDED(ThemeMan::GetThemeInfo(theme.c_str(), &info)) && info.loadingScreen &&
+        info.loadingScreen[0])
       data.m_pLoadingTexture->SetTextureByName(info.loadingScreen);
   }
   // The fade-in covers the screen while the match loads; a scene whose data
@@ -156,7 +160,9 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       break;
     case NUI_Cache::kLoading_WaitRound: {
       const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
-      if ((pGenerator && pGenerator->CheckGeneratorState()) || !data.m_bWorldReady || !data.m_bLoadingAdvanced) break;
+      if ((pGenerator && pGenerator->CheckGeneratorState()) || !data.m_bWorldReady ||
+          !data.m_bLoadingAdvanced)
+        break;
       if (!data.m_bInMatchRequested) {
         data.m_bInMatchRequested = true;
         if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
@@ -192,7 +198,8 @@ void ReportMatchStart() {
     pszGameType = kGameTypes[iType];
   } else {
     char szError[96];
-    std::snprintf(szError, sizeof(szError), "Loading into unknown game time for a random map! Type is %d", iType);
+    std::snprintf(szError, sizeof(szError), "Loading into unknown game time for a random map! Type is %d",
+                  iType);
     RandomLandscapeAnalyticsError(szError);
   }
   char szPlayers[32];
@@ -225,8 +232,9 @@ void ReportMatchStart() {
   // The landscape is reported by whoever made it: a local match, or a
   // private lobby's master.
   if (iType != 0 && (iType != 4 || !NetSetup::IsSessionMaster())) return;
-  const RLGRules rules = RandomLandscapeGenerator::GetInstance() ? RandomLandscapeGenerator::GetInstance()->GetRules()
-                                                                   : RLGRules();
+  const RLGRules rules = RandomLandscapeGenerator::GetInstance()
+                             ? RandomLandscapeGenerator::GetInstance()->GetRules()
+                             : RLGRules();
   static const char* const kSizes[] = {"SmallMap", "MeduimMap", "LargeMap"};
   const int32_t iSize = rules.GetWorldSize();
   const char* pszSize = "UnknownMapSize";
@@ -261,8 +269,8 @@ bool ReadMatchSpecRules(RLGRules& rRules, XString& rWhy) {
   bool bKnownTemplate = false;
   const uint32_t uLandTypes = ThemeMan::GetLandTypeCount(theme.c_str());
   for (uint32_t uType = 0; uType < uLandTypes && !bKnownTemplate; ++uType)
-    for (uint32_t uVariation = 0; uVariation < ThemeMan::GetVariationCount(theme.c_str(), uType) && !bKnownTemplate;
-         ++uVariation)
+    for (uint32_t uVariation = 0;
+         uVariation < ThemeMan::GetVariationCount(theme.c_str(), uType) && !bKnownTemplate; ++uVariation)
       bKnownTemplate = !themeTemplate.IsEmpty() &&
                        ThemeMan::GetSeedTemplateName(theme.c_str(), uType, uVariation) == themeTemplate;
   if (!bKnownTemplate) {
@@ -294,8 +302,10 @@ void EstablishMatchSpec() {
   const uint32_t uKind = pNet->GetLobbyKind();
   if (uKind < 1 || uKind > kLocalLobbyKind)
     RandomLandscapeReport(
-        "gameType > NetSetup::eNetGameType::kNetGame_None && gameType < NetSetup::eNetGameType::kNetGame_Invalid");
-  if (uKind != kLocalLobbyKind && data.m_iMatchSpecResult == UICB_LoadingRandomLandscapeData::kMatchSpec_Waiting) {
+        "gameType > NetSetup::eNetGameType::kNetGame_None && gameType < "
+        "NetSetup::eNetGameType::kNetGame_Invalid");
+  if (uKind != kLocalLobbyKind &&
+      data.m_iMatchSpecResult == UICB_LoadingRandomLandscapeData::kMatchSpec_Waiting) {
     const int32_t iResult = NetGame::ReceiveMatchSpec();
     if (iResult == 0) return;
     if (iResult == 2) {
@@ -337,9 +347,10 @@ void EstablishMatchSpec() {
       XString strText;
       strText.Format("MS:t(%s)tT(%s)ws(%u)Size(%d)b(%d):Local:t(%s)tT(%s)ws(%u)Size(%d)b(%d)",
                      matchRules.GetThemeName().c_str(), matchRules.GetThemeTemplate().c_str(),
-                     matchRules.GetWorldSeed(), matchRules.GetWorldSize(), matchRules.GetWorldBuildings() ? 1 : 0,
-                     local.GetThemeName().c_str(), local.GetThemeTemplate().c_str(), local.GetWorldSeed(),
-                     local.GetWorldSize(), local.GetWorldBuildings() ? 1 : 0);
+                     matchRules.GetWorldSeed(), matchRules.GetWorldSize(),
+                     matchRules.GetWorldBuildings() ? 1 : 0, local.GetThemeName().c_str(),
+                     local.GetThemeTemplate().c_str(), local.GetWorldSeed(), local.GetWorldSize(),
+                     local.GetWorldBuildings() ? 1 : 0);
       GameApp::Log(30, "LoadingRandomLandscape", "re-generating the landscape: %s", strText.c_str());
       RandomLandscapeAnalyticsError(strText.c_str());
       pGenerator->StartFromSharedRules(matchRules);
@@ -387,7 +398,8 @@ void CheckUserLevel() {
   if (data.m_uLevelId == 0) return;
   for (const UGCDownloadHandler* pItem : UGCManager::GetInstance().GetItems())
     if (pItem->GetId() == data.m_uLevelId && pItem->GetState() == UGCDownloadHandler::kState_Finished) return;
-  GameApp::Log(20, "LoadingRandomLandscape", "the user-made level %llu is not installed here: it is downloaded",
+  GameApp::Log(20, "LoadingRandomLandscape",
+               "the user-made level %llu is not installed here: it is downloaded",
                static_cast<unsigned long long>(data.m_uLevelId));
   data.m_pDownloadHandler = UGCManager::GetInstance().AddDownload(data.m_uLevelId);
 }
@@ -433,16 +445,34 @@ bool LoadUserLevel(WS_System& rWorld) {
     return false;
   }
   char szPath[512];
-  std::snprintf(szPath, sizeof(szPath), "%s%s.%s", pEntry->record.MappedPath.c_str(), pEntry->record.Name.c_str(),
-                "bkw");
+  std::snprintf(szPath, sizeof(szPath), "%s%s.%s", pEntry->record.MappedPath.c_str(),
+                pEntry->record.Name.c_str(), "bkw");
   std::string strWhy;
   if (!UICB_Scene_LoadingScreen::ReadBakedWorldFile(szPath, strWhy)) {
     Fail(strWhy.c_str());
     return false;
   }
   SetUpGeneratedWorld();
-  GameApp::Log(20, "LoadingRandomLandscape", "the user-made level %s is loaded from %s (%u land pixels)", szName,
-               szPath, rWorld.GetCollisionManager().GetSolidPixelCount());
+  GameApp::Log(20, "LoadingRandomLandscape", "the user-made level %s is loaded from %s (%u land pixels)",
+               szName, szPath, rWorld.GetCollisionManager().GetSolidPixelCount());
+  return true;
+}
+
+bool GrowPendingWorldBeforeUserLevel(WS_System& rWorld) {
+  WS_RandomGenerator& generator = rWorld.GetRandomGenerator();
+  if (!generator.IsRegenerateRequested()) return false;
+  generator.RequestGeneration(&rWorld.GetLevelSceneGraph(), generator.GetSettings(), false);
+  if (generator.IsRegenerateRequested()) {
+    generator.SetRegenerateRequested(false);
+    GameApp::Log(20, "LoadingRandomLandscape",
+                 "the random generator cannot grow the world it was asked for (state %u, theme '%s'): the "
+                 "user-made level is loaded without it",
+                 static_cast<unsigned>(generator.GetState()), generator.GetCurrentTheme().c_str());
+    return false;
+  }
+  GameApp::Log(20, "LoadingRandomLandscape",
+               "the random generator grows its pending world (%s) before the user-made level is loaded",
+               generator.GetCurrentTheme().c_str());
   return true;
 }
 
@@ -479,6 +509,12 @@ int OnRender(cVI2_2DP* /*pCaller*/) {
   UICB_SceneSupport::ClearPendingWorldForLoad();
   data.m_bWorldLoadStarted = true;
   if (data.m_uLevelId != 0 && !RandomLandscapeOwnRules(pNet)) {
+    // The generator's own work comes first; its world is handed over at the
+    // next try, once it is idle again.
+    if (GrowPendingWorldBeforeUserLevel(*pWorld)) {
+      data.m_bWorldLoadStarted = false;
+      return 1;
+    }
     if (LoadUserLevel(*pWorld)) {
       float fFadeSpeed = 0.1f;
       GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
@@ -519,7 +555,8 @@ void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {
   const uint32_t uLand = pWorld->GetCollisionManager().GetSolidPixelCount();
   GameApp::Log(20, "LoadingRandomLandscape",
                "the generated landscape is baked (%u pieces placed, tree checksum %08X, %u land pixels)",
-               pGenerator ? pGenerator->GetPiecesPlaced() : 0u, pGenerator ? pGenerator->GetTreeChecksum() : 0u, uLand);
+               pGenerator ? pGenerator->GetPiecesPlaced() : 0u,
+               pGenerator ? pGenerator->GetTreeChecksum() : 0u, uLand);
   // A landscape without land (its template could not be read, say) holds
   // no match: the load fails before the match is asked for.
   if (uLand == 0) {
@@ -539,7 +576,8 @@ void SetUpGeneratedWorld() {
     pRuntime->BuildFromSceneGraph(&pWorld->GetLevelSceneGraph());
     pRuntime->RegisterTriggersWithEventSystem();
   }
-  if (RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance()) pGenerator->RequestCommit();
+  if (RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance())
+    pGenerator->RequestCommit();
   RandomLandscapeData().m_bWorldReady = true;
 }
 
@@ -560,10 +598,11 @@ int UICallback_LoadingRandomLandscape(cVI2_2DP* pCaller, VI2_CB_MESSAGE message)
   static constexpr UICB_SceneSupport::Handlers kHandlers{
       .pfnEnter = &UICB_Scene_LoadingRandomLandscape::OnEnter,
       .pfnUpdate = &UICB_Scene_LoadingRandomLandscape::OnUpdate,
-      .pfnExit = [](cVI2_2DP*) {
-        UICB_Scene_LoadingRandomLandscape::Reset();
-        return 1;
-      },
+      .pfnExit =
+          [](cVI2_2DP*) {
+            UICB_Scene_LoadingRandomLandscape::Reset();
+            return 1;
+          },
       .pfnRender = &UICB_Scene_LoadingRandomLandscape::OnRender,
       .pfnLeave = &UICB_Scene_LoadingRandomLandscape::OnLeave};
   return UICB_SceneSupport::Route(kHandlers, pCaller, message);

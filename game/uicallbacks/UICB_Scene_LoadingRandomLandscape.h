@@ -17,7 +17,6 @@
 #include <cstdint>
 
 #include "common/ui/cVI2_CBRegistry.h"
-
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/XString.h"
 
@@ -89,6 +88,14 @@ bool UserLevelDownloadDecides(const NetSetup* pNet);
 // The installed user-made level "UGC_<id>" read from its baked file and set
 // up as the match's world; false when it cannot be (the load fails).
 bool LoadUserLevel(WS_System& rWorld);
+// Before a user-made level is read: a world the random generator was still
+// asked to grow (its regenerate mark, set on the way back from a match) is
+// grown into the level's scene graph first, so that it is handed over and
+// finished before the level's baked file replaces it. True when that
+// generation was started (the level's load waits for it); false when
+// nothing waits or the generator could not take it (no theme, or busy: the
+// mark is dropped, as nothing would ever come of it).
+bool GrowPendingWorldBeforeUserLevel(WS_System& rWorld);
 // The fade-off ("ON USER 2" of Fade_Poly), started once only.
 void StartFadeOff();
 // The landscape rules of the match set-up; false, with the reason, when a

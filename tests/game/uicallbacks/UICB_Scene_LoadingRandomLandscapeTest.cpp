@@ -17,6 +17,8 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DTex.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameState.h"
@@ -35,9 +37,9 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
+#include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/FakeWebClient.h"
 #include "tests/support/FakeWebService.h"
-#include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/ThemeGroups.h"
 
 namespace {
@@ -211,9 +213,11 @@ class LoadingAnalytics {
   LoadingAnalytics() : m_Client(m_Service) {
     Qebmo::GetInstance()->RegisterClass(&XGoogleAnalyticsManagerImpl::c_class);
     const std::string strUrl = FakeWebService::Url(FakeWebService::kCollectPath);
-    const std::string strText = "AnalyticsConfig = { Google = { MainUrl = \"" + strUrl + "\"; CollectionUrl = \"" +
-                                strUrl + "\"; AppName = \"Zarns\"; AppID = \"UA-1\"; SendWait = 30; Steam = true; } }\n";
-    m_pConfig = QebScript::Datum::Parse("AnalyticsConfig.txt", strText.c_str(), strText.c_str() + strText.size());
+    const std::string strText =
+        "AnalyticsConfig = { Google = { MainUrl = \"" + strUrl + "\"; CollectionUrl = \"" + strUrl +
+        "\"; AppName = \"Zarns\"; AppID = \"UA-1\"; SendWait = 30; Steam = true; } }\n";
+    m_pConfig =
+        QebScript::Datum::Parse("AnalyticsConfig.txt", strText.c_str(), strText.c_str() + strText.size());
     m_bReady = m_App.CreateAnalyticsManager(CLSID_XGoogleAnalyticsManagerImpl, m_pConfig.Get()) == S_OK;
   }
   bool IsReady() const { return m_bReady; }
@@ -225,8 +229,9 @@ class LoadingAnalytics {
     // The service answers on a thread of its own, which a loaded machine
     // runs late: the batch is awaited by the clock (the ceiling stretched by
     // the load), not by a count of turns.
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(static_cast<int64_t>(10000.0 * shelltest::CurrentLoadFactor()));
+    const auto end =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<int64_t>(10000.0 * shelltest::CurrentLoadFactor()));
     while (pTarget->GetSendingCount() > 0 && std::chrono::steady_clock::now() < end) {
       m_Client.Update();
       pTarget->Update(0.0f);
@@ -286,10 +291,12 @@ TEST_F(RandomLandscapeLoadingTest, TheMatchStartsAnalyticsReachTheWebAnalyticsSe
   const std::string strPlayers = std::to_string(Net().GetNumLobbyPlayers());
   // No landscape service runs here: the landscape is the rules' defaults
   // (a large map of islands with buildings).
-  const std::vector<std::string> kLocalLandscape = {
-      "LargeMap/MPGameStarted/Local",           "Islands/MPGameStarted/Local",
-      "Local/MPGameStarted/",                    "BuildingsOn/MPGameStarted/Local",
-      strPlayers + "Players/MPGameStarted/Local", "LocalMultiplayer%20Game/MPGameStarted/Local"};
+  const std::vector<std::string> kLocalLandscape = {"LargeMap/MPGameStarted/Local",
+                                                    "Islands/MPGameStarted/Local",
+                                                    "Local/MPGameStarted/",
+                                                    "BuildingsOn/MPGameStarted/Local",
+                                                    strPlayers + "Players/MPGameStarted/Local",
+                                                    "LocalMultiplayer%20Game/MPGameStarted/Local"};
   std::vector<std::string> local = {"screen LocalMultiplayer%20Game"};
   local.insert(local.end(), kLocalLandscape.begin(), kLocalLandscape.end());
 
@@ -303,8 +310,11 @@ TEST_F(RandomLandscapeLoadingTest, TheMatchStartsAnalyticsReachTheWebAnalyticsSe
     std::vector<std::string> hits;
   } kCases[] = {
       {NetSetup::kLobbyType_Local, 0, local},
-      {NetSetup::kLobbyType_RankedTwoPlayer, 1, {"screen Ranked%20Game", "RankedFound/MatchmakingSearch/Online"}},
-      {NetSetup::kLobbyType_Public, 2,
+      {NetSetup::kLobbyType_RankedTwoPlayer,
+       1,
+       {"screen Ranked%20Game", "RankedFound/MatchmakingSearch/Online"}},
+      {NetSetup::kLobbyType_Public,
+       2,
        {"screen MatchmakingSearch%20Game", "IntermediateFound/MatchmakingSearch/Online",
         "Searched4Found" + strPlayers + "/MatchmakingSearch/Online"}},
       // Not the session's master: no landscape, no start.
@@ -317,7 +327,8 @@ TEST_F(RandomLandscapeLoadingTest, TheMatchStartsAnalyticsReachTheWebAnalyticsSe
   // Nothing chosen: the skill is missing and the width 0.
   search = NetSetup::MatchStatus();
   EXPECT_EQ(Load(NetSetup::kLobbyType_Public, 3),
-            (std::vector<std::string>{"screen MatchmakingQuick%20Game", "matchmakingSchemeMissing/MatchmakingSearch/Online",
+            (std::vector<std::string>{"screen MatchmakingQuick%20Game",
+                                      "matchmakingSchemeMissing/MatchmakingSearch/Online",
                                       "Searched0Found" + strPlayers + "/MatchmakingSearch/Online"}));
 
   // As the master of an online session: a search's players started, and a
@@ -326,10 +337,11 @@ TEST_F(RandomLandscapeLoadingTest, TheMatchStartsAnalyticsReachTheWebAnalyticsSe
   ASSERT_TRUE(NetSetup::IsSessionMaster());
   const std::string strOnline = std::to_string(Net().GetNumLobbyPlayers());
   search.SchemeBeginner = search.NumPlayers2 = 1;
-  EXPECT_EQ(Load(NetSetup::kLobbyType_Public, 2),
-            (std::vector<std::string>{"screen MatchmakingSearch%20Game", "BeginnerFound/MatchmakingSearch/Online",
-                                      "Searched2Found" + strOnline + "/MatchmakingSearch/Online",
-                                      strOnline + "Started/MatchmakingSearch/Online"}));
+  EXPECT_EQ(
+      Load(NetSetup::kLobbyType_Public, 2),
+      (std::vector<std::string>{"screen MatchmakingSearch%20Game", "BeginnerFound/MatchmakingSearch/Online",
+                                "Searched2Found" + strOnline + "/MatchmakingSearch/Online",
+                                strOnline + "Started/MatchmakingSearch/Online"}));
   const std::vector<std::string> privateLobby = Load(NetSetup::kLobbyType_Public, 4);
   ASSERT_EQ(privateLobby.size(), 7u);
   EXPECT_EQ(privateLobby[0], "screen PrivateLobby%20Game");
@@ -351,7 +363,8 @@ TEST_F(RandomLandscapeLoadingTest, AFailedReceivePlaysTheFadeOffOnceAndGoesNoFur
   Send(VI2CB_MSG_UPDATE);
   Send(VI2CB_MSG_UPDATE);
   EXPECT_TRUE(gUICB_bLoadingScreenError);
-  EXPECT_EQ(gUICB_LoadingRandomLandscape_DATA.m_iMatchSpecResult, UICB_LoadingRandomLandscapeData::kMatchSpec_Failed);
+  EXPECT_EQ(gUICB_LoadingRandomLandscape_DATA.m_iMatchSpecResult,
+            UICB_LoadingRandomLandscapeData::kMatchSpec_Failed);
   EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bMatchSpecApplied);
   const size_t uAsserts = m_Asserts.Count();
   for (int i = 0; i < 3; ++i) Send(VI2CB_MSG_UPDATE);
@@ -525,7 +538,8 @@ TEST_F(RandomLandscapeLoadingTest, ALandscapeBakedWithoutLandFailsTheLoadBeforeT
 // (its item finished) is not downloaded again; another is, and the load
 // waits on it without going further; a download that fails fails the load
 // with its reason and only the fade-off plays.
-TEST_F(RandomLandscapeLoadingTest, AnOnlineLobbysUserLevelIsDownloadedUnlessInstalledAndAFailedDownloadFailsTheLoad) {
+TEST_F(RandomLandscapeLoadingTest,
+       AnOnlineLobbysUserLevelIsDownloadedUnlessInstalledAndAFailedDownloadFailsTheLoad) {
   StartOnlineSession();
   ASSERT_TRUE(NetSetup::IsSessionActive());
   Net().SetLobbyType(NetSetup::kLobbyType_Public);
@@ -588,8 +602,82 @@ TEST_F(RandomLandscapeLoadingTest, AUserLevelThatIsNotInstalledFailsTheLoadWithI
   EXPECT_TRUE(gUICB_bLoadingScreenError);
   EXPECT_FALSE(gUICB_LoadingRandomLandscape_DATA.m_bWorldReady);
   const bool bReason = std::any_of(log.begin(), log.end(), [](const std::string& s) {
-    return s.find("UGC_29040") != std::string::npos || s.find("no user-made levels are known") != std::string::npos;
+    return s.find("UGC_29040") != std::string::npos ||
+           s.find("no user-made levels are known") != std::string::npos;
   });
   EXPECT_TRUE(bReason) << (log.empty() ? std::string("no log") : log.back());
+  WS_System::DestroyInstance();
+}
+
+// A local lobby's user-made level while the random generator still has a
+// world to grow (its regenerate mark, set on the way back from a match):
+// the first try grows that world into the level's scene graph and ends the
+// frame with the level unread; once the generator is idle the next try
+// hands the grown world over and only then reads the level (here none is
+// installed, so the load fails with its reason). A mark the generator
+// cannot take (no theme) is dropped and the level is read at once.
+TEST_F(RandomLandscapeLoadingTest, AUserLevelWaitsForTheGeneratorsPendingWorldToBeGrownAndHandedOverFirst) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_RandomGenerator& g = pWorld->GetRandomGenerator();
+  const auto settle = [&g] {
+    for (int i = 0; i < 50 && g.GetState() != WS_RandomGenerator::WS_RG_IDLE; ++i) {
+      g.WaitForRun();
+      g.Update();
+    }
+    g.WaitForRun();
+    ASSERT_EQ(g.GetState(), WS_RandomGenerator::WS_RG_IDLE);
+  };
+  UICB_LoadingRandomLandscapeData& data = gUICB_LoadingRandomLandscape_DATA;
+  // Everything before the world's load is done: the fade-in, the set-up,
+  // the water, a ready baker.
+  const auto readyToLoad = [&] {
+    scene::Reset();
+    Send(VI2CB_MSG_ENTER);
+    SetFade(UICB_SceneSupport::kEvent_User1, 110.5f);
+    data.m_bMatchSpecApplied = true;
+    data.m_bGenerationKicked = true;
+    data.m_bWaterReleased = true;
+    data.m_uLevelId = 0x7170u;
+    for (int i = 0; i < 3 && !pWorld->GetBaker()->IsReady(); ++i) pWorld->Update(1.0f / 60.0f);
+    ASSERT_TRUE(pWorld->GetBaker()->IsReady());
+  };
+
+  for (const bool bWithTheme : {true, false}) {
+    SCOPED_TRACE(bWithTheme ? "a theme to grow" : "no theme");
+    g.Reset();
+    if (bWithTheme) {
+      g.SetTheme("china");  // the first theme starts the preload; the theme follows
+      settle();
+      g.Update();
+      settle();
+      ASSERT_STREQ(g.GetCurrentTheme().c_str(), "china");
+    }
+    readyToLoad();
+    g.SetRegenerateRequested(true);
+    const uint32_t uHandOvers = g.GetResourceManager().GetHandOverCount();
+    Send(VI2CB_MSG_RENDER);
+    EXPECT_FALSE(g.IsRegenerateRequested());
+    if (bWithTheme) {
+      EXPECT_NE(g.GetState(), WS_RandomGenerator::WS_RG_IDLE) << "the pending world is being grown";
+      EXPECT_EQ(g.GetRequestedSceneGraph(), &pWorld->GetLevelSceneGraph());
+      EXPECT_TRUE(g.HasPendingWorld());
+      EXPECT_FALSE(data.m_bWorldLoadStarted);
+      EXPECT_FALSE(gUICB_bLoadingScreenError) << "the level is not read yet";
+      Send(VI2CB_MSG_RENDER);  // still growing: nothing
+      EXPECT_FALSE(gUICB_bLoadingScreenError);
+      settle();
+      Send(VI2CB_MSG_RENDER);
+      EXPECT_FALSE(g.HasPendingWorld());
+      EXPECT_EQ(g.GetResourceManager().GetHandOverCount(), uHandOvers + 1) << "handed over before the level";
+    } else {
+      EXPECT_EQ(g.GetState(), WS_RandomGenerator::WS_RG_IDLE);
+      EXPECT_EQ(g.GetResourceManager().GetHandOverCount(), uHandOvers);
+    }
+    EXPECT_TRUE(data.m_bWorldLoadStarted);
+    EXPECT_TRUE(gUICB_bLoadingScreenError) << "the (missing) level was read";
+  }
+  g.Reset();
+  pWorld->Shutdown();
   WS_System::DestroyInstance();
 }
