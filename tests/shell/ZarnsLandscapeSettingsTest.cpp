@@ -29,8 +29,10 @@
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
+#include "tests/support/XvfbServer.h"
 
 namespace zarns_landscape_settings {
 
@@ -79,14 +81,16 @@ RunResult RunWithKeys(ScratchData& data, const std::string& strKeys, const std::
 // bit 43) and no buildings.
 constexpr const char* kLargeFarmSeed = "17596481012489";
 
-TEST(ZarnsLandscapeSettingsTest, TheSettingsOpenOnTheLobbysLargeLandscapeAndAPersonCommitsAThemeAndASizeAndGenerates) {
+TEST(ZarnsLandscapeSettingsTest,
+     TheSettingsOpenOnTheLobbysLargeLandscapeAndAPersonCommitsAThemeAndASizeAndGenerates) {
   // The lobby's landscape grows from a seed and the placement seed is
   // fixed: the landscape, and so the settings and the seed they show, are
   // the same on every run.
   ScratchData data("landscape_settings", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(Keys()).c_str());
   shelltest::SetUserSeed(data, kLargeFarmSeed);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"},
                                  {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
@@ -99,12 +103,13 @@ TEST(ZarnsLandscapeSettingsTest, TheSettingsOpenOnTheLobbysLargeLandscapeAndAPer
   // themes' table, the second size); "Generate" grows a landscape (under the
   // seed option, the seed's own); Back returns to the lobby.
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput, {"Flow scene 'Local Lobby' entered\n", "(theme farm, world seed 777, size 2, buildings off)",
-                      "Flow scene 'Landscape Generator' entered\n",
-                      "List 'LT_Size' opens on element 2 (13035, 3), its data's current entry",
-                      "List 'LT_Theme' commits element 2 (13035, 3) to field 351, answered 1",
-                      "List 'LT_Size' commits element 1 (13035, 2) to field 355, answered 1",
-                      "RandomLandscapeGenerator: generated seed '", "Flow scene 'Local Lobby' entered again"});
+      run.strOutput,
+      {"Flow scene 'Local Lobby' entered\n", "(theme farm, world seed 777, size 2, buildings off)",
+       "Flow scene 'Landscape Generator' entered\n",
+       "List 'LT_Size' opens on element 2 (13035, 3), its data's current entry",
+       "List 'LT_Theme' commits element 2 (13035, 3) to field 351, answered 1",
+       "List 'LT_Size' commits element 1 (13035, 2) to field 355, answered 1",
+       "RandomLandscapeGenerator: generated seed '", "Flow scene 'Local Lobby' entered again"});
   EXPECT_NE(uAt, std::string::npos) << run.strOutput;
   // Opening on the landscape's entries is no choice: nothing is committed
   // before the person's keys and no landscape grows but the lobby's and the
@@ -235,26 +240,30 @@ std::string ThemeKeys() {
   return s;
 }
 
-TEST(ZarnsLandscapeSettingsTest, WithoutASeedTheSettingsOpenOnTheLobbysThemeAndGenerateGrowsTheChosenThemeAtTheLobbysSize) {
+TEST(ZarnsLandscapeSettingsTest,
+     WithoutASeedTheSettingsOpenOnTheLobbysThemeAndGenerateGrowsTheChosenThemeAtTheLobbysSize) {
   ScratchData data("landscape_settings_theme");
   shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(ThemeKeys(), kMenuKeysFrom).c_str());
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                                  300.0 * shelltest::LoadFactor());
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
-      run.strOutput, {"Flow scene 'Local Lobby' entered\n", "(theme beach, ", "Flow scene 'Landscape Generator' entered\n",
-                      "List 'LT_Theme' opens on element 1 (13035, 2), its data's current entry",
-                      "List 'LT_Theme' commits element 2 (13035, 3) to field 351, answered 1",
-                      "RandomLandscapeGenerator: generated seed '", "(theme china, ",
-                      "Flow scene 'Local Lobby' entered again"});
+      run.strOutput,
+      {"Flow scene 'Local Lobby' entered\n", "(theme beach, ", "Flow scene 'Landscape Generator' entered\n",
+       "List 'LT_Theme' opens on element 1 (13035, 2), its data's current entry",
+       "List 'LT_Theme' commits element 2 (13035, 3) to field 351, answered 1",
+       "RandomLandscapeGenerator: generated seed '", "(theme china, ",
+       "Flow scene 'Local Lobby' entered again"});
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   // The size is the lobby's landscape's, whichever it drew: opening the
   // settings on it did not change it.
   const auto SizeOf = [&run](size_t uFrom) {
-    const size_t u = run.strOutput.find(", size ", run.strOutput.find("RandomLandscapeGenerator: generated seed", uFrom));
+    const size_t u =
+        run.strOutput.find(", size ", run.strOutput.find("RandomLandscapeGenerator: generated seed", uFrom));
     return u == std::string::npos ? std::string() : run.strOutput.substr(u, 8);
   };
   const size_t uFirst = run.strOutput.find("RandomLandscapeGenerator: generated seed");
@@ -298,10 +307,11 @@ RunResult RunSeedToTheMatch(ScratchData& data, std::vector<std::string>& tickSum
   // why): the wait stops the run.
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
-                                300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
-                                  return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
-                                });
+  RunResult run =
+      data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                    300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+                      return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
+                    });
   tickSums = shelltest::ReadLines(sums.string().c_str());
   return run;
 }
@@ -330,8 +340,8 @@ TEST(ZarnsLandscapeSettingsTest, TheSeedTypedInTheSettingsIsTheMatchsLandscapeBa
       firstRun.strOutput,
       {"Flow scene 'Landscape Generator' entered\n", "RandomLandscapeGenerator: generated seed '4242' (",
        "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players",
-       "Flow scene 'Loading Random Landscape' entered", "the generated landscape is baked (", "TurnLogic: turn 1,",
-       "Flow scene 'Main Game' entered"});
+       "Flow scene 'Loading Random Landscape' entered", "the generated landscape is baked (",
+       "TurnLogic: turn 1,", "Flow scene 'Main Game' entered"});
   ASSERT_NE(uGrown, std::string::npos);
   const size_t uSeed = firstRun.strOutput.find("generated seed '4242' (");
   EXPECT_EQ(firstRun.strOutput.find("RandomLandscapeGenerator: generated seed", uSeed + 1), std::string::npos)
@@ -342,15 +352,16 @@ TEST(ZarnsLandscapeSettingsTest, TheSeedTypedInTheSettingsIsTheMatchsLandscapeBa
   // The second run grew, baked and played the same: the same landscape, land
   // pixel count and first turn, and the same sums at every tick both runs
   // reached.
-  for (const char* pszLine :
-       {"RandomLandscapeGenerator: generated seed '4242' (", "the generated landscape is baked (", "TurnLogic: turn 1,"}) {
+  for (const char* pszLine : {"RandomLandscapeGenerator: generated seed '4242' (",
+                              "the generated landscape is baked (", "TurnLogic: turn 1,"}) {
     const std::string strFirst = LineFrom(firstRun.strOutput, 0, pszLine);
     ASSERT_NE(strFirst, "") << pszLine << "\n" << firstRun.strOutput;
     EXPECT_EQ(LineFrom(secondRun.strOutput, 0, pszLine), strFirst);
   }
   const size_t uTicks = std::min(firstSums.size(), secondSums.size());
   ASSERT_GT(uTicks, 0u);
-  EXPECT_TRUE(std::equal(firstSums.begin(), firstSums.begin() + static_cast<std::ptrdiff_t>(uTicks), secondSums.begin()));
+  EXPECT_TRUE(std::equal(firstSums.begin(), firstSums.begin() + static_cast<std::ptrdiff_t>(uTicks),
+                         secondSums.begin()));
   EXPECT_EQ(firstRun.strOutput.find("AddressSanitizer"), std::string::npos) << firstRun.strOutput;
 }
 
@@ -385,13 +396,22 @@ void WriteServiceFile(const test_support::StoreServiceProcess& service, const st
   std::ofstream(path, std::ios::binary) << strBytes;
 }
 
-TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoiceIsTheLobbysLandscapeWithItsPicture) {
+// The store's two workshop items, a landscape ("Dunes", 101) and a level
+// ("Hill", 202), both subscribed by the program (the service's first user).
+void SubscribeToDunesAndHill(const test_support::StoreServiceProcess& service) {
+  WriteServiceFile(service, "workshop/101/item.txt",
+                   "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
+  WriteServiceFile(service, "workshop/202/item.txt",
+                   "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
+  WriteServiceFile(service, "users/" + std::to_string(0x0110000100000001ull) + "/subscribed.txt",
+                   "101\n202\n");
+}
+
+TEST(ZarnsLandscapeSettingsTest,
+     TheSubscribedUserLevelsAreListedByTitleAndAChoiceIsTheLobbysLandscapeWithItsPicture) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  WriteServiceFile(service, "workshop/101/item.txt", "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
-  WriteServiceFile(service, "workshop/202/item.txt", "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
-  // The program is the service's first user.
-  WriteServiceFile(service, "users/" + std::to_string(0x0110000100000001ull) + "/subscribed.txt", "101\n202\n");
+  SubscribeToDunesAndHill(service);
   ScratchData data("landscape_user_level", ScratchData::Copy::kHardLinks);
   // The level's installed preview: orange, with a green band across its
   // middle third.
@@ -408,7 +428,8 @@ TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoi
   ASSERT_EQ(lodepng::encode((data.Data() / "WorkshopLevels" / "202.png").string(), preview, kW, kH), 0u);
   shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(UserLevelKeys()).c_str());
   shelltest::SetUserSeed(data, kLargeFarmSeed);
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /QUITAFTER:" +
+                                shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   const RunResult run = data.Run({"/DRAWNBEFORESHOTS:30", "/UNDRAWNAFTERSHOTS"},
                                  {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
@@ -453,15 +474,14 @@ TEST(ZarnsLandscapeSettingsTest, TheSubscribedUserLevelsAreListedByTitleAndAChoi
 TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAndPlays) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  WriteServiceFile(service, "workshop/101/item.txt", "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
-  WriteServiceFile(service, "workshop/202/item.txt", "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
-  WriteServiceFile(service, "users/" + std::to_string(0x0110000100000001ull) + "/subscribed.txt", "101\n202\n");
+  SubscribeToDunesAndHill(service);
   ScratchData data("landscape_user_level_match", ScratchData::Copy::kHardLinks);
   const fs::path level = data.Data() / "WorkshopLevels" / "202";
   fs::create_directories(level);
-  data.Write("WorkshopLevels/202/CustomUGC.udf",
-             "D = { Header = { Version = 1; } UGC_202 = { Type = \"UGCMission\"; Mission = { Name = \"Hill\"; "
-             "MappedPath = \"userLevels:/202/\"; } } }\n");
+  data.Write(
+      "WorkshopLevels/202/CustomUGC.udf",
+      "D = { Header = { Version = 1; } UGC_202 = { Type = \"UGCMission\"; Mission = { Name = \"Hill\"; "
+      "MappedPath = \"userLevels:/202/\"; } } }\n");
   std::error_code ec;
   fs::copy_file(data.Data() / "Missions" / "FirstWorld.bkw", level / "Hill.bkw", ec);
   ASSERT_FALSE(ec) << ec.message();
@@ -475,12 +495,14 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys, kMenuKeysFrom).c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" +
                                 (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run = data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
-                                           "ZARNS_STORE_SOCKET=" + service.GetSocket()},
-                                      300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
-                                        return strOutput.find("TurnLogic: turn 1,") != std::string::npos ||
-                                               strOutput.find("the match cannot be loaded") != std::string::npos;
-                                      });
+  const RunResult run =
+      data.RunUntil({},
+                    {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
+                     "ZARNS_STORE_SOCKET=" + service.GetSocket()},
+                    300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
+                      return strOutput.find("TurnLogic: turn 1,") != std::string::npos ||
+                             strOutput.find("the match cannot be loaded") != std::string::npos;
+                    });
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   const std::string& strLog = run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
@@ -497,9 +519,66 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   EXPECT_EQ(strLog.find("is not installed here", uLoading), std::string::npos) << strLog;
   const size_t uLoaded = strLog.find("the user-made level UGC_202 is loaded");
   ASSERT_NE(uLoaded, std::string::npos);
-  EXPECT_EQ(strLog.substr(uLoaded, strLog.find('\n', uLoaded) - uLoaded).find("(0 land pixels)"), std::string::npos)
+  EXPECT_EQ(strLog.substr(uLoaded, strLog.find('\n', uLoaded) - uLoaded).find("(0 land pixels)"),
+            std::string::npos)
       << strLog;
   EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+}
+
+// The same level chosen by a person's mouse, in an 800 x 600 window on the
+// test's own X server: the keys open the settings as above; once they are
+// entered the test puts the X pointer on the "Hill" row (where the user
+// levels' list draws it, under "User levels", as tests/shell/golden/
+// LandscapeUserLevel.png shows it), a nudge of the mouse gives the row the
+// focus and a left click presses it: the level is the lobby's landscape
+// through the row's own field, not the list's commit. Up and Return leave
+// by Back.
+TEST(ZarnsLandscapeSettingsTest, InAWindowAClickOnAUserLevelsRowPressesItAndTheLevelIsTheLobbysLandscape) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  SubscribeToDunesAndHill(service);
+  ScratchData data("landscape_user_level_click", ScratchData::Copy::kHardLinks);
+  // The keys into the settings (the menu waited for), then a wait for the
+  // settings' scene: the lines after it count from the frame it was met.
+  std::string strKeys = Keys().substr(0, Keys().find("2700 shot"));
+  strKeys = shelltest::WaitForTheStartScreen(strKeys, kMenuKeysFrom);
+  strKeys += std::to_string(2460 - kMenuKeysFrom + 100) + " wait Landscape Generator\n";
+  strKeys +=
+      "300 mouse move 1 0\n"
+      "360 mouse left down\n370 mouse left up\n"
+      "460 200 down\n463 200 up\n"
+      "520 28 down\n523 28 up\n"
+      "700 quit\n";
+  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  constexpr unsigned kWidth = 800, kHeight = 600;
+  constexpr int kRowX = 658, kRowY = 379;
+  data.Write("Default.cfg",
+             "/RUNMODE:GAME_ONLY /PLACEMENTSEED:961 /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+  bool bPlaced = false;
+  const RunResult run = data.RunUntil(
+      {"/WIN", "/W:" + std::to_string(kWidth), "/H:" + std::to_string(kHeight)},
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
+       "ZARNS_STORE_SOCKET=" + service.GetSocket()},
+      900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        if (!bPlaced && strOutput.find("Flow scene 'Landscape Generator' entered\n") != std::string::npos)
+          bPlaced = test_support::PutThePointerInWindow(server.GetDisplay(), kWidth, kHeight, kRowX, kRowY);
+        return false;
+      });
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  ASSERT_TRUE(bPlaced) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const size_t uAt = shelltest::ExpectInOrder(
+      run.strOutput, {"UGCStartupSync: 2 subscribed items listed",
+                      "Flow scene 'Landscape Generator' entered\n", "Key script: mouse left up at tick ",
+                      "Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
+                      kUserLevelRowPressed, "Flow scene 'Local Lobby' entered again"});
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("List 'LT_UserLevel' commits element"), std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
 }  // namespace zarns_landscape_settings
