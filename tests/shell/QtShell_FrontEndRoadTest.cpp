@@ -69,7 +69,8 @@ std::string ReadText(const fs::path& path) {
 }
 
 fs::path RoadScript() {
-  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "scripts" / "FrontEndRoad.txt";
+  return fs::path(test_support::SourceDataFolder()) / ".." / "tests" / "shell" / "scripts" /
+         "FrontEndRoad.txt";
 }
 
 struct RoadRun {
@@ -133,7 +134,8 @@ RunResult StartAtHomeWith(const fs::path& user) {
       data, shelltest::WaitForTheStartScreen("clock program\n900 28 down\n910 28 up\n1500 quit\n").c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(300.0) +
                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
-  return data.Run({}, {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 300.0 * shelltest::LoadFactor());
+  return data.Run({}, {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"},
+                  300.0 * shelltest::LoadFactor());
 }
 
 // Key script lines written for a match started at tick 2700, put off by
@@ -142,7 +144,8 @@ std::string PutOff(const std::string& strKeys) {
   std::istringstream lines(strKeys);
   std::string strOut, strLine;
   while (std::getline(lines, strLine))
-    strOut += std::to_string(std::atoi(strLine.c_str()) + kLandscapeVisit) + strLine.substr(strLine.find(' ')) + "\n";
+    strOut += std::to_string(std::atoi(strLine.c_str()) + kLandscapeVisit) +
+              strLine.substr(strLine.find(' ')) + "\n";
   return strOut;
 }
 
@@ -181,12 +184,17 @@ std::string RoadToTheMatch(const std::string& strMatchKeys) {
 }
 
 // The match's tick sums: the lines of the sums file (one a tick).
-size_t CountLines(const std::string& str) { return static_cast<size_t>(std::count(str.begin(), str.end(), '\n')); }
+size_t CountLines(const std::string& str) {
+  return static_cast<size_t>(std::count(str.begin(), str.end(), '\n'));
+}
 
 TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAgainstTheComputerBackHome) {
   std::unique_ptr<RoadRun> pSecond, pHeadless;
-  std::thread second([&] { pSecond = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_2", true, {"ZARNS_JOB_THREADS=4"})); });
-  std::thread headless([&] { pHeadless = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_headless", false)); });
+  std::thread second([&] {
+    pSecond = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_2", true, {"ZARNS_JOB_THREADS=4"}));
+  });
+  std::thread headless(
+      [&] { pHeadless = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_headless", false)); });
   const RoadRun first = TakeTheRoad("front_end_road_1", true);
   second.join();
   headless.join();
@@ -199,28 +207,32 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   size_t uAt = 0;
   for (const char* pszStep :
        {"given at their ticks of the program", "Flow scene 'Legal' entered", "Flow scene 'Splash' entered",
-        "Flow scene 'Auto Save Warning' entered", "Flow scene 'Front End' entered", "UICB_Scene_Home: entered",
-        "Key script: shot Home.bmp at tick 1400 of the program", "as Home.bmp", "Flow scene 'Local Lobby' entered",
-        "UICB_Scene_LocalLobby: entered with 1 players", "CPU2 seated in slot 1 with team \"Mud Larks\"",
-        "as Lobby.bmp", "Flow scene 'Landscape Generator' entered",
+        "Flow scene 'Auto Save Warning' entered", "Flow scene 'Front End' entered",
+        "UICB_Scene_Home: entered", "Key script: shot Home.bmp at tick 1400 of the program", "as Home.bmp",
+        "Flow scene 'Local Lobby' entered", "UICB_Scene_LocalLobby: entered with 1 players",
+        "CPU2 seated in slot 1 with team \"Mud Larks\"", "as Lobby.bmp",
+        "Flow scene 'Landscape Generator' entered",
         "RandomLandscapeGenerator: generated seed '4294968073' (theme farm, world seed 777,",
-        "Flow scene 'Local Lobby' entered again", "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
+        "Flow scene 'Local Lobby' entered again",
+        "UICB_Scene_LocalLobby: the match starts with 2 players, lobby type 5",
         "Triggering OnLeave for scene: Local Lobby", "Flow scene 'Loading Random Landscape' entered",
-        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), scheme "
+        "UICB_Scene_LocalLobby: the match is the lobby's: teams \"The Invaders\" (4), \"Mud Larks\" (4), "
+        "scheme "
         "\"Intermediate\", turn time 20 s",
         // The computer's level, stepped from 3 to 2 in its row.
         "UICB_Scene_LocalLobby: team 1 \"Mud Larks\" is the computer's at level 2, played as \"",
         "the generated landscape is baked (", "BaseMatchLogic: match starts", "TurnLogic: turn 1, team 1",
         "Flow question 42 (Can Enter Match) answered 1", "Flow scene 'Main Game' entered", "as HudTurn1.bmp",
-        "TurnLogic: turn 2, team 0",
-        "HUD weapons panel opens for team 0", "LegacyWeapons: the weapons panel chose Bazooka", "uses Bazooka",
+        "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
+        "LegacyWeapons: the weapons panel chose Bazooka", "uses Bazooka",
         "HUD pause opens, the clock's pause reference taken", "as Pause.bmp",
-        "HUD pause closes, the clock's pause reference released", "HUD pause opens, the clock's pause reference taken",
-        "HUD pause menu asks first: 'TXT_PauseQuit' opens 'MNU_ExitGameDialog'", " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered", "as Results.bmp",
+        "HUD pause closes, the clock's pause reference released",
+        "HUD pause opens, the clock's pause reference taken",
+        "HUD pause menu asks first: 'TXT_PauseQuit' opens 'MNU_ExitGameDialog'",
+        " *********** QUIT GAME - QUITTING", "Flow scene 'Round Results' entered", "as Results.bmp",
         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Wait For Game To Quit' entered",
         // then the mid-game lobby check, which leaves at once for the front end
-        "Flow scene 'Mid Game Lobby Check' entered",
-        "Flow scene 'Front End' entered again",
+        "Flow scene 'Mid Game Lobby Check' entered", "Flow scene 'Front End' entered again",
         // Home shows the theme last played.
         "UICB_Scene_Home: backdrop of theme \"farm\"", "as HomeAgain.bmp",
         "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)",
@@ -236,8 +248,9 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   // The typed seed's landscape is the match's: the loading scene grows no
   // other.
   EXPECT_EQ(strLog.find("re-generating"), std::string::npos) << strLog;
-  EXPECT_NE(strLog.find("Only the frames that run the 60 ticks up to each of the key script's shots are drawn"),
-            std::string::npos);
+  EXPECT_NE(
+      strLog.find("Only the frames that run the 60 ticks up to each of the key script's shots are drawn"),
+      std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_Home]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_LocalLobby]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_MainGame]"), std::string::npos);
@@ -249,7 +262,8 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
     std::string strLeast, strLine;
     while (std::getline(lines, strLine))
       if (strLine.find("least form") != std::string::npos) strLeast += strLine + "\n";
-    for (const char* pszPart : {"UICB_", "NDS", "nds_"}) EXPECT_EQ(strLeast.find(pszPart), std::string::npos) << strLeast;
+    for (const char* pszPart : {"UICB_", "NDS", "nds_"})
+      EXPECT_EQ(strLeast.find(pszPart), std::string::npos) << strLeast;
   }
 
   // The same match on four job threads, and off screen.
@@ -259,7 +273,8 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   EXPECT_EQ(pHeadless->run.iExitCode, 0) << pHeadless->run.HowFar();
   EXPECT_GT(CountLines(first.strTickSums), 2000u);
   EXPECT_TRUE(first.strTickSums == pSecond->strTickSums) << "the windowed runs' tick sums differ";
-  EXPECT_TRUE(first.strTickSums == pHeadless->strTickSums) << "the window's and the off-screen run's tick sums differ";
+  EXPECT_TRUE(first.strTickSums == pHeadless->strTickSums)
+      << "the window's and the off-screen run's tick sums differ";
   EXPECT_NE(pHeadless->run.strOutput.find("UICB_Scene_RoundResults: the results leave"), std::string::npos)
       << pHeadless->run.HowFar();
 
@@ -270,8 +285,9 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
     const std::string strFirst = ReadText(first.shots / strFile);
     ASSERT_FALSE(strFirst.empty()) << "no picture " << (first.shots / strFile);
     EXPECT_TRUE(strFirst == ReadText(pSecond->shots / strFile)) << "the windowed runs' pictures differ";
-    goldentest::ExpectGoldenPicture(first.shots / strFile, ("FrontEnd_" + std::string(pszShot) + ".png").c_str(),
-                                    std::string("front end road ") + pszShot, kChannelTolerance, kMostDifferingShare);
+    goldentest::ExpectGoldenPicture(
+        first.shots / strFile, ("FrontEnd_" + std::string(pszShot) + ".png").c_str(),
+        std::string("front end road ") + pszShot, kChannelTolerance, kMostDifferingShare);
   }
 
   // The save the first start wrote reads back: a second start with that
@@ -286,8 +302,9 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   const std::string& strAgain = again.strOutput;
   EXPECT_EQ(strAgain.find("has no save yet"), std::string::npos) << strAgain;
   size_t uAgain = 0;
-  for (const char* pszStep : {"SaveGameMan: gamer ", " loaded, version ", "SaveGameMan: 2 saved teams of peep 1 loaded",
-                              "Flow scene 'Front End' entered", "UICB_Scene_Home: entered", "Clean shutdown"}) {
+  for (const char* pszStep :
+       {"SaveGameMan: gamer ", " loaded, version ", "SaveGameMan: 2 saved teams of peep 1 loaded",
+        "Flow scene 'Front End' entered", "UICB_Scene_Home: entered", "Clean shutdown"}) {
     const size_t uStep = strAgain.find(pszStep, uAgain);
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strAgain;
     uAgain = uStep + 1;
@@ -346,27 +363,34 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusOptionsOverAMatchFromHomeSaveTheSetti
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strLog = run.strOutput;
   ASSERT_NE(
-      shelltest::ExpectInOrder(
-          strLog,
-          {"Flow scene 'Audio' entered\n", "CameraMan: camera sensitivity 4: the stick moves the camera at",
-           "Flow scene 'Main Game' entered\n",
-           "HUD pause opens, the clock's pause reference taken",
-           "HUD: a scene stands over the HUD, the match paused under it", "Flow scene 'Match Options' entered\n",
-           "Flow scene 'Match Audio' entered", "Volume field: the audio output's music at 0.90",
-           "Options: the music level is now 0.90", "NUI_Cache: options saved for gamer", "music 0.90", "Flow scene 'Match Options' entered again",
-           "Flow scene 'Match Game Settings' entered\n", "NUI_Cache: options saved for gamer",
-           "CameraMan: camera sensitivity 3: the stick moves the camera at",
-           "Flow scene 'Match Options' entered again", "Flow scene 'Main Game' entered again",
-           "HUD: the HUD is the current scene again, its pause menu still open", "HUD pause closes",
-           "Clean shutdown"}),
+      shelltest::ExpectInOrder(strLog, {"Flow scene 'Audio' entered\n",
+                                        "CameraMan: camera sensitivity 4: the stick moves the camera at",
+                                        "Flow scene 'Main Game' entered\n",
+                                        "HUD pause opens, the clock's pause reference taken",
+                                        "HUD: a scene stands over the HUD, the match paused under it",
+                                        "Flow scene 'Match Options' entered\n",
+                                        "Flow scene 'Match Audio' entered",
+                                        "Volume field: the audio output's music at 0.90",
+                                        "Options: the music level is now 0.90",
+                                        "NUI_Cache: options saved for gamer",
+                                        "music 0.90",
+                                        "Flow scene 'Match Options' entered again",
+                                        "Flow scene 'Match Game Settings' entered\n",
+                                        "NUI_Cache: options saved for gamer",
+                                        "CameraMan: camera sensitivity 3: the stick moves the camera at",
+                                        "Flow scene 'Match Options' entered again",
+                                        "Flow scene 'Main Game' entered again",
+                                        "HUD: the HUD is the current scene again, its pause menu still open",
+                                        "HUD pause closes",
+                                        "Clean shutdown"}),
       std::string::npos);
   EXPECT_EQ(shelltest::SavedSetting(data.User(), "MusicVolume"), "0.900000") << strLog;
   EXPECT_EQ(shelltest::SavedSetting(data.User(), "PadCameraSensitvity"), "3") << strLog;
   // The home's pages are not the ones shown over the match, and the HUD
   // never left.
   const size_t uMatch = strLog.find("Flow scene 'Main Game' entered\n");
-  for (const char* pszHome : {"Flow scene 'Audio' entered", "Flow scene 'Options' entered",
-                              "Flow scene 'Game Settings' entered"})
+  for (const char* pszHome :
+       {"Flow scene 'Audio' entered", "Flow scene 'Options' entered", "Flow scene 'Game Settings' entered"})
     EXPECT_EQ(strLog.find(pszHome, uMatch), std::string::npos) << pszHome << "\n" << strLog;
   EXPECT_EQ(strLog.find("Triggering OnLeave for scene: Main Game"), std::string::npos) << strLog;
   // No remap: the pages' ways back put no bindings into effect and save
@@ -384,11 +408,15 @@ std::string TheBazookaTakenAndAimed(const std::string& strThen, int iQuit) {
 }
 
 // The first player's run of the road on fixed steps into its match, with
-// the user's data folder of the scratch data (kept between its runs).
-RunResult RunTheRoadsMatch(ScratchData& data, const std::string& strMatchKeys) {
-  data.Write("keys.txt", RoadToTheMatch(strMatchKeys));
+// the user's data folder of the scratch data (kept between its runs). The
+// lines strAfter follow the match's keys as they are (waits, and lines
+// counted from them).
+RunResult RunTheRoadsMatch(ScratchData& data, const std::string& strMatchKeys,
+                           const std::string& strAfter = "") {
+  data.Write("keys.txt", RoadToTheMatch(strMatchKeys) + strAfter);
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
-                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
+                                " /PLACEMENTSEED:961 /KEYSCRIPT:" + (data.Data() / "keys.txt").string() +
+                                "\n");
   return data.Run({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
                   600.0 * shelltest::LoadFactor());
 }
@@ -415,8 +443,9 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnc
     strRemap += std::to_string(5520 + 10 * i) + " 208 down\n" + std::to_string(5523 + 10 * i) + " 208 up\n";
   // Return opens the remap screen on it, G is the new key; back on the
   // pause menu Up and Down move along the list, Escape resumes.
-  strRemap += "5760 28 down\n5764 28 up\n5820 34 down\n5824 34 up\n5850 200 down\n5853 200 up\n"
-              "5870 208 down\n5873 208 up\n5900 1 down\n5904 1 up\n";
+  strRemap +=
+      "5760 28 down\n5764 28 up\n5820 34 down\n5824 34 up\n5850 200 down\n5853 200 up\n"
+      "5870 208 down\n5873 208 up\n5900 1 down\n5904 1 up\n";
   const std::string strOldThenNew = "5960 57 down\n6000 57 up\n6060 34 down\n6100 34 up\n";
   ScratchData data("front_end_road_pause_remap", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(data, "");
@@ -425,18 +454,18 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnc
   ASSERT_FALSE(run.bHung) << run.HowFar();
   const std::string& strLog = run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
-      strLog, {"Flow scene 'Main Game' entered\n", "LegacyWeapons: the weapons panel chose Bazooka",
-               "HUD pause menu: the controls list reads the primary player's bindings",
-               "HUD pause opens, the clock's pause reference taken",
-               "HUD pause menu: the controls list's focus is on \"Fire\", bound to \"Spacebar\"",
-               "List 'LT_ControlMapping' commits element 20 (13032, 22)", "Flow scene 'Match Controller Remap' entered",
-               "UICB_Scene_ControllerRemap: 'ZarnFireWeapon' takes \"g\" on the Keyboard",
-               "NUI_Cache: key bindings saved for gamer",
-               "HUD pause menu: the new keys take effect for peep ", " at once, saved for its player",
-               "HUD: the HUD is the current scene again, its pause menu still open",
-               "HUD pause menu: the controls list's focus is on \"Jump\", bound to \"Enter\"",
-               "HUD pause menu: the controls list's focus is on \"Fire\", bound to \"g\"",
-               "HUD pause closes"});
+      strLog,
+      {"Flow scene 'Main Game' entered\n", "LegacyWeapons: the weapons panel chose Bazooka",
+       "HUD pause menu: the controls list reads the primary player's bindings",
+       "HUD pause opens, the clock's pause reference taken",
+       "HUD pause menu: the controls list's focus is on \"Fire\", bound to \"Spacebar\"",
+       "List 'LT_ControlMapping' commits element 20 (13032, 22)",
+       "Flow scene 'Match Controller Remap' entered",
+       "UICB_Scene_ControllerRemap: 'ZarnFireWeapon' takes \"g\" on the Keyboard",
+       "NUI_Cache: key bindings saved for gamer", "HUD pause menu: the new keys take effect for peep ",
+       " at once, saved for its player", "HUD: the HUD is the current scene again, its pause menu still open",
+       "HUD pause menu: the controls list's focus is on \"Jump\", bound to \"Enter\"",
+       "HUD pause menu: the controls list's focus is on \"Fire\", bound to \"g\"", "HUD pause closes"});
   ASSERT_NE(uAt, std::string::npos);
   EXPECT_NE(strLog.find(": MainData is saved", strLog.find("NUI_Cache: key bindings saved for gamer")),
             std::string::npos)
@@ -463,8 +492,8 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnc
 
   // The next start, on that save: the same turn, no pause; Space fires
   // nothing, G fires.
-  const RunResult next =
-      RunTheRoadsMatch(data, TheBazookaTakenAndAimed("5440 57 down\n5480 57 up\n5540 34 down\n5580 34 up\n", 5900));
+  const RunResult next = RunTheRoadsMatch(
+      data, TheBazookaTakenAndAimed("5440 57 down\n5480 57 up\n5540 34 down\n5580 34 up\n", 5900));
   ASSERT_FALSE(next.bHung) << next.HowFar();
   const std::string& strNext = next.strOutput;
   EXPECT_EQ(strNext.find("has no save yet"), std::string::npos) << strNext;
@@ -475,6 +504,53 @@ TEST(QtShellFrontEndRoadTest, ThePauseMenusRemapOfTheFireKeyWorksInTheMatchAtOnc
   const size_t uNextFired = strNext.find("uses Bazooka", uNextOld);
   EXPECT_NE(uNextFired, std::string::npos) << strNext;
   EXPECT_GT(uNextFired, uNextNew) << strNext;
+}
+
+// A match played to its end saves what it changed: in the person's turn of
+// the road's match (turn 2) Escape pauses, two Downs reach "Surrender",
+// Return asks first, Left and Return answer "Yes"; the computer's side
+// wins, and the round's end saves the player's data, the theme last played
+// among it ("?LastPlayedTheme": the farm that the lobby's seed grew). Two
+// Returns leave the results, home shows the farm's backdrop. The next
+// start, on that save, comes home to the farm too, where a start without
+// it shows the default theme, China (the saved name is the world's own,
+// "Farm").
+TEST(QtShellFrontEndRoadTest, AMatchPlayedToItsEndSavesItsThemeAndTheNextStartComesHomeToIt) {
+  ScratchData data("front_end_road_last_theme", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, "");
+  shelltest::SetUserSeed(data, shelltest::kFarmSeed);
+  const RunResult run = RunTheRoadsMatch(data,
+                                         "5300 1 down\n5304 1 up\n5330 208 down\n5333 208 up\n"
+                                         "5360 208 down\n5363 208 up\n5400 28 down\n5404 28 up\n"
+                                         "5440 203 down\n5443 203 up\n5480 28 down\n5484 28 up\n",
+                                         "7600 wait Round Results\n100 28 down\n106 28 up\n160 28 down\n"
+                                         "166 28 up\n300 wait Front End\n200 quit\n");
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  const std::string& strLog = run.strOutput;
+  ASSERT_NE(shelltest::ExpectInOrder(
+                strLog, {"has no save yet: it starts from the template",
+                         "UICB_Scene_Home: backdrop of theme \"china\"", "Flow scene 'Main Game' entered\n",
+                         "HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'",
+                         "BaseRoundLogic: round over (round ender 3, winning alliance 1)",
+                         ": MainData is saved", "Flow scene 'Round Results' entered",
+                         "UICB_Scene_RoundResults: the results leave", "Flow scene 'Front End' entered again",
+                         "UICB_Scene_Home: backdrop of theme \"farm\"", "Clean shutdown"}),
+            std::string::npos);
+  // Saved under the world's own name for the theme.
+  EXPECT_EQ(shelltest::SavedSetting(data.User(), "LastPlayedTheme"), "Farm") << strLog;
+
+  const RunResult again = StartAtHomeWith(data.User());
+  ASSERT_FALSE(again.bHung) << again.HowFar();
+  EXPECT_EQ(again.iExitCode, 0) << again.HowFar();
+  const std::string& strAgain = again.strOutput;
+  EXPECT_EQ(strAgain.find("has no save yet"), std::string::npos) << strAgain;
+  EXPECT_NE(shelltest::ExpectInOrder(
+                strAgain, {" loaded, version ", "UICB_Scene_Home: the world's theme becomes \"Farm\"",
+                           "UICB_Scene_Home: backdrop of theme \"Farm\"",
+                           "UICB_Scene_Home: entered, theme \"Farm\"", "Clean shutdown"}),
+            std::string::npos);
+  EXPECT_EQ(strAgain.find("UICB_Scene_Home: backdrop of theme \"china\""), std::string::npos) << strAgain;
 }
 
 // A pad button given on the home's controls to an action the pad had no
@@ -491,8 +567,9 @@ TEST(QtShellFrontEndRoadTest, APadButtonGivenToAnActionWithoutOneIsSavedAndPlays
   // pad's first action ("UserMenu") and sixteen more to the backflip (the
   // pad's list leaves out what it may not remap: "Pause" and the camera's
   // two axes), Return opens its remap.
-  strKeys += shelltest::KeyPress(4300, kDown) + shelltest::KeyPress(4400, kReturn) + shelltest::KeyPress(4700, kUp) +
-             shelltest::KeyPress(4800, kDown) + shelltest::KeyPress(4900, kReturn) + shelltest::KeyPress(5100, kDown);
+  strKeys += shelltest::KeyPress(4300, kDown) + shelltest::KeyPress(4400, kReturn) +
+             shelltest::KeyPress(4700, kUp) + shelltest::KeyPress(4800, kDown) +
+             shelltest::KeyPress(4900, kReturn) + shelltest::KeyPress(5100, kDown);
   for (int i = 0; i < 16; ++i) strKeys += shelltest::KeyPress(5150 + 20 * i, kDown);
   strKeys += shelltest::KeyPress(5500, kReturn);
   strKeys += "5700 pad 0 button leftstick down\n5710 pad 0 button leftstick up\n";
@@ -508,14 +585,15 @@ TEST(QtShellFrontEndRoadTest, APadButtonGivenToAnActionWithoutOneIsSavedAndPlays
     return uSaved != std::string::npos && s.find(": MainData is saved", uSaved) != std::string::npos;
   });
   ASSERT_FALSE(remap.bHung) << remap.HowFar();
-  ASSERT_NE(shelltest::ExpectInOrder(
-                remap.strOutput,
-                {"List 'LT_RemapDevice' commits element 1 (13032, 2)", "List 'LT_ControlMapping' commits element 16 (13032, 20)",
-                 "UICB_Scene_ControllerRemap: remapping 'ZarnJumpSecondary' on the GamePad",
-                 "Key script: pad 0 button leftstick down",
-                 "UICB_Scene_ControllerRemap: 'ZarnJumpSecondary' takes \"Lstick\" on the GamePad", kSaved,
-                 ": MainData is saved"}),
-            std::string::npos);
+  ASSERT_NE(
+      shelltest::ExpectInOrder(
+          remap.strOutput, {"List 'LT_RemapDevice' commits element 1 (13032, 2)",
+                            "List 'LT_ControlMapping' commits element 16 (13032, 20)",
+                            "UICB_Scene_ControllerRemap: remapping 'ZarnJumpSecondary' on the GamePad",
+                            "Key script: pad 0 button leftstick down",
+                            "UICB_Scene_ControllerRemap: 'ZarnJumpSecondary' takes \"Lstick\" on the GamePad",
+                            kSaved, ": MainData is saved"}),
+      std::string::npos);
   // The save holds the pad's click, read from the user's pad (the script's
   // pad is the third the program knows), beside the key.
   const QebPtr<QebScript::Datum> file = shelltest::SavedMainData(data.User());
@@ -537,7 +615,8 @@ TEST(QtShellFrontEndRoadTest, APadButtonGivenToAnActionWithoutOneIsSavedAndPlays
   // The next start: the road into its match, the pad plugged in during the
   // computer's turn, its stick clicked in the person's.
   const RunResult next = RunTheRoadsMatch(
-      data, "5250 pad 0 attach\n5440 pad 0 button leftstick down\n5480 pad 0 button leftstick up\n5700 quit\n");
+      data,
+      "5250 pad 0 attach\n5440 pad 0 button leftstick down\n5480 pad 0 button leftstick up\n5700 quit\n");
   ASSERT_FALSE(next.bHung) << next.HowFar();
   const std::string& strNext = next.strOutput;
   EXPECT_EQ(strNext.find("has no save yet"), std::string::npos) << strNext;
