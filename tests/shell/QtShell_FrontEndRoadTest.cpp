@@ -15,7 +15,8 @@
 // four job threads, give the same per-tick checksums and byte-identical
 // pictures; a run off screen, without a window, takes the same road to the
 // same checksums. Each run draws only the frames that run the 60 ticks up
-// to each shot. A second start with the user's folder the road left loads
+// to each shot; one more, in a window, draws every frame of the road and
+// comes to the same checksums and pictures. A second start with the user's folder the road left loads
 // the save the first one wrote and comes home. A run whose data
 // lacks the home scene stops with that scene's missing-file message and a
 // non-zero exit, never a hang.
@@ -83,8 +84,9 @@ struct RoadRun {
 
 // The road, in a window on an X server of its own or off screen; the
 // options of the shipped data but for the normal start's two.
+// With bEveryFrame every frame is drawn, from the first to the last.
 RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<std::string>& extraEnv = {},
-                    const char* pszRemove = nullptr) {
+                    const char* pszRemove = nullptr, bool bEveryFrame = false) {
   RoadRun road;
   std::unique_ptr<test_support::XvfbServer> pServer;
   if (bWindow) {
@@ -115,7 +117,8 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   // Only the frames that run the last ticks up to each shot are drawn (the
   // others run all a frame does), and none after the last.
-  std::vector<std::string> args = {"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS"};
+  std::vector<std::string> args;
+  if (!bEveryFrame) args = {"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS"};
   if (bWindow) args.insert(args.end(), {"/WIN", "/W:800", "/H:600"});
   road.run = data.Run(args, env, 900.0 * shelltest::LoadFactor());
   road.strTickSums = ReadText(sums);
@@ -181,6 +184,23 @@ std::string RoadToTheMatch(const std::string& strMatchKeys) {
     if (std::atoi(strLine.c_str()) < 3600 + kLandscapeVisit) strKeys += strLine + "\n";
   }
   return strKeys + PutOff(strMatchKeys);
+}
+
+// Each of the road's six shots as its golden picture; with pSame, also
+// byte for byte the same as that run's.
+void ExpectTheShots(const RoadRun& road, const RoadRun* pSame) {
+  for (const char* pszShot : kShots) {
+    SCOPED_TRACE(pszShot);
+    const std::string strFile = std::string(pszShot) + ".bmp";
+    const std::string strPicture = ReadText(road.shots / strFile);
+    ASSERT_FALSE(strPicture.empty()) << "no picture " << (road.shots / strFile);
+    if (pSame) {
+      EXPECT_TRUE(strPicture == ReadText(pSame->shots / strFile)) << "the windowed runs' pictures differ";
+    }
+    goldentest::ExpectGoldenPicture(
+        road.shots / strFile, ("FrontEnd_" + std::string(pszShot) + ".png").c_str(),
+        std::string("front end road ") + pszShot, kChannelTolerance, kMostDifferingShare);
+  }
 }
 
 // The match's tick sums: the lines of the sums file (one a tick).
@@ -279,16 +299,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
       << pHeadless->run.HowFar();
 
   // Each shot: the same in both windowed runs, and as its golden picture.
-  for (const char* pszShot : kShots) {
-    SCOPED_TRACE(pszShot);
-    const std::string strFile = std::string(pszShot) + ".bmp";
-    const std::string strFirst = ReadText(first.shots / strFile);
-    ASSERT_FALSE(strFirst.empty()) << "no picture " << (first.shots / strFile);
-    EXPECT_TRUE(strFirst == ReadText(pSecond->shots / strFile)) << "the windowed runs' pictures differ";
-    goldentest::ExpectGoldenPicture(
-        first.shots / strFile, ("FrontEnd_" + std::string(pszShot) + ".png").c_str(),
-        std::string("front end road ") + pszShot, kChannelTolerance, kMostDifferingShare);
-  }
+  ExpectTheShots(first, pSecond.get());
 
   // The save the first start wrote reads back: a second start with that
   // user's folder loads it (no template), with its two saved teams, and
@@ -309,6 +320,36 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
     ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << strAgain;
     uAgain = uStep + 1;
   }
+}
+
+// The road in a window with every frame drawn, one tick a frame from the
+// first to the last (no frame left undrawn before a shot or after the
+// last): the drawn frames reach nothing of the match, whose tick sums are
+// those of the road off screen, and each shot is its golden picture, as the
+// run that draws only the frames before its shots takes it.
+TEST(QtShellFrontEndRoadEveryFrameTest, DrawnAtEveryFrameTheRoadPlaysTheSameMatchToTheSamePictures) {
+  std::unique_ptr<RoadRun> pHeadless;
+  std::thread headless([&] {
+    pHeadless = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_every_frame_headless", false));
+  });
+  const RoadRun drawn = TakeTheRoad("front_end_road_every_frame", true, {}, nullptr, true);
+  headless.join();
+  if (!drawn.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ASSERT_FALSE(drawn.run.bHung) << drawn.run.HowFar();
+  EXPECT_EQ(drawn.run.iExitCode, 0) << drawn.run.HowFar();
+  const std::string& strLog = drawn.run.strOutput;
+  EXPECT_NE(shelltest::ExpectInOrder(
+                strLog, {"Fixed step: every frame runs one logic tick", "UICB_Scene_Home: entered",
+                         "as Home.bmp", "Flow scene 'Main Game' entered", "as HudTurn1.bmp", "as Results.bmp",
+                         "as HomeAgain.bmp", "The quit key (Alt+F4): the game exits", "Clean shutdown"}),
+            std::string::npos);
+  EXPECT_EQ(strLog.find("Only the frames that run"), std::string::npos) << "every frame is drawn";
+  EXPECT_EQ(strLog.find("no frame after it is drawn"), std::string::npos) << "every frame is drawn";
+  ASSERT_FALSE(pHeadless->run.bHung) << pHeadless->run.HowFar();
+  EXPECT_GT(CountLines(drawn.strTickSums), 2000u);
+  EXPECT_TRUE(drawn.strTickSums == pHeadless->strTickSums)
+      << "the drawn run's tick sums differ from the off-screen run's";
+  ExpectTheShots(drawn, nullptr);
 }
 
 // A scene file missing from the data stops the walk there: its message,
