@@ -23,10 +23,10 @@
 // Counters: "match_wall_s", "match_cpu_s", "sim_s_per_wall_s",
 // "sim_s_per_cpu_s" (simulated seconds per wall or CPU second over the
 // match), "start_to_first_tick_s" and "drawing" (0 the headless default,
-// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:", 4 the pictures' run). The machine's load shows in the wall
-// time, far less in the CPU time: read both. The checksums' run also gives "ticksums_us_per_tick": the logic
-// thread's CPU time per tick hashing the state, a measure of their cost that a loaded machine's other work
-// hardly moves.
+// 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:", 4 the pictures' run). The machine's load
+// shows in the wall time, far less in the CPU time: read both. The checksums' run also gives
+// "ticksums_us_per_tick": the logic thread's CPU time per tick hashing the state, a measure of their cost
+// that a loaded machine's other work hardly moves.
 //
 // BM_ZarnsOffScreenFrameOverEmpty runs the program off screen (EGL's
 // surfaceless OpenGL on llvmpipe, no X server) at 1280 x 720, every frame
@@ -100,9 +100,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -112,6 +112,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TickSums.h"
 #include "game/uicallbacks/UICB_Scene_Home.h"
 #include "qeb/xapp/TaskManager.h"
@@ -123,8 +124,8 @@
 #include "qeb/xs/XSkin.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
-#include "game/tasktree/TaskMan.h"
 #include "tests/shell/GuardedTankLevel.h"
+#include "tests/shell/LayoutQuestion.h"
 #include "tests/shell/PadTeamLobbyKeys.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
@@ -217,7 +218,8 @@ void ZarnsShowSkins(XNode* pNode, bool bShow) {
   if (pNode->GetClass()->IsKindOf(&XSkin::c_class)) static_cast<XSkin*>(pNode)->m_Visible = bShow ? 1 : 0;
   if (!pNode->GetClass()->IsKindOf(&XInteriorNode::c_class)) return;
   QebArray* pChildren = static_cast<XInteriorNode*>(pNode)->m_Children;
-  for (uint32_t i = 0; i < XSListCount(pChildren); ++i) ZarnsShowSkins(static_cast<XNode*>(XSListEntry(pChildren, i)), bShow);
+  for (uint32_t i = 0; i < XSListCount(pChildren); ++i)
+    ZarnsShowSkins(static_cast<XNode*>(XSListEntry(pChildren, i)), bShow);
 }
 
 // The creatures that have a mesh, their skins hidden when asked.
@@ -378,8 +380,8 @@ std::string ZarnsMatchDataFolder() {
 class ZarnsScratchCopy {
  public:
   ZarnsScratchCopy(const char* pszName, bool bHardLinks, const char* pszFolder = "")
-      : m_Root(std::filesystem::temp_directory_path() / (std::string("zarns_bench_") + pszName + "_" +
-                                                         std::to_string(::getpid()))),
+      : m_Root(std::filesystem::temp_directory_path() /
+               (std::string("zarns_bench_") + pszName + "_" + std::to_string(::getpid()))),
         m_Data(*pszFolder != '\0' ? m_Root / pszFolder : m_Root) {
     std::error_code error;
     std::filesystem::remove_all(m_Root, error);
@@ -390,6 +392,10 @@ class ZarnsScratchCopy {
                                      : std::filesystem::copy_options::recursive,
                           error);
     m_bCopied = !error;
+    // Its new players answered the first-time question of the pad layout
+    // long ago, as the program tests' are: the question would stand over
+    // the home and the lobby the benchmarks time and drive.
+    if (m_bCopied) shelltest::MarkLayoutQuestionAnswered(m_Data);
   }
   ~ZarnsScratchCopy() {
     std::error_code error;
@@ -439,7 +445,8 @@ class ZarnsGuardedLevelData {
   ZarnsGuardedLevelData() : m_Copy("guarded", false) {
     if (!m_Copy.IsCopied()) return;
     if (std::getenv("ZARNS_BAKEDWORLD") == nullptr)
-      ::setenv("ZARNS_BAKEDWORLD", (ZarnsBuildFolder() / "tools" / "bakedworld" / "zarns_bakedworld").c_str(), 1);
+      ::setenv("ZARNS_BAKEDWORLD", (ZarnsBuildFolder() / "tools" / "bakedworld" / "zarns_bakedworld").c_str(),
+               1);
     m_bReady = shelltest::EditFirstMatchAndRebake(m_Copy.Data(), &guardedtank::GuardTheTank);
   }
   bool IsReady() const { return m_bReady; }
@@ -519,16 +526,17 @@ enum class ZarnsMatchDrawing : int32_t {
   kPictures = 4
 };
 
-bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures, std::string& strWhy,
-                   const std::string& strDataFolder = {}) {
+bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigures& rFigures,
+                   std::string& strWhy, const std::string& strDataFolder = {}) {
   const std::string strData = strDataFolder.empty() ? ZarnsMatchDataFolder() : strDataFolder;
-  const std::filesystem::path tickSums =
-      std::filesystem::temp_directory_path() / ("zarns_bench_ticksums_" + std::to_string(::getpid()) + ".txt");
+  const std::filesystem::path tickSums = std::filesystem::temp_directory_path() /
+                                         ("zarns_bench_ticksums_" + std::to_string(::getpid()) + ".txt");
   const std::filesystem::path pictures =
       std::filesystem::temp_directory_path() / ("zarns_bench_pictures_" + std::to_string(::getpid()));
   std::vector<std::string> args;
   if (eDrawing == ZarnsMatchDrawing::kPictures)
-    args = {"/W:1280", "/H:720", "/SCREENSHOTTICKS:600,1800,3000", "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS"};
+    args = {"/W:1280", "/H:720", "/SCREENSHOTTICKS:600,1800,3000", "/DRAWNBEFORESHOTS:2",
+            "/UNDRAWNAFTERSHOTS"};
   if (eDrawing == ZarnsMatchDrawing::kNoRender || eDrawing == ZarnsMatchDrawing::kNoRenderTickSums)
     args.push_back("/NORENDER");
   if (eDrawing == ZarnsMatchDrawing::kEveryFrame) args.push_back("/DRAWHEADLESS");
@@ -559,8 +567,8 @@ bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures
                       uint32_t uTimedFromTick = 0) {
   const std::string strData = strDataFolder.empty() ? ZarnsMatchDataFolder() : strDataFolder;
   ZarnsFrameFigures figures;
-  const bool bRead = ZarnsRunChild(strData, strDisplay.c_str(), &ZarnsFrameProbe, {"/W:1280", "/H:720", "/WIN"},
-                                   g_Frames, figures, [&] {
+  const bool bRead = ZarnsRunChild(strData, strDisplay.c_str(), &ZarnsFrameProbe,
+                                   {"/W:1280", "/H:720", "/WIN"}, g_Frames, figures, [&] {
                                      g_bHideCreatures = bHideCreatures;
                                      g_uTimedFromTick = uTimedFromTick;
                                    });
@@ -577,8 +585,9 @@ bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures
 bool ZarnsEmptyFrameRun(ZarnsEmptyFrameFigures& rFigures, std::string& strWhy) {
   const std::string strData = ZarnsMatchDataFolder();
   ZarnsEmptyFrameFigures figures;
-  const bool bRead = ZarnsRunChild(strData, nullptr, &ZarnsEmptyFrameProbe,
-                                   {"/W:1280", "/H:720", "/DRAWHEADLESS", "/FIXEDSTEP"}, g_EmptyFrames, figures);
+  const bool bRead =
+      ZarnsRunChild(strData, nullptr, &ZarnsEmptyFrameProbe,
+                    {"/W:1280", "/H:720", "/DRAWHEADLESS", "/FIXEDSTEP"}, g_EmptyFrames, figures);
   if (!bRead || figures.iExitCode != 0 || figures.dEmptyMedianSeconds <= 0.0) {
     strWhy = "the off-screen match timed no frame on " + strData;
     return false;
@@ -604,7 +613,8 @@ class ZarnsNormalStartData {
       return;
     const std::filesystem::path keys = m_Copy.Data() / "keys.txt";
     m_Copy.Write("keys.txt", strKeys);
-    m_Copy.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" + keys.string() + "\n");
+    m_Copy.Write("Default.cfg",
+                 "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" + keys.string() + "\n");
     m_bReady = true;
   }
   bool IsReady() const { return m_bReady; }
@@ -619,7 +629,8 @@ class ZarnsNormalStartData {
 // The front end's road as its program test takes it, read from the source
 // tree; empty when it cannot be read.
 std::string ZarnsRoadScript() {
-  std::ifstream in(test_support::SourceDataFolder() + "/../tests/shell/scripts/FrontEndRoad.txt", std::ios::binary);
+  std::ifstream in(test_support::SourceDataFolder() + "/../tests/shell/scripts/FrontEndRoad.txt",
+                   std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -656,9 +667,9 @@ void ZarnsTimeNormalStartFrames(benchmark::State& state, const char* pszKeys, Qt
   }
   ZarnsFrameFigures figures;
   for (auto _ : state) {
-    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), pfnProbe,
-                                     {"/W:1280", "/H:720", "/WIN"}, g_Frames, figures,
-                                     [&] { ::setenv("XDG_DATA_HOME", data.GetUser().c_str(), 1); });
+    const bool bRead =
+        ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), pfnProbe, {"/W:1280", "/H:720", "/WIN"},
+                      g_Frames, figures, [&] { ::setenv("XDG_DATA_HOME", data.GetUser().c_str(), 1); });
     if (!bRead || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
       state.SkipWithError((std::string(pszWhat) + " drew no timed frame").c_str());
       return;
@@ -669,7 +680,8 @@ void ZarnsTimeNormalStartFrames(benchmark::State& state, const char* pszKeys, Qt
   state.counters["frame_ms"] = figures.dFramesSeconds / figures.dFrames * 1e3;
   state.counters["frame_max_ms"] = figures.dMaxFrameSeconds * 1e3;
   state.counters["process_cpu_ms"] = figures.dCpuSeconds / figures.dFrames * 1e3;
-  state.counters["ticks_per_s"] = figures.dFramesSeconds > 0.0 ? figures.dTicks / figures.dFramesSeconds : 0.0;
+  state.counters["ticks_per_s"] =
+      figures.dFramesSeconds > 0.0 ? figures.dTicks / figures.dFramesSeconds : 0.0;
 }
 
 // Return at the start screen; the home follows the auto-save warning.
@@ -706,8 +718,8 @@ void BM_ZarnsFrontEndRoad(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(data.GetUser(), error);
     const Clock::time_point start = Clock::now();
-    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), &ZarnsRoadProbe, args, g_Road,
-                                     figures, [&] {
+    const bool bRead = ZarnsRunChild(data.GetData(), server.GetDisplay().c_str(), &ZarnsRoadProbe, args,
+                                     g_Road, figures, [&] {
                                        ::setenv("XDG_DATA_HOME", data.GetUser().c_str(), 1);
                                        ::setenv("LP_NUM_THREADS", "2", 1);
                                        ZarnsKeepToTwoCores();
@@ -724,8 +736,13 @@ void BM_ZarnsFrontEndRoad(benchmark::State& state) {
   state.counters["ticks"] = figures.dTicks;
   state.counters["every_frame"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ZarnsFrontEndRoad)->ArgName("every_frame")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(
-    benchmark::kSecond);
+BENCHMARK(BM_ZarnsFrontEndRoad)
+    ->ArgName("every_frame")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_ZarnsOffScreenFrameOverEmpty(benchmark::State& state) {
   ZarnsEmptyFrameFigures figures;
@@ -860,7 +877,8 @@ void TimeHeadlessMatches(benchmark::State& state, uint32_t uThreads, ZarnsMatchD
 }
 
 void BM_ZarnsHeadlessMatch(benchmark::State& state) {
-  TimeHeadlessMatches(state, static_cast<uint32_t>(state.range(0)), static_cast<ZarnsMatchDrawing>(state.range(1)));
+  TimeHeadlessMatches(state, static_cast<uint32_t>(state.range(0)),
+                      static_cast<ZarnsMatchDrawing>(state.range(1)));
   state.counters["drawing"] = static_cast<double>(state.range(1));
 }
 // The headless default and "/NORENDER" one after the other for each pool
@@ -912,7 +930,8 @@ void BM_ZarnsIslandMatchBakedAtLoad(benchmark::State& state) {
     state.SkipWithError("the island's data folder could not be made");
     return;
   }
-  TimeHeadlessMatches(state, static_cast<uint32_t>(state.range(0)), ZarnsMatchDrawing::kHeadless, data.GetData());
+  TimeHeadlessMatches(state, static_cast<uint32_t>(state.range(0)), ZarnsMatchDrawing::kHeadless,
+                      data.GetData());
 }
 BENCHMARK(BM_ZarnsIslandMatchBakedAtLoad)
     ->ArgName("threads")
