@@ -178,10 +178,10 @@ TEST(QtShellWorldFileLevelTest, ALevelBakedAtLoadFromItsWorldFilePlaysToAWinnerA
   EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: baking the level 'IslandWorld' from its world file"), 1u)
       << strAll;
   // Both lists are read: the system list is empty, the levels' list names
-  // six textures, the hut, ten land pieces and the five random groups of
-  // each of the three themes.
+  // its textures (the first level's hut's two among them), the two huts,
+  // ten land pieces and the five random groups of each of the three themes.
   EXPECT_EQ(shelltest::CountIn(strAll, "LoadResourceList --> 0 resources read from system_reslist.txt"), 1u) << strAll;
-  EXPECT_EQ(shelltest::CountIn(strAll, "LoadResourceList --> 37 resources read from reslist.txt"), 1u) << strAll;
+  EXPECT_EQ(shelltest::CountIn(strAll, "LoadResourceList --> 40 resources read from reslist.txt"), 1u) << strAll;
   // The middle land (1,200 x 200), the rock on it (120 x 40) and the hut's
   // walls and roof, one building; the cliffs behind are no land.
   EXPECT_EQ(shelltest::CountIn(strAll, "LoadingScreen: level 'IslandWorld' baked from its world file (249760 land "
