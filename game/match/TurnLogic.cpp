@@ -1154,6 +1154,28 @@ void TurnLogic::PostRestoreSnapshot() {
   BaseTurnLogic::PostRestoreSnapshot();
 }
 
+namespace {
+
+// The team this device's own player plays: the primary user's, else (no
+// profile signed in) the first team seated for one of this device's rivals;
+// -1 for none.
+int32_t OwnTeam() {
+  UserMan* pUsers = UserMan::GetInstance();
+  if (const int32_t iTeam = pUsers->GetPeepTeam(pUsers->GetPrimaryPeep()); iTeam >= 0) return iTeam;
+  const QebPlatform::Confab confab = Platform::GetConfab();
+  if (!confab.IsActive()) return -1;
+  for (uint32_t uTeam = 0; uTeam < UserMan::kMaxTeams; ++uTeam) {
+    const PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+    if (uPeep >= UserMan::kMaxPeeps) continue;
+    const uint64_t uCode = UserMan::GetPeepRivalCode(uPeep);
+    const QebPlatform::Rival rival = uCode != 0 ? confab.FindRival(uCode) : QebPlatform::Rival();
+    if (rival.IsValid() && rival.IsLocal()) return static_cast<int32_t>(uTeam);
+  }
+  return -1;
+}
+
+}  // namespace
+
 void TurnLogic::SetUpInputRouting() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   UserMan* pUsers = UserMan::GetInstance();
@@ -1165,9 +1187,10 @@ void TurnLogic::SetUpInputRouting() {
   const uint32_t uAllUsers = UserMan::GetAllUsersMask();
   const bool bNet = bAI || Platform::GetConfab().IsActive();
   // In a network game this machine's users play its own team whoever's turn
-  // it is; at one machine the users of the team whose turn it is play.
-  if (MatchSpec::GetIsNetworkGame())
-    pUsers->ActivateTeamUsers(pUsers->GetPeepTeam(pUsers->GetPrimaryPeep()));
+  // it is (another device's team takes its input from the network); at one
+  // machine the users of the team whose turn it is play.
+  if (MatchSpec::GetIsNetworkGame() || Platform::GetConfab().IsActive())
+    pUsers->ActivateTeamUsers(OwnTeam());
   else if (!bAI)
     pUsers->ActivateTeamUsers(static_cast<int32_t>(uTeam));
   LogicalGuiInput::SetNodeUserMask(LogicalGuiInput::kNode_Game, uAllUsers);

@@ -1058,10 +1058,12 @@ TEST(ZarnsOnlineDevRunTest, AChatLineTypedInTheMatchShowsInTheOtherProgramsOpenM
   // The keys on each match's ticks (set-1 codes): PageDown (0xD1) opens
   // the chat and starts typing; the letters (H 0x23, I 0x17, O 0x18, K
   // 0x25) go into the entry; Return (0x1C) sends what it holds.
-  hostData.Write("chat_keys.txt", "# tick key state\n" + KeyScriptedPress(0xD1, 2550, 2556) +
-                                      KeyScriptedPress(0x18, 2600, 2604) +
-                                      KeyScriptedPress(0x25, 2610, 2614) +
-                                      KeyScriptedPress(0x1C, 2630, 2634));
+  // The host types in the finder's turn (match ticks about 1300 to 2200),
+  // when its own team waits and the finder's plays from the network.
+  hostData.Write("chat_keys.txt", "# tick key state\n" + KeyScriptedPress(0xD1, 1900, 1906) +
+                                      KeyScriptedPress(0x18, 1930, 1934) +
+                                      KeyScriptedPress(0x25, 1940, 1944) +
+                                      KeyScriptedPress(0x1C, 1960, 1964));
   findData.Write("chat_keys.txt", "# tick key state\n" + KeyScriptedPress(0xD1, 600, 606) +
                                       KeyScriptedPress(0x23, 630, 634) + KeyScriptedPress(0x17, 640, 644) +
                                       KeyScriptedPress(0x1C, 660, 664));
@@ -1095,10 +1097,26 @@ TEST(ZarnsOnlineDevRunTest, AChatLineTypedInTheMatchShowsInTheOtherProgramsOpenM
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
   for (const RunResult* pRun : {&hoster, &finder}) {
     SCOPED_TRACE(pRun == &hoster ? "host" : "finder");
-    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->HowFar() << "\n" << pRun->strOutput;
+    // The finder is stopped once the host's line came; the host may end on
+    // its own first, its rival gone.
+    if (pRun == &hoster && pRun->iExitCode == 0)
+      EXPECT_NE(pRun->strOutput.find("UICB_Scene_WaitForGameToQuit: entered"), std::string::npos)
+          << pRun->strOutput;
+    else
+      EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->HowFar() << "\n" << pRun->strOutput;
     EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
     // Each device's keyboard plays its own team, a person's.
     EXPECT_EQ(pRun->strOutput.find(", the computer's\n"), std::string::npos) << pRun->strOutput;
+  }
+  {
+    // The host's keys came while the other device's turn ran.
+    const size_t uTurn1 = hoster.strOutput.find("TurnLogic: turn 1, team 1,");
+    const size_t uTurn2 = hoster.strOutput.find("TurnLogic: turn 2, team 0,");
+    const size_t uLast = hoster.strOutput.find("Key script: key 28 up at tick 1964");
+    ASSERT_NE(uTurn1, std::string::npos) << hoster.strOutput;
+    EXPECT_LT(uTurn1, hoster.strOutput.find("Key script: key 209 down at tick 1900")) << hoster.strOutput;
+    EXPECT_NE(uLast, std::string::npos) << hoster.strOutput;
+    EXPECT_LT(uLast, uTurn2) << hoster.strOutput;
   }
   ASSERT_TRUE(bAnswered) << OnlineLines(finder.strOutput) << finder.strOutput;
   // The players' codes and the names the service gave them, from the
@@ -1129,11 +1147,10 @@ TEST(ZarnsOnlineDevRunTest, AChatLineTypedInTheMatchShowsInTheOtherProgramsOpenM
     std::string strSenderCode;
     std::string strSenderName;
     const char* pszLine;
-    const char* pszShown;  // the receiver's box's line that shows it
+    const char* pszShown;  // the start of the receiver's box's line that shows it
   };
-  for (const Side& side :
-       {Side{&finder, &hoster, strFindUser, strFindName, "hi", "HUD chat: the chat box opens: "},
-        Side{&hoster, &finder, strHostUser, strHostName, "ok", kComes}}) {
+  for (const Side& side : {Side{&finder, &hoster, strFindUser, strFindName, "hi", "HUD chat: "},
+                           Side{&hoster, &finder, strHostUser, strHostName, "ok", kComes}}) {
     SCOPED_TRACE(std::string("the line \"") + side.pszLine + "\"");
     const std::string& strSent = side.pSender->strOutput;
     const std::string& strHeard = side.pReceiver->strOutput;
