@@ -534,6 +534,10 @@ void UpdateWeaponsPanel() {
         data.m_iWeaponsPanelState = 1;
         data.m_pLastHighlightedCell = Focused();
         RebuildPanelFocus();
+        // The mouse's person keeps the cell the pointer moved onto while
+        // the panel slid in: how long the slide takes is the frames'
+        // business, which cell is taken the person's.
+        if (bPointer && IsWeaponCell(data.m_pLastHighlightedCell)) Focus(data.m_pLastHighlightedCell);
       }
     } else if (static_cast<float>(static_cast<int>(x)) + 1.0f >= static_cast<float>(static_cast<int>(target))) {
       data.m_iWeaponsPanelState = 0;

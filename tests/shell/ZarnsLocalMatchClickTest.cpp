@@ -23,9 +23,13 @@
 // resumes it; the pad's right stick moves the camera and lets it go.
 // The turn runs out, and the second, the keyboard's team's, is
 // played by keyboard and mouse: a tap of Left ends its hot seat at once,
-// Left walks, Up aims, a right click opens the weapons panel and a left
-// click takes the bazooka under the pointer, Space fires it (each press
-// logged as the keyboard's GUI user's, to its team's creature). In the
+// Left walks, Up aims, a right click opens the weapons panel, the mouse
+// moves its focus to the air strike and a left click takes it, Left steers
+// the strike's target over the land and a left click calls it down
+// (each press logged as the keyboard's GUI user's, to its team's creature);
+// the strike's blast is pictured. The match is played under the road's own
+// scheme (30-second turns, a 5-second hot seat, the air strike free from
+// the first turn), written into the data copy as the lobby's default. In the
 // third turn, the pad's again, the pad's start opens the pause
 // menu, which pauses the clock, start again resumes it, a third start
 // pauses again, and down, down and A take "Surrender": the
@@ -50,7 +54,8 @@
 // all a frame does, and the match is the same whatever is drawn.
 // The lobby's picture, with both seated under their chosen teams and the
 // pointer over the start button, is the golden picture tests/shell/golden/LocalMatchClickLobby.png;
-// the first turn's hot seat is LocalMatchClickHotSeat.png.
+// the first turn's hot seat is LocalMatchClickHotSeat.png, the air strike's
+// blast LocalMatchClickAirStrike.png.
 // The same match lines played headless, eight ticks a frame, with the
 // lobby reached by keys, give the pinned sums too; and so does the wide
 // window's very script played headless, its clicks and all, the script's
@@ -104,21 +109,36 @@ namespace fs = std::filesystem;
 // (-420, -60); once the match is started, onto the place of the weapons
 // panel's first cell, the bazooka's (401, 238), so that the keyboard's
 // person's hand is on the mouse there when the panel opens in the match.
+// In the match the pointer's moves over the weapons panel, in the
+// window's pixels too: one cell right, one down, then back to the first
+// column three rows lower (a cell is 120 x 64.5 of the UI's units).
 struct Window {
   unsigned uWidth, uHeight;
   int iStartX, iStartY;
   const char* apszMoves[7];
+  const char* apszPanelMoves[3];
 };
-constexpr Window kWide = {
-    1280, 720, 640, 360, {"0 -80", "-280 -53", "0 426", "217 -433", "0 67", "-217 113", "547 -198"}};
-constexpr Window kSmall = {
-    800, 600, 400, 300, {"0 -50", "-175 -33", "0 266", "135 -271", "0 42", "-135 71", "342 -124"}};
+constexpr Window kWide = {1280,
+                          720,
+                          640,
+                          360,
+                          {"0 -80", "-280 -53", "0 426", "217 -433", "0 67", "-217 113", "547 -198"},
+                          {"80 0", "0 43", "-80 129"}};
+constexpr Window kSmall = {800,
+                           600,
+                           400,
+                           300,
+                           {"0 -50", "-175 -33", "0 266", "135 -271", "0 42", "-135 71", "342 -124"},
+                           {"50 0", "0 27", "-50 81"}};
 // The second run's pictures after its two display resets (at match ticks
 // 1300 and 1450): the full screen's frame, then the window's again.
 constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
 // The first run's picture of the pad's team's hot seat: its "Get ready!"
 // panel counts down in the team's colour.
 constexpr uint32_t kHotSeatTick = 1000;
+// The first run's picture of the keyboard's person's air strike: its
+// bombs' blast on the land, their smoke trails above it.
+constexpr uint32_t kStrikeTick = 4240;
 
 // Return at the start screen; the pad is plugged in before the menu. The
 // pointer onto "Local Match", a click; in the lobby (the keyboard's person
@@ -166,53 +186,86 @@ std::string Clicks(const Window& w) {
 }
 
 // The match's own lines, timed by its ticks.
-constexpr const char* kMatchKeys =
-    // The pad's A comes as the first turn's hot seat has run out (its "Get
-    // ready!" panel counts down at tick 1000 and is gone by tick 1190; on
-    // the lobby's landscape a vehicle crate drops first, and the turn waits
-    // for it to settle); then, in the turn, the pad's team's: the pad's
-    // stick walks left, the keyboard's Left is pressed, the pad's A jumps.
-    // While the creature walks the pad's start pauses the match; the stick
-    // turns right in the pause, which start ends again, and the creature
-    // walks on to the right.
-    "1200 pad 0 button a down\n1210 pad 0 button a up\n"
-    "1400 pad 0 axis leftx -1\n"
-    "1430 pad 0 button start down\n1436 pad 0 button start up\n"
-    "1444 pad 0 axis leftx 1\n"
-    "1450 pad 0 button start down\n1456 pad 0 button start up\n"
-    "1470 pad 0 axis leftx 0\n"
-    "1420 203 down\n1440 203 up\n"
-    "1500 pad 0 button a down\n1510 pad 0 button a up\n"
-    "1600 pad 0 axis lefty 0\n"
-    // The right stick pushed right for a second moves the camera, and
-    // let go leaves it there.
-    "1700 pad 0 axis rightx 1\n1760 pad 0 axis rightx 0\n"
-    // Turn 1 runs out (45 s) and turn 2, the keyboard's team's, opens with
-    // its hot seat (5 s): a tap of Left in it ends it at once. Then Left
-    // walks, Up aims, the right mouse button opens the weapons panel.
-    "4300 203 down\n4306 203 up\n"
-    "4330 203 down\n4370 203 up\n"
-    "4390 200 down\n4420 200 up\n"
-    "4440 mouse button right down\n4444 mouse button right up\n"
-    // The mouse moves the focus one cell to the right, one down the screen
-    // and back (the same cells in a window as off screen, the pointer's
-    // place being the script's in both), and a left click takes the cell
-    // under the pointer: the bazooka's, the first.
-    "4470 mouse move 80 0\n4480 mouse move 0 43\n4490 mouse move -80 -43\n"
-    "4510 mouse button left down\n4516 mouse button left up\n"
-    // Space fires the bazooka; the shot lands on no one.
-    "4580 57 down\n4620 57 up\n"
-    // In turn 3, the pad's team's, the pad's start opens the pause menu,
-    // start again resumes, a third start opens it again; down twice to
-    // "Surrender", A, which asks first; left to "Yes", A.
-    "5800 pad 0 button start down\n5806 pad 0 button start up\n"
-    "5830 pad 0 button start down\n5836 pad 0 button start up\n"
-    "5860 pad 0 button start down\n5866 pad 0 button start up\n"
-    "5900 pad 0 button dpdown down\n5906 pad 0 button dpdown up\n"
-    "5940 pad 0 button dpdown down\n5946 pad 0 button dpdown up\n"
-    "5980 pad 0 button a down\n5986 pad 0 button a up\n"
-    "6000 pad 0 button dpleft down\n6006 pad 0 button dpleft up\n"
-    "6020 pad 0 button a down\n6026 pad 0 button a up\n";
+std::string MatchKeys(const Window& w) {
+  const auto move = [&](int iTick, int i) {
+    return std::to_string(iTick) + " mouse move " + w.apszPanelMoves[i] + "\n";
+  };
+  return
+      // The pad's A comes as the first turn's hot seat has run out (its "Get
+      // ready!" panel counts down at tick 1000 and is gone by tick 1190; on
+      // the lobby's landscape a vehicle crate drops first, and the turn waits
+      // for it to settle); then, in the turn, the pad's team's: the pad's
+      // stick walks left, the keyboard's Left is pressed, the pad's A jumps.
+      // While the creature walks the pad's start pauses the match; the stick
+      // turns right in the pause, which start ends again, and the creature
+      // walks on to the right.
+      "1200 pad 0 button a down\n1210 pad 0 button a up\n"
+      "1400 pad 0 axis leftx -1\n"
+      "1430 pad 0 button start down\n1436 pad 0 button start up\n"
+      "1444 pad 0 axis leftx 1\n"
+      "1450 pad 0 button start down\n1456 pad 0 button start up\n"
+      "1470 pad 0 axis leftx 0\n"
+      "1420 203 down\n1440 203 up\n"
+      "1500 pad 0 button a down\n1510 pad 0 button a up\n"
+      "1600 pad 0 axis lefty 0\n"
+      // The right stick pushed right for a second moves the camera, and
+      // let go leaves it there.
+      "1700 pad 0 axis rightx 1\n1760 pad 0 axis rightx 0\n"
+      // Turn 1 runs out (the road's scheme's 30 s) and turn 2, the
+      // keyboard's team's, opens with its hot seat (5 s): a tap of Left in it
+      // ends it at once. Then Left walks, Up aims, the right mouse button
+      // opens the weapons panel.
+      "3400 203 down\n3406 203 up\n"
+      "3430 203 down\n3470 203 up\n"
+      "3490 200 down\n3520 200 up\n"
+      "3540 mouse button right down\n3544 mouse button right up\n"
+      // The mouse moves the focus one cell to the right, one down the screen
+      // (the same cells in a window as off screen of its size, the pointer's
+      // place being the script's in both), and back to the first column three
+      // rows lower, onto the air strike; a left click takes the cell under
+      // the pointer.
+      + move(3570, 0) + move(3580, 1) + move(3590, 2) +
+      "3610 mouse button left down\n3616 mouse button left up\n"
+      // Left held steers the strike's target cursor from the creature over
+      // open land between the creatures, and a left click there calls the
+      // strike down.
+      "3640 203 down\n3840 203 up\n"
+      "3860 mouse button left down\n3866 mouse button left up\n"
+      // In turn 3, the pad's team's, the pad's start opens the pause menu,
+      // start again resumes, a third start opens it again; down twice to
+      // "Surrender", A, which asks first; left to "Yes", A.
+      "6400 pad 0 button start down\n6406 pad 0 button start up\n"
+      "6430 pad 0 button start down\n6436 pad 0 button start up\n"
+      "6460 pad 0 button start down\n6466 pad 0 button start up\n"
+      "6500 pad 0 button dpdown down\n6506 pad 0 button dpdown up\n"
+      "6540 pad 0 button dpdown down\n6546 pad 0 button dpdown up\n"
+      "6580 pad 0 button a down\n6586 pad 0 button a up\n"
+      "6600 pad 0 button dpleft down\n6606 pad 0 button dpleft up\n"
+      "6620 pad 0 button a down\n6626 pad 0 button a up\n";
+}
+
+// The road's own scheme, the lobby's default: the shipped default's with
+// 30-second turns and the air strike free from the first turn (shipped, it
+// waits five turns); the hot seat stays 5 seconds, and the bazooka, the
+// grenade, the girder and the ninja rope stay stocked.
+void WriteTheRoadsScheme(const ScratchData& data) {
+  std::string strScheme = data.Read("Scripts/Schemes/Default.txt");
+  const auto replace = [&](const std::string& strFrom, const std::string& strTo, size_t uFrom = 0) {
+    const size_t uAt = strScheme.find(strFrom, uFrom);
+    ASSERT_NE(uAt, std::string::npos) << strFrom;
+    strScheme.replace(uAt, strFrom.size(), strTo);
+  };
+  replace("TurnTime = \"45\";", "TurnTime = \"30\";");
+  ASSERT_NE(strScheme.find("HotseatTime = 5;"), std::string::npos);
+  replace("delay = 5;", "delay = 0;", strScheme.find("AirStrike ="));
+  for (const char* pszKind : {"Bazooka =", "Grenade =", "Girder =", "NinjaRope ="}) {
+    const size_t uKind = strScheme.find(pszKind);
+    ASSERT_NE(uKind, std::string::npos) << pszKind;
+    const std::string strBlock = strScheme.substr(uKind, strScheme.find('}', uKind) - uKind);
+    EXPECT_EQ(strBlock.find("ammo = 0;"), std::string::npos) << strBlock;
+  }
+  data.Write("Scripts/Schemes/Default.txt", strScheme);
+}
 
 // The road's data: the normal start playing the script given, the lobby's
 // landscape grown from the farm's fixed seed text, and the run's options
@@ -222,6 +275,7 @@ constexpr const char* kMatchKeys =
 // file the run writes its tick sums to.
 fs::path PrepareTheRoad(ScratchData& data, const std::string& strKeys, double dSeconds) {
   shelltest::PrepareNormalStart(data, strKeys.c_str());
+  WriteTheRoadsScheme(data);
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const fs::path sums = data.Root() / "ticksums.txt";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(dSeconds) +
@@ -249,7 +303,7 @@ RoadRun PlayTheRoad(const std::string& strName, const Window& w, const std::vect
   if (!pointer.IsOpen()) return road;
   road.bReady = true;
   ScratchData data(strName, ScratchData::Copy::kHardLinks);
-  const fs::path sums = PrepareTheRoad(data, Clicks(w) + kMatchKeys, 900.0);
+  const fs::path sums = PrepareTheRoad(data, Clicks(w) + MatchKeys(w), 900.0);
   road.shots = fs::path(strName + "_shots");
   std::error_code ec;
   fs::remove_all(road.shots, ec);
@@ -305,8 +359,9 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   std::error_code ecReplays;
   fs::remove_all(replays, ecReplays);
   const RoadRun first =
-      PlayTheRoad("local_match_click_window", kWide, {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road",
-                                               "/SCREENSHOTTICKS:" + std::to_string(kHotSeatTick)});
+      PlayTheRoad("local_match_click_window", kWide,
+                  {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:road",
+                   "/SCREENSHOTTICKS:" + std::to_string(kHotSeatTick) + "," + std::to_string(kStrikeTick)});
   second.join();
   if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ASSERT_TRUE(pSecond->bReady);
@@ -357,38 +412,45 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "Key script: pad 0 axis rightx 0.000 at tick 1760 of the match", "the player lets the camera go at",
         // Turn 1 runs out; turn 2 is the keyboard's. A tap of Left in its hot
         // seat ends the hot seat at once, and walks nobody.
-        "TurnLogic: turn 2, team 0", "Key script: key 203 down at tick 4300 of the match",
-        "creature 0 says TurnStart", "Key script: key 203 up at tick 4306 of the match",
+        "TurnLogic: turn 2, team 0", "Key script: key 203 down at tick 3400 of the match",
+        "creature 0 says TurnStart", "Key script: key 203 up at tick 3406 of the match",
         // In the turn Left walks and Up aims the keyboard's creature.
-        "Key script: key 203 down at tick 4330 of the match",
+        "Key script: key 203 down at tick 3430 of the match",
         "Zarn: GUI user 0's input (channel 15) reaches creature 0 of team 0",
-        "Key script: key 200 down at tick 4390 of the match",
+        "Key script: key 200 down at tick 3490 of the match",
         "Zarn: GUI user 0's input (channel 17) reaches creature 0 of team 0",
         // The right click opens the weapons panel on the team's first cell,
-        // the bazooka's, under the pointer; a left click takes it.
-        "Key script: mouse right down at tick 4440 of the match", "HUD weapons panel opens for team 0",
+        // the bazooka's, under the pointer.
+        "Key script: mouse right down at tick 3540 of the match", "HUD weapons panel opens for team 0",
         // The mouse moves the focus to the next cell, the one below it (a
-        // move down the screen is one down the panel in the match too) and
-        // back.
-        "Key script: mouse move 80 0 at tick 4470 of the match", "HUD weapons panel: the focus is on Grenade",
-        "Key script: mouse move 0 43 at tick 4480 of the match", "HUD weapons panel: the focus is on Uzi",
-        "Key script: mouse move -80 -43 at tick 4490 of the match",
-        "HUD weapons panel: the focus is on Bazooka", "Key script: mouse left down at tick 4510 of the match",
-        "LegacyWeapons: the weapons panel chose Bazooka", "HUD commentary shows \"Bazooka\"",
-        // Space fires it: the shot is the keyboard's team's.
-        "Key script: key 57 down at tick 4580 of the match", "BaseGadget: creature 0 (team 0) uses Bazooka",
-        "ExplosionMan: team 0's launcher payload (Bazooka) landed and exploded", "TurnLogic: turn 3, team 1",
+        // move down the screen is one down the panel in the match too), then
+        // back to the first column three rows lower, onto the air strike,
+        // which the road's scheme gives from the first turn; a left click
+        // takes it.
+        "Key script: mouse move 80 0 at tick 3570 of the match", "HUD weapons panel: the focus is on Grenade",
+        "Key script: mouse move 0 43 at tick 3580 of the match", "HUD weapons panel: the focus is on Uzi",
+        "Key script: mouse move -80 129 at tick 3590 of the match",
+        "HUD weapons panel: the focus is on AirStrike (ammunition \"1\", delay \" \")",
+        "Key script: mouse left down at tick 3610 of the match",
+        "LegacyWeapons: the weapons panel chose AirStrike", "HUD commentary shows \"Air Strike\"",
+        // Left steers the target cursor over the land, and a left click
+        // there calls the strike down: the keyboard's team's, on no one.
+        "Key script: key 203 up at tick 3840 of the match",
+        "Key script: mouse left down at tick 3860 of the match",
+        "BaseGadget: creature 0 (team 0) uses AirStrike", "BombDropGadget: AirStrike released 5 of 5 bombs",
+        "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded: 0 damage to creatures",
+        "TurnLogic: turn 3, team 1",
         // In turn 3 the pad's player gives up from the pause menu: the other
         // side wins.
-        "Key script: pad 0 button start down at tick 5800 of the match",
+        "Key script: pad 0 button start down at tick 6400 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button start down at tick 5830 of the match",
+        "Key script: pad 0 button start down at tick 6430 of the match",
         "HUD pause closes, the clock's pause reference released",
-        "Key script: pad 0 button start down at tick 5860 of the match",
+        "Key script: pad 0 button start down at tick 6460 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button a up at tick 5986 of the match",
+        "Key script: pad 0 button a up at tick 6586 of the match",
         "HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'",
-        "Key script: pad 0 button a up at tick 6026 of the match",
+        "Key script: pad 0 button a up at tick 6626 of the match",
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
         "BaseMatchLogic: match over after 1 round(s)", "Flow scene 'Round Results' entered",
         "UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\"",
@@ -432,8 +494,8 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 1440)
       << run.strOutput.substr(uStop, 80);
   // The results show the numbers the round finished with, though the round
-  // is gone by then: the winners' four creatures whole (the bazooka landed
-  // on no one), the side that gave up left with none.
+  // is gone by then: the winners' four creatures whole (the air strike
+  // landed on no one), the side that gave up left with none.
   for (const char* pszRow :
        {"UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\", health 400, kills 0, damage 0\n",
         "UICB_Scene_RoundResults: row 2 shows team \"The Invaders\", health 0, kills 0, damage 0\n"})
@@ -581,6 +643,15 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   char szHotSeat[32];
   std::snprintf(szHotSeat, sizeof(szHotSeat), "Tick%06u.png", kHotSeatTick);
   goldentest::ExpectGoldenPicture(first.shots / szHotSeat, "LocalMatchClickHotSeat.png", "in_a_window", 8, 0.01);
+  // The strike's picture is taken once its bombs have burst on the land.
+  char szStrike[32];
+  std::snprintf(szStrike, sizeof(szStrike), "Tick%06u.png", kStrikeTick);
+  const size_t uStrikeShot = run.strOutput.find(std::string("as ") + szStrike);
+  ASSERT_NE(uStrikeShot, std::string::npos) << run.strOutput;
+  EXPECT_LT(run.strOutput.find("ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded"),
+            uStrikeShot);
+  goldentest::ExpectGoldenPicture(first.shots / szStrike, "LocalMatchClickAirStrike.png", "in_a_window", 8,
+                                  0.01);
   fs::remove_all(first.shots, ec);
   fs::remove_all(pSecond->shots, ec);
 }
@@ -615,15 +686,19 @@ std::string HeadlessLobbyKeys() {
          "ui 1060 200 down\nui 1063 200 up\n"
          "ui 1100 203 down\nui 1103 203 up\n"
          "ui 1200 208 down\nui 1203 208 up\nui 1250 208 down\nui 1253 208 up\n"
-         "ui 1300 28 down\nui 1310 28 up\n";
+         "ui 1300 28 down\nui 1310 28 up\n"
+         // While the match loads, the pointer to where the window's
+         // script leaves it: over the weapons panel's first cell.
+         "ui 1320 mouse move 267 -158\n";
 }
 
 TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTheSameMatch) {
   ScratchData data("local_match_click_headless", ScratchData::Copy::kHardLinks);
-  const fs::path sums = PrepareTheRoad(data, HeadlessLobbyKeys() + kMatchKeys, 600.0);
+  const fs::path sums = PrepareTheRoad(data, HeadlessLobbyKeys() + MatchKeys(kWide), 600.0);
   // Stopped once the match is over (its sums are written tick by tick).
   const RunResult run =
-      data.RunUntil({}, {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 900.0 * shelltest::LoadFactor(),
+      data.RunUntil({"/WIN", "/W:" + std::to_string(kWide.uWidth), "/H:" + std::to_string(kWide.uHeight)},
+                    {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 900.0 * shelltest::LoadFactor(),
                     [](const std::string& strOutput) {
                       return strOutput.find("BaseMatchLogic: match over") != std::string::npos;
                     });
@@ -643,12 +718,15 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
        // The right stick's camera, as in the window.
        "Key script: pad 0 axis rightx 1.000 at tick 1700 of the match",
        "the player drives the camera by stick from", "the player lets the camera go at",
-       // The keyboard's turn: the panel's bazooka taken
+       // The keyboard's turn: the panel's air strike taken
        // by the click as in the window, and fired.
        "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
-       "Key script: mouse left down at tick 4510 of the match",
-       "LegacyWeapons: the weapons panel chose Bazooka", "BaseGadget: creature 0 (team 0) uses Bazooka",
-       "Key script: pad 0 button a up at tick 6026 of the match",
+       "Key script: mouse left down at tick 3610 of the match",
+       "LegacyWeapons: the weapons panel chose AirStrike",
+       "Key script: mouse left down at tick 3860 of the match",
+       "BaseGadget: creature 0 (team 0) uses AirStrike",
+       "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded: 0 damage to creatures",
+       "Key script: pad 0 button a up at tick 6626 of the match",
        "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
@@ -666,7 +744,7 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
 // run with exit code 0.
 TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadAndMatch) {
   ScratchData data("local_match_click_same_script", ScratchData::Copy::kHardLinks);
-  const fs::path sums = PrepareTheRoad(data, Clicks(kWide) + kMatchKeys, 600.0);
+  const fs::path sums = PrepareTheRoad(data, Clicks(kWide) + MatchKeys(kWide), 600.0);
   const RunResult run =
       data.Run({"/WIN", "/W:" + std::to_string(kWide.uWidth), "/H:" + std::to_string(kWide.uHeight)},
                {"XDG_DATA_HOME=" + (data.Root() / "user").string()}, 900.0 * shelltest::LoadFactor());
@@ -686,13 +764,16 @@ TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadA
                             "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
                             "TurnLogic: turn 2, team 0",
                             "HUD weapons panel opens for team 0",
-                            "Key script: mouse move 80 0 at tick 4470 of the match",
+                            "Key script: mouse move 80 0 at tick 3570 of the match",
                             "HUD weapons panel: the focus is on Grenade",
-                            "Key script: mouse move 0 43 at tick 4480 of the match",
+                            "Key script: mouse move 0 43 at tick 3580 of the match",
                             "HUD weapons panel: the focus is on Uzi",
-                            "Key script: mouse move -80 -43 at tick 4490 of the match",
-                            "HUD weapons panel: the focus is on Bazooka",
-                            "LegacyWeapons: the weapons panel chose Bazooka",
+                            "Key script: mouse move -80 129 at tick 3590 of the match",
+                            "HUD weapons panel: the focus is on AirStrike",
+                            "LegacyWeapons: the weapons panel chose AirStrike",
+                            "Key script: mouse left down at tick 3860 of the match",
+                            "BaseGadget: creature 0 (team 0) uses AirStrike",
+                            "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded",
                             "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
                             "UICB_Scene_RoundResults: 2 teams, winner 0",
                             "Flow scene 'Front End' entered again",
