@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -202,6 +203,41 @@ TEST_F(WeaponIconsTest, TheDelayedPictureHasAClockAndTheUnavailableOneIsGreyedAn
   EXPECT_GT(Share(unavailable, 30, 30, 34, 34, red), 0.9f) << "no stroke through the middle";
   // The letters, white with an ink ring, in the lower left corner of all three.
   for (const Icons::Image* p : {&normal, &delayed, &unavailable}) EXPECT_GT(Share(*p, 6, 44, 30, 58, white), 0.1f);
+}
+
+// An unavailable weapon looks as a player expects a greyed-out button to
+// look: its own picture, pixel for pixel, with the colour taken out and
+// darker (its lightness at 0.7), so that the same drawing is still known by
+// its shape; only the stroke and the letters are drawn over it. Every
+// weapon with a picture of each kind is held to it, not one example.
+TEST_F(WeaponIconsTest, EachUnavailablePictureIsItsWeaponsPictureGreyedAndDarker) {
+  auto nearStroke = [](int x, int y) {
+    // Within reach of the stroke from the lower left to the upper right.
+    const float fT =
+        std::clamp(((x - 10.0f) * 44.0f + (y - 54.0f) * -44.0f) / (2.0f * 44.0f * 44.0f), 0.0f, 1.0f);
+    return std::hypot(x + 0.5f - (10.0f + 44.0f * fT), y + 0.5f - (54.0f - 44.0f * fT)) <= 7.0f;
+  };
+  unsigned uWeapons = 0;
+  for (const Icons::Row& row : s_table.rows) {
+    const uint16_t uNormal = row.auIds[Icons::kNormal], uGreyed = row.auIds[Icons::kUnavailable];
+    if (uNormal == 0 || uGreyed == 0 || uNormal == uGreyed) continue;
+    const Icons::Picture* pNormal = PictureOf(uNormal);
+    const Icons::Picture* pGreyed = PictureOf(uGreyed);
+    ASSERT_TRUE(pNormal != nullptr && pGreyed != nullptr) << row.strEquip;
+    ++uWeapons;
+    int iWrong = 0;
+    for (int y = 0; y < 42; ++y)  // above the letters
+      for (int x = 0; x < Icons::kCell; ++x) {
+        if (nearStroke(x, y)) continue;
+        const uint8_t* p = pNormal->image.At(x, y);
+        const uint8_t* q = pGreyed->image.At(x, y);
+        const int iLight = static_cast<int>(std::lround((0.30f * p[0] + 0.59f * p[1] + 0.11f * p[2]) * 0.7f));
+        const bool bSame = q[3] == p[3] && q[0] == q[1] && q[1] == q[2] && std::abs(q[0] - iLight) <= 1;
+        iWrong += bSame ? 0 : 1;
+      }
+    EXPECT_EQ(iWrong, 0) << row.strEquip << ": pixels that are not its picture greyed";
+  }
+  EXPECT_GT(uWeapons, 60u);
 }
 
 TEST_F(WeaponIconsTest, ADrawingIsLitFromTheUpperLeftAndRingedInInk) {
