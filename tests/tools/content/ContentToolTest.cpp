@@ -390,6 +390,28 @@ TEST(ContentToolTest, TheCreatureHasItsBonesLocatorsAndEveryClipThePoserPlays) {
     EXPECT_NE(c.model.FindBone(c.model.bones[static_cast<size_t>(locator.iBone)].strName), -1) << locator.strName;
 }
 
+// Every "Poser" block of the equipment files, to its closing brace, with
+// the file's name.
+std::vector<std::pair<std::string, std::string>> PoserBlocks() {
+  std::vector<std::pair<std::string, std::string>> blocks;
+  const std::string strEquip = test_support::SourceDataFolder() + "/Scripts/equip";
+  for (const auto& entry : std::filesystem::directory_iterator(strEquip)) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string strText = ReadFile(entry.path().string());
+    for (size_t uAt = strText.find("Poser ="); uAt != std::string::npos;
+         uAt = strText.find("Poser =", uAt + 1)) {
+      size_t uEnd = strText.find('{', uAt);
+      for (int iDepth = 0; uEnd < strText.size(); ++uEnd) {
+        iDepth += strText[uEnd] == '{' ? 1 : strText[uEnd] == '}' ? -1 : 0;
+        if (iDepth == 0) break;
+      }
+      blocks.emplace_back(entry.path().filename().string(), strText.substr(uAt, uEnd - uAt));
+    }
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
 // Every creature clip an equipment's "Poser" block names is the creature's,
 // and as long as "Breathe": the length a gadget phase whose clip is missing
 // takes, so naming the clips changes no phase's length. The shoulder
@@ -402,25 +424,14 @@ TEST(ContentToolTest, EveryClipAPoserNamesIsTheCreaturesAsLongAsBreatheAndTheKic
   const std::regex named("\\b(Draw|Hold|HoldIdle|Aim|PreFire|Fire|PreLoop|Loop|LeftRight|Overlay)Anim = \"([^\"]+)\";");
   const float fBreathe = c.Length("Breathe");
   unsigned uNames = 0;
-  const std::string strEquip = test_support::SourceDataFolder() + "/Scripts/equip";
-  for (const auto& entry : std::filesystem::directory_iterator(strEquip)) {
-    if (entry.path().extension() != ".txt") continue;
-    const std::string strText = ReadFile(entry.path().string());
-    for (size_t uAt = strText.find("Poser ="); uAt != std::string::npos; uAt = strText.find("Poser =", uAt + 1)) {
-      // The block, to its closing brace.
-      size_t uEnd = strText.find('{', uAt);
-      for (int iDepth = 0; uEnd < strText.size(); ++uEnd) {
-        iDepth += strText[uEnd] == '{' ? 1 : strText[uEnd] == '}' ? -1 : 0;
-        if (iDepth == 0) break;
-      }
-      const std::string strBlock = strText.substr(uAt, uEnd - uAt);
-      for (auto it = std::sregex_iterator(strBlock.begin(), strBlock.end(), named); it != std::sregex_iterator(); ++it) {
-        const std::string strClip = (*it)[2];
-        SCOPED_TRACE(entry.path().filename().string() + ": " + std::string((*it)[1]) + "Anim " + strClip);
-        ++uNames;
-        ASSERT_GE(c.Clip(strClip.c_str()), 0) << "not a clip of the creature";
-        EXPECT_FLOAT_EQ(c.Length(strClip.c_str()), fBreathe);
-      }
+  for (const auto& [strFile, strBlock] : PoserBlocks()) {
+    for (auto it = std::sregex_iterator(strBlock.begin(), strBlock.end(), named);
+         it != std::sregex_iterator(); ++it) {
+      const std::string strClip = (*it)[2];
+      SCOPED_TRACE(strFile + ": " + std::string((*it)[1]) + "Anim " + strClip);
+      ++uNames;
+      ASSERT_GE(c.Clip(strClip.c_str()), 0) << "not a clip of the creature";
+      EXPECT_FLOAT_EQ(c.Length(strClip.c_str()), fBreathe);
     }
   }
   EXPECT_GE(uNames, 4u);  // the bazooka's draw, hold, aim and fire
@@ -436,6 +447,72 @@ TEST(ContentToolTest, EveryClipAPoserNamesIsTheCreaturesAsLongAsBreatheAndTheKic
   EXPECT_NEAR(c.Pose("ShoulderAim", 1.0f).at(static_cast<uint32_t>(iArm)), 0.0f, 1e-3f);
   EXPECT_LT(c.Pose("ShoulderAim", 0.0f).at(static_cast<uint32_t>(iArm)), -0.5f);
   EXPECT_GT(c.Pose("ShoulderAim", 2.0f).at(static_cast<uint32_t>(iArm)), 0.5f);
+}
+
+// The creature holds each family's equipment with that family's own clips:
+// every held member of a family table (and the bazooka and grenade, whose
+// models have sources of their own) names a draw, hold, aim and fire of one
+// set, the same set for the whole family and another for each family. A
+// draw ends in the pose its hold keeps (no jump as the hold takes over); the
+// aim turns the arm alone, level at aim time 1 (where the hold shows it)
+// and up and down either side.
+TEST(ContentToolTest, EachHeldFamilyHoldsAndAimsItsEquipmentWithItsOwnSetOfClips) {
+  const ContentCreature& c = ContentCreature::Get();
+  ASSERT_TRUE(c.bOk);
+  std::map<std::string, std::string> familyOf = {{"Bazooka", "TubeLauncher"}, {"Grenade", "ThrownRound"}};
+  {
+    std::string strText, strError;
+    ASSERT_TRUE(SourceReader()("Content/Equipment/Families.txt", strText));
+    std::vector<Content::FamilyRow> rows;
+    ASSERT_TRUE(Content::ReadFamilies("Families.txt", strText, c.style, rows, strError)) << strError;
+    for (const Content::FamilyRow& row : rows) familyOf.emplace(row.strMesh, row.strFamily);
+  }
+  const int32_t iArm = c.Attribute("Arm_R", "Rotate", 2);
+  ASSERT_GE(iArm, 0);
+  const std::regex key("\\b(ResourceMesh|DrawAnim|HoldAnim|AimAnim|FireAnim|FireAnimType) = \"([^\"]*)\";");
+  std::map<std::string, std::set<std::string>> setsOfFamily;
+  std::map<std::string, std::set<std::string>> familiesOfSet;
+  unsigned uHeld = 0;
+  for (const auto& [strFile, strBlock] : PoserBlocks()) {
+    std::map<std::string, std::string> values;
+    for (auto it = std::sregex_iterator(strBlock.begin(), strBlock.end(), key); it != std::sregex_iterator();
+         ++it)
+      values[(*it)[1]] = (*it)[2];
+    const auto family = familyOf.find(values["ResourceMesh"]);
+    if (family == familyOf.end()) continue;  // nothing in the hand, or a mesh of no family
+    SCOPED_TRACE(strFile + " (" + family->second + ")");
+    ++uHeld;
+    const std::string& strDraw = values["DrawAnim"];
+    ASSERT_TRUE(strDraw.size() > 4 && strDraw.compare(strDraw.size() - 4, 4, "Draw") == 0)
+        << "draw \"" << strDraw << '"';
+    const std::string strSet = strDraw.substr(0, strDraw.size() - 4);
+    EXPECT_EQ(values["HoldAnim"], strSet + "Hold");
+    EXPECT_EQ(values["AimAnim"], strSet + "Aim");
+    const std::string& strFire = values["FireAnim"];
+    ASSERT_FALSE(strFire.empty()) << "no fire clip";
+    EXPECT_EQ(strFire.rfind(strSet, 0), 0u) << "fire \"" << strFire << "\" of another set";
+    setsOfFamily[family->second].insert(strSet);
+    familiesOfSet[strSet].insert(family->second);
+    // The hold keeps where the draw ends.
+    const std::map<uint32_t, float> held = c.Pose((strSet + "Hold").c_str(), 0.0f);
+    const std::map<uint32_t, float> drawn = c.Pose(strDraw.c_str(), c.Length(strDraw.c_str()));
+    ASSERT_FALSE(held.empty());
+    for (const auto& [uAttribute, f] : held) {
+      ASSERT_EQ(drawn.count(uAttribute), 1u) << "the draw leaves attribute " << uAttribute << " to the hold";
+      EXPECT_NEAR(drawn.at(uAttribute), f, 1e-3f) << "attribute " << uAttribute;
+    }
+    // The aim turns the arm, and only the arm.
+    const std::string strAim = strSet + "Aim";
+    EXPECT_EQ(c.Pose(strAim.c_str(), 1.0f).size(), 1u);
+    EXPECT_NEAR(c.Pose(strAim.c_str(), 1.0f).at(static_cast<uint32_t>(iArm)), 0.0f, 1e-3f);
+    EXPECT_LT(c.Pose(strAim.c_str(), 0.0f).at(static_cast<uint32_t>(iArm)), -0.5f);
+    EXPECT_GT(c.Pose(strAim.c_str(), 2.0f).at(static_cast<uint32_t>(iArm)), 0.5f);
+  }
+  EXPECT_GE(uHeld, 30u);
+  for (const char* pszFamily : {"TubeLauncher", "Firearm", "ThrownRound", "Melee", "Tool"})
+    EXPECT_EQ(setsOfFamily[pszFamily].size(), 1u) << pszFamily << " is held with more than one set, or none";
+  for (const auto& [strSet, families] : familiesOfSet)
+    EXPECT_EQ(families.size(), 1u) << strSet << " serves more than one family";
 }
 
 // The creature is drawn as large as the logic holds it: its rest pose fills
