@@ -9,6 +9,7 @@
 #include <string>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -478,6 +479,15 @@ TEST_F(WSBakeProcessTest, ALoadedWorldRegistersItsBuildingsByTheirPrefabsAsTheBa
                 WS_DestructionManager::BlastHitsBuilding(blast, baked))
           << fX << ", " << fY;
     }
+  // Measured where the hut stands, not about the world's origin.
+  for (const auto& [fX, fY, bHits] : {std::tuple{1150.0f, -100.0f, true}, std::tuple{0.0f, 0.0f, false}}) {
+    WS_DMExplosionBlast blast{};
+    blast.x = fX;
+    blast.y = fY;
+    blast.size = 24.0f;
+    blast.cutOut = 0.5f;
+    EXPECT_EQ(WS_DestructionManager::BlastHitsBuilding(blast, read), bHits) << fX << ", " << fY;
+  }
   const WS_Building* pRecord = m_pLevel->m_pWorld->GetBuildingManager().Get(uHut);
   ASSERT_NE(pRecord, nullptr);
   {

@@ -333,6 +333,43 @@ TEST_F(WS_DestructionManagerTest, BuildingsAnswerDamageFromBlastsAndEveryLaserSt
   EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(3000.0f, 40.0f, 13));
 }
 
+// A building registered from its prefab has the bounds its content covers
+// where the prefab stands and its placement in its matrix; one registered by
+// the rectangle its cells cover has the same bounds and no placement. The
+// bounds already stand where the building does, so the two answer a blast
+// alike: it is measured against the hut, never against the world's origin.
+TEST(WS_DestructionManagerBlastTest, APlacedBuildingAndItsCellsMeetABlastAlike) {
+  XMatrix4f placedHut;  // the first level's hut, placed at (330, -70)
+  placedHut.m41 = 330.0f;
+  placedHut.m42 = -70.0f;
+  const WS_DMBuilding hutPrefab{1, 300.0f, -40.0f, 60.0f, 60.0f, placedHut};
+  const WS_DMBuilding hutCells{1, 300.0f, -40.0f, 60.0f, 60.0f, XMatrix4f::c_Identity};
+  struct Case {
+    const char* what;
+    float x, y;
+    bool bHits;
+  } const aCases[] = {
+      {"at its middle", 330.0f, -70.0f, true},
+      {"at the world's origin", 0.0f, 0.0f, false},
+      {"at its placement's distance from the origin past it", 660.0f, -140.0f, false},
+      {"in its wall", 365.0f, -70.0f, true},
+      {"under its floor", 330.0f, -108.0f, true},
+      {"past its wall", 380.0f, -70.0f, false},
+      {"past its corner", 372.0f, -28.0f, false},
+  };
+  for (const Case& c : aCases) {
+    WS_DMExplosionBlast blast{};
+    blast.x = c.x;
+    blast.y = c.y;
+    blast.size = 20.0f;
+    blast.cutOut = 0.5f;
+    EXPECT_EQ(WS_DestructionManager::BlastHitsBuilding(blast, hutPrefab), c.bHits)
+        << "the prefab's hut, " << c.what;
+    EXPECT_EQ(WS_DestructionManager::BlastHitsBuilding(blast, hutCells), c.bHits)
+        << "the cells' hut, " << c.what;
+  }
+}
+
 TEST(WS_DestructionObjectsTest, OrientedRectCornersApplyTheTransformThenTheOffset) {
   XMatrix4f t;  // a quarter turn, then a move by (10, 20)
   t.m11 = 0.0f;
