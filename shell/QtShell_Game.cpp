@@ -31,6 +31,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
+#include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -240,6 +241,10 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     return false;
   }
   if (iRunMode == 2) pResources->SetDomainFilter(1);
+  // The demo reads its own theme file and the resources of its theme.
+  bool bDemo = false;
+  GameOptions::GetBool("?DemoMode", bDemo);
+  pResources->SetDemoLists(bDemo);
   // World textures draw from the archives' atlases once the archive
   // system's atlas hooks are installed.
   const XWadSystem* pWadSystem = WSRM_System::FindArchiveSystem();
@@ -254,7 +259,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
                                           pResources->GetPaths().GetRoot().c_str());
   // The start-up read the themes and both resource lists.
   QtShell_Logging::GetInstance()->Log20("QtShell_Game", "WSRM_ThemeManager: %u themes read from %s",
-                                        pResources->GetThemeManager().GetThemeCount(), WSRM_ThemeManager::kFileName);
+                                        pResources->GetThemeManager().GetThemeCount(),
+                                        bDemo ? WSRM_System::kDemoThemeFileName : WSRM_ThemeManager::kFileName);
   // 10. The engine support's hooks for the world's textures; outside the
   //     editing modes the prefab table loads its raw data and prepares.
   pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,

@@ -307,11 +307,12 @@ bool WSRM_System::InitialiseTables(int32_t iMode, const char* pszBaseDir, bool b
 bool WSRM_System::Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode) {
   if (!InitialiseTables(iMode, pszBaseDir, bRemapMode, bEditorRunMode)) return false;
   m_bInitialised = false;
-  if (!m_pThemeManager->SerialiserIn(WSRM_ThemeManager::kFileName)) {
+  if (!m_pThemeManager->SerialiserIn(m_bDemoLists ? kDemoThemeFileName : WSRM_ThemeManager::kFileName)) {
     WSRM_InternalWarn("Cannot initialise the World Resource System --> Theme Manager Load Issue");
     return false;
   }
-  for (const char* pszList : {"system_reslist.txt", "reslist.txt"}) {
+  for (const char* pszList : {"system_reslist.txt", "reslist.txt", kDemoResourceListName}) {
+    if (pszList == kDemoResourceListName && !m_bDemoLists) continue;
     if (!LoadResourceList(pszList)) {
       WSRM_InternalWarn("Cannot initialise the World Resource System --> Could not open %s", pszList);
       return false;

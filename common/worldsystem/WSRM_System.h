@@ -131,7 +131,15 @@ class WSRM_System {
   // the theme file "wsthemes.thm" and the lists "system_reslist.txt" and
   // "reslist.txt" of the system folder (the current theme and domain carry
   // from the first into the second). False, reported, when a step fails.
+  // With the demo's lists the theme file is "wsthemesDemo.thm" and
+  // "reslistDemo.txt" is read after the two lists.
   bool Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
+  // The demo's theme file and resource list: the demo's own theme, which the
+  // normal start's random draw never sees, stands beside the others.
+  static constexpr const char* kDemoThemeFileName = "wsthemesDemo.thm";
+  static constexpr const char* kDemoResourceListName = "reslistDemo.txt";
+  void SetDemoLists(bool bDemoLists) { m_bDemoLists = bDemoLists; }
+  bool HasDemoLists() const { return m_bDemoLists; }
   // The start-up without its files, for tools and tests that bring their
   // own themes and resources: path tokens, theme manager and tables.
   bool InitialiseTables(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
@@ -258,6 +266,7 @@ class WSRM_System {
   bool m_bInitialised = false;
   bool m_bRemapMode = false;
   bool m_bEditorRunMode = false;
+  bool m_bDemoLists = false;
   WSRM_Manager m_managers[kNumTables];
   WSRM_String m_ListRoot;
   WSRM_String m_CurrentDir;

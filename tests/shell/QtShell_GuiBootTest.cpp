@@ -50,7 +50,7 @@ void GuiBootRunAndCheck() {
 
   std::string strResult;
   if (strEngineLog.find("Text library: bootData:/Language/AllText") == std::string::npos ||
-      strEngineLog.find(", 868 texts") == std::string::npos)
+      strEngineLog.find(", 871 texts") == std::string::npos)
     strResult += "NO-LANGUAGE ";
   if (strEngineLog.find("GUI data: bootData:/FrontEnd.gui, 28 descriptions") == std::string::npos)
     strResult += "NO-GUI-DATA ";

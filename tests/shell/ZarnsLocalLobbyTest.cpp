@@ -19,6 +19,7 @@
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
+#include "tests/shell/OptionsWalk.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/StartScreenKeys.h"
@@ -51,12 +52,14 @@ constexpr const char* kKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
 
 // The lobby road with "UserSeed" set and a fixed placement seed, the tick
 // sums written to a file; the run ends once the match is entered.
-RunResult RunTheLobbyRoad(ScratchData& data, const char* pszSeed, std::vector<std::string>* pTickSums = nullptr) {
+RunResult RunTheLobbyRoad(ScratchData& data, const char* pszSeed, std::vector<std::string>* pTickSums = nullptr,
+                          const std::string& strOptions = std::string()) {
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, kKeys);
   shelltest::SetUserSeed(data, pszSeed);
   const fs::path sums = data.Root() / "ticksums.txt";
-  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" + sums.string() +
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY" + strOptions + " /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" +
+                                sums.string() +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
     return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
@@ -117,6 +120,46 @@ TEST(ZarnsLocalLobbyTest, EveryShippedThemesSeedGrowsALandscapeWithLandAndStarts
     EXPECT_EQ(run.strOutput.find(" 0 land pixels"), std::string::npos) << run.strOutput;
     EXPECT_EQ(run.strOutput.find("cannot be read"), std::string::npos) << run.strOutput;
     EXPECT_NE(run.strOutput.find("Flow scene 'Main Game' entered"), std::string::npos) << run.strOutput;
+  }
+}
+
+// The demo ("/UI_MODE:DEMO") reads its own theme file, in which England is a
+// landscape theme (the fourth), and England's resources: the lobby's match
+// on the seed of theme field 4 grows from England's seed template, its
+// random groups placing England's land pieces, bakes land and plays its
+// round. The normal start's theme file knows three themes and no England:
+// the same seed's theme field wraps round to the beach.
+TEST(ZarnsLocalLobbyTest, TheDemosLobbyGrowsItsMatchOnAnEnglandLandscapeOfItsOwnPieces) {
+  constexpr const char* kThemeFieldFour = "17179870025";  // world seed 777, theme field 4
+  const struct {
+    const char* pszOptions;
+    const char* pszThemeFile;
+    const char* pszGenerated;
+    const char* pszBaking;
+  } kRuns[] = {{" /UI_MODE:DEMO", "4 themes read from wsthemesDemo.thm",
+                "(theme england, world seed 841, size 0, buildings off): 4 pieces placed [EnglandFields/Tor, "
+                "EnglandDowns/Downs, EnglandHedges/Walls, EnglandMarks/Walls]",
+                "Theme=england[4] ThemeTemplate=RLGTemplates:EnglandSeed.wld"},
+               {"", "3 themes read from wsthemes.thm", "(theme beach, world seed 841,",
+                "Theme=beach[2] ThemeTemplate=RLGTemplates:BeachSeed.wld"}};
+  for (const auto& r : kRuns) {
+    SCOPED_TRACE(r.pszThemeFile);
+    ScratchData data("local_lobby_demo");
+    const RunResult run = RunTheLobbyRoad(data, kThemeFieldFour, nullptr, r.pszOptions);
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    shelltest::ExpectInOrder(
+        run.strOutput,
+        {r.pszThemeFile, "UICB_Scene_LocalLobby: entered", "RandomLandscapeGenerator: generated seed",
+         r.pszGenerated, "UICB_Scene_LocalLobby: the match starts with 2 players",
+         "LoadingRandomLandscape: baking the generated landscape", r.pszBaking,
+         "the generated landscape is baked (", "BaseMatchLogic: match starts",
+         "BaseRoundLogic: round running", "Flow scene 'Main Game' entered"});
+    EXPECT_EQ(run.strOutput.find(" 0 land pixels"), std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("cannot be read"), std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("Could not open reslist"), std::string::npos) << run.strOutput;
+    EXPECT_EQ(run.strOutput.find("Theme Manager Load Issue"), std::string::npos) << run.strOutput;
+    // England's pieces stand in the demo's table alone.
+    EXPECT_EQ(run.strOutput.find("[England") != std::string::npos, *r.pszOptions != 0) << run.strOutput;
   }
 }
 
@@ -226,3 +269,34 @@ TEST(ZarnsLocalLobbyTest, InAWindowTheLobbyShowsItsTwoSeatedPlayersRowsAsTheGold
 }
 
 }  // namespace
+
+// In a window, the demo's lobby on England's landscape (the seed's theme
+// field 4): the theme's row names England and its backdrop is England's
+// lobby picture, as the golden picture tests/shell/golden/LocalLobbyDemo.png
+// shows it.
+TEST(ZarnsLocalLobbyTest, InAWindowTheDemosLobbyShowsEnglandAsItsLandscapesTheme) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("local_lobby_demo_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kSeatKeys);
+  shelltest::SetUserSeed(data, "17179870025");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /UI_MODE:DEMO /QUITAFTER:900 /FRONTENDKEYS:" +
+                                (data.Data() / "keys.txt").string() + "\n");
+  bool bSent = false;
+  const RunResult run = zarnstest::RunInAWindowToFrames(data, server.GetDisplay(), "4700", "Frame004700.png", bSent);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_TRUE(bSent) << run.strOutput;
+  shelltest::ExpectInOrder(run.strOutput, {"4 themes read from wsthemesDemo.thm",
+                                           "UICB_Scene_LocalLobby: entered with 1 players",
+                                           "generated seed '17179870025' (theme england,", "CPU2 seated in slot 1",
+                                           "as Frame004700.png"});
+  EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / "Frame004700.png";
+  goldentest::ExpectGoldenPicture(picture, "LocalLobbyDemo.png", "in_a_window", 3, 0.005);
+  // The same lobby on the farm's landscape (the normal start's golden
+  // picture) lies on the farm's backdrop: England's differs from it.
+  goldentest::Picture shot, farm;
+  ASSERT_TRUE(goldentest::ReadPicture(picture, shot));
+  ASSERT_TRUE(goldentest::ReadPicture(goldentest::GoldenFolder() / "LocalLobby.png", farm));
+  EXPECT_GT(goldentest::CountDifferingPixels(shot, farm, 3), shot.uWidth * shot.uHeight / 20);
+}

@@ -30,6 +30,12 @@ constexpr const char* kThemes = R"({"system": {"loopCount": 3}, "list": {
     "Theme_[1]": {"WSIDBase": {"m_ID": 131530753}, "WSRM_Theme": {"m_Name": "Farm"}},
     "Theme_[2]": {"WSIDBase": {"m_ID": 131530754}, "WSRM_Theme": {"m_Name": "Arctic"}}}})";
 
+// A system file removed and the start-up's report of it.
+struct MissingFile {
+  const char* pszRemove;
+  const char* pszReport;
+};
+
 // A data folder mounted as "root:", with the system folder's files.
 class WSRMStartUpTest : public ::testing::Test {
  protected:
@@ -59,21 +65,69 @@ TEST_F(WSRMStartUpTest, StartUpReadsTheThemesAndBothListsAndCarriesThemeAndDomai
   EXPECT_EQ(reports.Count("3 resources") + reports.Count("1 resources") + reports.Count("2 resources"), 2u);
 
   // Each missing file stops the start-up with its report.
-  struct Case {
-    const char* pszRemove;
-    const char* pszReport;
-  } const kCases[] = {
+  const MissingFile kMissing[] = {
       {"reslist.txt", "Cannot initialise the World Resource System --> Could not open reslist.txt"},
       {"system_reslist.txt", "Cannot initialise the World Resource System --> Could not open system_reslist.txt"},
       {"wsthemes.thm", "Cannot initialise the World Resource System --> Theme Manager Load Issue"},
   };
-  for (const Case& c : kCases) {
+  for (const MissingFile& c : kMissing) {
     std::filesystem::remove(data.folder / "UIData/system" / c.pszRemove);
     EXPECT_FALSE(pSystem->Initialise(2, "/games/zarns", false, false)) << c.pszRemove;
     EXPECT_FALSE(pSystem->IsInitialised());
     EXPECT_EQ(reports.Count(c.pszReport), 1u) << c.pszRemove;
   }
   EXPECT_FALSE(pSystem->PrepareAll(RM_TYPE_PREFAB));
+}
+
+// With the demo's lists the demo's theme file stands in for the normal one,
+// whose themes it does not see, and the demo's resource list follows
+// reslist.txt, taking its theme and domain over; without them neither demo
+// file is read. A demo list that is missing stops the demo's start-up.
+TEST_F(WSRMStartUpTest, TheDemosListsReadItsOwnThemeFileAndItsResourcesAfterTheOthers) {
+  WriteSystemFile("wsthemes.thm", kThemes);
+  WriteSystemFile("wsthemesDemo.thm", R"({"system": {"loopCount": 4}, "list": {
+    "Theme_[1]": {"WSIDBase": {"m_ID": 131530753}, "WSRM_Theme": {"m_Name": "Farm"}},
+    "Theme_[3]": {"WSIDBase": {"m_ID": 131530755}, "WSRM_Theme": {"m_Name": "England"}}}})");
+  WriteSystemFile("system_reslist.txt", "[DOMAIN] UGC_Public\n[DIR] /textures/\n[TEXTURE] 12 \"cliff.png\"\n");
+  WriteSystemFile("reslist.txt", "[DOMAIN] DEV_Private\n[THEME] shared\n[TEXTURE] 13 \"ledge.png\"\n");
+  WriteSystemFile("reslistDemo.txt", "[TEXTURE] 14 \"chalk.png\"\n[THEME] England\n[TEXTURE] 15 \"downs.png\"\n");
+  wsrmtest::Reports reports;
+  WSRM_System* pSystem = WSRM_System::GetInstance();
+  const uint32_t uChalk = XID(RM_TYPE_TEXTURE, 14).ToU32(), uDowns = XID(RM_TYPE_TEXTURE, 15).ToU32();
+  for (const bool bDemo : {true, false}) {
+    SCOPED_TRACE(bDemo ? "demo" : "normal");
+    pSystem->Shutdown();
+    pSystem->SetDemoLists(bDemo);
+    ASSERT_TRUE(pSystem->Initialise(2, "/games/zarns", false, false));
+    const WSRM_ThemeManager& themes = pSystem->GetThemeManager();
+    EXPECT_EQ(themes.GetThemeCount(), 2u);
+    EXPECT_EQ(themes.FindThemeIndexByName("england"), bDemo ? 3 : -1);
+    EXPECT_EQ(themes.FindThemeIndexByName("arctic"), bDemo ? -1 : 2);
+    EXPECT_NE(pSystem->GetResourceByID(XID(RM_TYPE_TEXTURE, 13).ToU32()), nullptr);
+    ASSERT_EQ(pSystem->GetResourceByID(uChalk) != nullptr, bDemo);
+    ASSERT_EQ(pSystem->GetResourceByID(uDowns) != nullptr, bDemo);
+    if (!bDemo) continue;
+    EXPECT_EQ(pSystem->GetResourceByID(uChalk)->GetDomain(), pSystem->GetResourceByID(XID(RM_TYPE_TEXTURE, 13).ToU32())->GetDomain());
+    EXPECT_EQ(pSystem->GetResourceByID(uChalk)->GetThemeID().ToU32(), 0u);
+    EXPECT_EQ(pSystem->GetResourceByID(uDowns)->GetThemeID().ToU32(), XID(2007, 3).ToU32());
+    EXPECT_STREQ(pSystem->GetResourceByID(uDowns)->GetRelativePath().c_str(), "textures/downs.png");
+  }
+  // Each demo file missing stops the demo's start-up, not the normal one's.
+  const MissingFile kMissing[] = {
+      {"reslistDemo.txt", "Cannot initialise the World Resource System --> Could not open reslistDemo.txt"},
+      {"wsthemesDemo.thm", "Cannot initialise the World Resource System --> Theme Manager Load Issue"},
+  };
+  for (const MissingFile& c : kMissing) {
+    SCOPED_TRACE(c.pszRemove);
+    std::filesystem::remove(data.folder / "UIData/system" / c.pszRemove);
+    pSystem->Shutdown();
+    pSystem->SetDemoLists(true);
+    EXPECT_FALSE(pSystem->Initialise(2, "/games/zarns", false, false));
+    EXPECT_EQ(reports.Count(c.pszReport), 1u);
+    pSystem->Shutdown();
+    pSystem->SetDemoLists(false);
+    EXPECT_TRUE(pSystem->Initialise(2, "/games/zarns", false, false));
+  }
 }
 
 TEST_F(WSRMStartUpTest, LookUpsByIdNameAndSourceId) {

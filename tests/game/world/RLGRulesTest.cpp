@@ -1,5 +1,3 @@
-#include "game/world/RLGRules.h"
-
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -14,6 +12,7 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/world/RLGRules.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -28,7 +27,8 @@ class RLGRulesTestFixture : public ::testing::Test {
   void SetUp() override {
     (&WSRM_System::GetInstance()->GetThemeManager())->Clear();
     RLGRules::SetRandomSeedSource(nullptr);
-    for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(pszTheme);
+    for (const char* pszTheme : {"Jungle", "Beach", "Arctic"})
+      (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(pszTheme);
     m_Themes.Add("jungle", {{"jungle_cavern_a", "jungle_island_b", "jungle_island_c"}, {"jungle_hills_a"}});
     m_Themes.Add("beach", {{"beach_a", "beach_b"}});
     m_Themes.Add("arctic", {{"arctic_a"}, {"arctic_b", "arctic_c"}});
@@ -51,7 +51,8 @@ class RLGRulesTestFixture : public ::testing::Test {
     std::snprintf(sz, sizeof sz, "%" PRIu64, u);
     return sz;
   }
-  static uint64_t Pack(uint32_t uSeed, uint32_t uTheme, uint32_t uLand, uint32_t uVar, uint32_t uSize, uint32_t uBuild) {
+  static uint64_t Pack(uint32_t uSeed, uint32_t uTheme, uint32_t uLand, uint32_t uVar, uint32_t uSize,
+                       uint32_t uBuild) {
     return uint64_t{uSeed} | (uint64_t{uTheme} << 32) | (uint64_t{uLand} << 36) | (uint64_t{uVar} << 38) |
            (uint64_t{uSize} << 43) | (uint64_t{uBuild} << 45);
   }
@@ -214,7 +215,8 @@ TEST_F(RLGRulesTestFixture, EncodingMasksEachFieldAndRefusesASixteenthTheme) {
   ASSERT_TRUE(rules.EncodeUserSeed());
   EXPECT_EQ(rules.GetUserSeed(), Pack(0xFFFFFFFFu, 2, 0, 40 & 31, 1, 0));
 
-  for (uint32_t i = 4; i <= 16; ++i) (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(("theme" + std::to_string(i)).c_str());
+  for (uint32_t i = 4; i <= 16; ++i)
+    (&WSRM_System::GetInstance()->GetThemeManager())->AddTheme(("theme" + std::to_string(i)).c_str());
   RLGRules sixteenth;
   sixteenth.SetTheme(XString("theme16"));
   ASSERT_EQ(sixteenth.GetThemeIndex(), 16u);
@@ -252,8 +254,8 @@ TEST_F(RLGRulesTestFixture, TheLandTypeDrawFollowsTheWeights) {
   struct Case {
     uint32_t r, uCount, uLandType;
   };
-  const Case aCases[] = {{0, 3, 0},  {45, 3, 0},  {46, 3, 1}, {55, 3, 1}, {56, 3, 2},
-                         {99, 3, 2}, {44, 1, 0},  {54, 2, 1}, {0, 0, 0},  {99, 7, 2}};
+  const Case aCases[] = {{0, 3, 0},  {45, 3, 0}, {46, 3, 1}, {55, 3, 1}, {56, 3, 2},
+                         {99, 3, 2}, {44, 1, 0}, {54, 2, 1}, {0, 0, 0},  {99, 7, 2}};
   for (const Case& c : aCases)
     EXPECT_EQ(RLGRules::PickWeightedLandType(c.r, c.uCount), c.uLandType) << c.r << " of " << c.uCount;
 }
@@ -310,35 +312,45 @@ TEST(RLGRulesShippedThemesTest, EveryShippedThemeAcceptsASeedAndFindsEachOfItsTe
   ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
   ResourceGroupMan::GetInstance()->ReadResourceGroupFile((strData + "Scripts/").c_str(), "Themes.txt");
   WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
-  themes.Clear();
-  std::ifstream in(strData + "UIData/system/wsthemes.thm", std::ios::binary);
-  const std::string strFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_TRUE(themes.ReadThemes(strFile.data(), strFile.size(), "wsthemes.thm"));
-  ASSERT_EQ(themes.GetThemeCount(), 3u);
-  for (uint32_t uTheme = 1; uTheme <= themes.GetThemeCount(); ++uTheme) {
-    RLGRules rules;
-    QebAssertCapture asserts;
-    // The theme field (bits 32 to 35) picks the theme.
-    const uint64_t uSeed = (uint64_t{uTheme} << 32) | 777u;
-    ASSERT_TRUE(rules.SetFromUserSeed(XString(std::to_string(uSeed).c_str()))) << uTheme;
-    // Each theme grows from a seed template of its own, which is shipped.
-    const char* const apszSeedTemplates[] = {"FarmSeed.wld", "BeachSeed.wld", "ChinaSeed.wld"};
-    const std::string strTemplate = apszSeedTemplates[uTheme - 1];
-    EXPECT_EQ(std::string(rules.GetThemeTemplate().c_str()), "RLGTemplates:" + strTemplate) << uTheme;
-    EXPECT_TRUE(std::filesystem::is_regular_file(strData + "UIData/worlds/Seed_Templates/" + strTemplate))
-        << strTemplate;
-    const char* pszTheme = rules.GetThemeName().c_str();
-    ASSERT_GT(ThemeMan::GetLandTypeCount(pszTheme), 0u) << pszTheme;
-    for (uint32_t uType = 0; uType < ThemeMan::GetLandTypeCount(pszTheme); ++uType) {
-      ASSERT_GT(ThemeMan::GetVariationCount(pszTheme, uType), 0u) << pszTheme << " " << uType;
-      for (uint32_t uVariation = 0; uVariation < ThemeMan::GetVariationCount(pszTheme, uType); ++uVariation) {
-        const XString name = ThemeMan::GetSeedTemplateName(pszTheme, uType, uVariation);
-        EXPECT_EQ(ThemeMan::FindLandTypeIndex(pszTheme, name.c_str()), static_cast<int32_t>(uType)) << name.c_str();
-        EXPECT_EQ(ThemeMan::FindVariationIndex(pszTheme, name.c_str()), static_cast<int32_t>(uVariation))
-            << name.c_str();
+  // The normal start's theme file and the demo's, which adds England.
+  const struct {
+    const char* pszFile;
+    std::vector<std::string> seedTemplates;
+  } kFiles[] = {{"wsthemes.thm", {"FarmSeed.wld", "BeachSeed.wld", "ChinaSeed.wld"}},
+                {"wsthemesDemo.thm", {"FarmSeed.wld", "BeachSeed.wld", "ChinaSeed.wld", "EnglandSeed.wld"}}};
+  for (const auto& file : kFiles) {
+    SCOPED_TRACE(file.pszFile);
+    themes.Clear();
+    std::ifstream in(strData + "UIData/system/" + file.pszFile, std::ios::binary);
+    const std::string strFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(themes.ReadThemes(strFile.data(), strFile.size(), file.pszFile));
+    ASSERT_EQ(themes.GetThemeCount(), file.seedTemplates.size());
+    for (uint32_t uTheme = 1; uTheme <= themes.GetThemeCount(); ++uTheme) {
+      RLGRules rules;
+      QebAssertCapture asserts;
+      // The theme field (bits 32 to 35) picks the theme.
+      const uint64_t uSeed = (uint64_t{uTheme} << 32) | 777u;
+      ASSERT_TRUE(rules.SetFromUserSeed(XString(std::to_string(uSeed).c_str()))) << uTheme;
+      // Each theme grows from a seed template of its own, which is shipped.
+      const std::string strTemplate = file.seedTemplates[uTheme - 1];
+      EXPECT_EQ(std::string(rules.GetThemeTemplate().c_str()), "RLGTemplates:" + strTemplate) << uTheme;
+      EXPECT_TRUE(std::filesystem::is_regular_file(strData + "UIData/worlds/Seed_Templates/" + strTemplate))
+          << strTemplate;
+      const char* pszTheme = rules.GetThemeName().c_str();
+      ASSERT_GT(ThemeMan::GetLandTypeCount(pszTheme), 0u) << pszTheme;
+      for (uint32_t uType = 0; uType < ThemeMan::GetLandTypeCount(pszTheme); ++uType) {
+        ASSERT_GT(ThemeMan::GetVariationCount(pszTheme, uType), 0u) << pszTheme << " " << uType;
+        for (uint32_t uVariation = 0; uVariation < ThemeMan::GetVariationCount(pszTheme, uType);
+             ++uVariation) {
+          const XString name = ThemeMan::GetSeedTemplateName(pszTheme, uType, uVariation);
+          EXPECT_EQ(ThemeMan::FindLandTypeIndex(pszTheme, name.c_str()), static_cast<int32_t>(uType))
+              << name.c_str();
+          EXPECT_EQ(ThemeMan::FindVariationIndex(pszTheme, name.c_str()), static_cast<int32_t>(uVariation))
+              << name.c_str();
+        }
       }
+      EXPECT_EQ(asserts.Count(), 0u) << uTheme;
     }
-    EXPECT_EQ(asserts.Count(), 0u) << uTheme;
   }
   themes.Clear();
   ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
