@@ -335,7 +335,8 @@ int NDSPRIMER_OfflineThemeList(cNDS_Query* pQuery) {
   for (uint32_t j = 1; j <= n; ++j) {
     const WSRM_Theme* pTheme = pThemes->GetTheme(j);
     if (bDemo) {
-      if (pTheme && SameName(pTheme->GetName(), "england")) pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));
+      if (pTheme && SameName(pTheme->GetName(), RandomLandscapeGenerator::kDemoTheme))
+        pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));
       continue;
     }
     pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));

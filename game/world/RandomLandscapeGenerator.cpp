@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <strings.h>
+
 #include <exception>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldFile.h"
 #include "common/worldsystem/WS_WorldComponents.h"
+#include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/stream/IXStorage.h"
@@ -50,6 +53,19 @@ XString GeneratorThemeName(const XString& ruleTheme) {
   const WSRM_System* pResources = WSRM_System::PeekInstance();
   const WSRM_Theme* pTheme = pResources ? pResources->GetThemeManager().FindThemeByName(ruleTheme.c_str()) : nullptr;
   return pTheme ? XString(pTheme->GetName()) : ruleTheme;
+}
+
+// Under "?DemoMode" a random landscape is the demo's theme's, when the
+// world resources know it (the demo's theme file lists it).
+bool DemoThemeKnown() {
+  bool bDemo = false;
+  GameOptions::GetBool("?DemoMode", bDemo);
+  const WSRM_System* pResources = WSRM_System::PeekInstance();
+  if (!bDemo || !pResources) return false;
+  const WSRM_ThemeManager& themes = pResources->GetThemeManager();
+  for (uint32_t i = 1; i < themes.GetLoopCount(); ++i)
+    if (const char* pszName = themes.GetThemeName(i); pszName && strcasecmp(pszName, RandomLandscapeGenerator::kDemoTheme) == 0) return true;
+  return false;
 }
 }  // namespace RandomLandscapeGeneratorLocal
 
@@ -154,6 +170,8 @@ void RandomLandscapeGenerator::StartRandom() {
   XString userSeed;
   if (RandomLandscapeGeneratorLocal::g_pfnUserSeedSource && RandomLandscapeGeneratorLocal::g_pfnUserSeedSource(userSeed))
     m_Rules.SetFromUserSeed(userSeed);
+  else if (RandomLandscapeGeneratorLocal::DemoThemeKnown())
+    m_Rules.RandomiseForTheme(XString(kDemoTheme));
   else
     m_Rules.Randomise();
   BeginFromRules();

@@ -56,7 +56,11 @@ class RandomLandscapeGenerator : public Service {
   // over this device's "UserSeed" option, which gives way as above.
   void StartFromChosenRules(const RLGRules& rules);
   void StartForTheme(const XString& theme);
+  // The user seed's landscape when the option "UserSeed" is set; else under
+  // "?DemoMode" a random landscape of the demo's theme (kDemoTheme) when the
+  // world resources know it; else a random one of any theme.
   void StartRandom();
+  static constexpr const char* kDemoTheme = "england";
   void Cancel();
   void SetPaused(bool bPaused) { m_bPaused = bPaused; }
   uint32_t GetTicksSinceGenerate() const { return m_uTicksSinceGenerate; }

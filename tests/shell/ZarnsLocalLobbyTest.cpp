@@ -50,13 +50,14 @@ constexpr const char* kKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
                               "4800 203 down\n4803 203 up\n"
                               "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
 
-// The lobby road with "UserSeed" set and a fixed placement seed, the tick
-// sums written to a file; the run ends once the match is entered.
+// The lobby road with "UserSeed" set (unless no seed is given) and a fixed
+// placement seed, the tick sums written to a file; the run ends once the
+// match is entered.
 RunResult RunTheLobbyRoad(ScratchData& data, const char* pszSeed, std::vector<std::string>* pTickSums = nullptr,
                           const std::string& strOptions = std::string()) {
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, kKeys);
-  shelltest::SetUserSeed(data, pszSeed);
+  if (pszSeed) shelltest::SetUserSeed(data, pszSeed);
   const fs::path sums = data.Root() / "ticksums.txt";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY" + strOptions + " /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" +
                                 sums.string() +
@@ -127,25 +128,29 @@ TEST(ZarnsLocalLobbyTest, EveryShippedThemesSeedGrowsALandscapeWithLandAndStarts
 // landscape theme (the fourth), and England's resources: the lobby's match
 // on the seed of theme field 4 grows from England's seed template, its
 // random groups placing England's land pieces, bakes land and plays its
-// round. The normal start's theme file knows three themes and no England:
-// the same seed's theme field wraps round to the beach.
+// round; without a seed the demo's lobby rolls England all the same. The
+// normal start's theme file knows three themes and no England: the same
+// seed's theme field wraps round to the beach.
 TEST(ZarnsLocalLobbyTest, TheDemosLobbyGrowsItsMatchOnAnEnglandLandscapeOfItsOwnPieces) {
   constexpr const char* kThemeFieldFour = "17179870025";  // world seed 777, theme field 4
   const struct {
     const char* pszOptions;
+    const char* pszSeed;
     const char* pszThemeFile;
     const char* pszGenerated;
     const char* pszBaking;
-  } kRuns[] = {{" /UI_MODE:DEMO", "4 themes read from wsthemesDemo.thm",
+  } kRuns[] = {{" /UI_MODE:DEMO", kThemeFieldFour, "4 themes read from wsthemesDemo.thm",
                 "(theme england, world seed 841, size 0, buildings off): 4 pieces placed [EnglandFields/Tor, "
                 "EnglandDowns/Downs, EnglandHedges/Walls, EnglandMarks/Walls]",
                 "Theme=england[4] ThemeTemplate=RLGTemplates:EnglandSeed.wld"},
-               {"", "3 themes read from wsthemes.thm", "(theme beach, world seed 841,",
+               {" /UI_MODE:DEMO", nullptr, "4 themes read from wsthemesDemo.thm", "(theme england,",
+                "Theme=england[4] ThemeTemplate=RLGTemplates:EnglandSeed.wld"},
+               {"", kThemeFieldFour, "3 themes read from wsthemes.thm", "(theme beach, world seed 841,",
                 "Theme=beach[2] ThemeTemplate=RLGTemplates:BeachSeed.wld"}};
   for (const auto& r : kRuns) {
-    SCOPED_TRACE(r.pszThemeFile);
+    SCOPED_TRACE(std::string(r.pszThemeFile) + (r.pszSeed ? ", seed " : ", no seed"));
     ScratchData data("local_lobby_demo");
-    const RunResult run = RunTheLobbyRoad(data, kThemeFieldFour, nullptr, r.pszOptions);
+    const RunResult run = RunTheLobbyRoad(data, r.pszSeed, nullptr, r.pszOptions);
     ASSERT_FALSE(run.bHung) << run.HowFar();
     shelltest::ExpectInOrder(
         run.strOutput,

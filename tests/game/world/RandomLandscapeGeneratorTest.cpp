@@ -15,6 +15,7 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldComponents.h"
+#include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "tests/support/ThemeGroups.h"
 #include "qeb/stream/IXStorage.h"
@@ -189,6 +190,43 @@ TEST_F(RandomLandscapeGeneratorTest, TheUserSeedOptionWinsOverEveryStart) {
   m_pService->StartRandom();
   EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 12345u);
   EXPECT_EQ(RLGRules::GetInstance()->GetWorldSeed(), 12345u);
+}
+
+// Under "?DemoMode" a random start grows the demo's theme, England, when the
+// world resources know it; without it (the normal theme file) or outside the
+// demo the draw ranges over every theme. A user seed still wins.
+TEST_F(RandomLandscapeGeneratorTest, TheDemosRandomStartsGrowEnglandWhenTheThemesKnowIt) {
+  m_Themes.Add("england", {{"RLGTemplates:england_a.json"}});
+  const struct {
+    bool bDemo;
+    bool bEnglandListed;
+    bool bAlwaysEngland;
+  } kCases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "demo " << c.bDemo << ", England listed " << c.bEnglandListed);
+    GameOptions::SetBool("?DemoMode", c.bDemo);
+    WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+    themes.Clear();
+    for (const char* pszTheme : {"Jungle", "Beach", "England"})
+      if (c.bEnglandListed || std::string(pszTheme) != "England") themes.AddTheme(pszTheme);
+    uint32_t uEngland = 0;
+    for (int i = 0; i < 24; ++i) {
+      m_pService->StartRandom();
+      uEngland += m_pService->GetRules().GetThemeName() == XString("england") ? 1u : 0u;
+    }
+    if (c.bAlwaysEngland)
+      EXPECT_EQ(uEngland, 24u);
+    else
+      EXPECT_LT(uEngland, 24u);
+  }
+  GameOptions::SetBool("?DemoMode", true);
+  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) {
+    out = XString("4294967297");  // theme field 1, world seed 1
+    return true;
+  });
+  m_pService->StartRandom();
+  EXPECT_EQ(m_pService->GetRules().GetThemeName(), XString("jungle"));
+  GameOptions::SetBool("?DemoMode", false);
 }
 
 // Rules the match's devices share are grown as they are: a device whose
