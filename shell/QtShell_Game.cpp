@@ -944,41 +944,65 @@ void QtShell_Game::ChooseFrameDrawing() {
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", kTold[iTell]);
 }
 
+namespace {
+
+// Waits until bDone says the work has ended, for at most uWaitMs; false
+// when it gave up.
+template <typename Done>
+bool AwaitWork(const Done& bDone, uint64_t uWaitMs) {
+  const uint64_t uGiveUpMs = QebGetTimeMs() + uWaitMs;
+  while (!bDone()) {
+    if (QebGetTimeMs() >= uGiveUpMs) return false;
+    XTThread::Sleep(1);
+  }
+  return true;
+}
+
+// The longest wait for one job of the random landscape's worker.
+constexpr uint64_t kGeneratorWaitMs = 120000;
+
+}  // namespace
+
 void QtShell_Game::AwaitBackgroundWorkOnRepeatableFrames() {
   if (!m_bRepeatableFrames) return;
   // What the game waits for on threads of its own (the front end's scene
-  // documents read at the start's warning screen, a save written or a
-  // profile read by the platform's pump) ends after as many frames as the
-  // thread's wall-clock time covers: on repeatable frames the next frame
-  // waits for it, so that it ends at the same frame however fast the
-  // frames go. A pump that does not answer within its own stop limit is
-  // not waited for again.
+  // documents read at the start's warning screen, the random landscape's
+  // preload of its themes' groups, which the warning screen waits for
+  // before it fades out, and its generations; a save written or a profile
+  // read by the platform's pump) ends after as many frames as the thread's
+  // wall-clock time covers: on repeatable frames the next frame waits for
+  // it, so that it ends at the same frame however fast the frames go and
+  // however busy the machine is. Work that does not end within the pump's
+  // own stop limit is not waited for again.
   const uint64_t uWaitMs = static_cast<uint64_t>(QebPlatform::SwitchMsWin::kStopSeconds * 1000.0f);
-  if (gRFlowSystem.IsPreloadStarted() && !m_bPreloadNotWaitedFor) {
-    const uint64_t uGiveUpMs = QebGetTimeMs() + uWaitMs;
-    while (!gRFlowSystem.IsPreloadComplete()) {
-      if (QebGetTimeMs() >= uGiveUpMs) {
-        m_bPreloadNotWaitedFor = true;
-        QtShell_Logging::GetInstance()->Log30(
-            "QtShell_Game", "The scene preload has not ended in %.0f s: it is no longer waited for",
-            static_cast<double>(QebPlatform::SwitchMsWin::kStopSeconds));
-        break;
-      }
-      XTThread::Sleep(1);
+  const double dStopSeconds = static_cast<double>(QebPlatform::SwitchMsWin::kStopSeconds);
+  if (gRFlowSystem.IsPreloadStarted() && !m_bPreloadNotWaitedFor &&
+      !AwaitWork([] { return gRFlowSystem.IsPreloadComplete(); }, uWaitMs)) {
+    m_bPreloadNotWaitedFor = true;
+    QtShell_Logging::GetInstance()->Log30(
+        "QtShell_Game", "The scene preload has not ended in %.0f s: it is no longer waited for",
+        dStopSeconds);
+  }
+  // A generation is a few seconds of one thread's work, more in a
+  // sanitized build on a busy machine: it has a longer limit of its own.
+  if (WS_System* pWorld = WS_System::PeekInstance(); pWorld && !m_bGeneratorNotWaitedFor) {
+    const WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
+    if (!AwaitWork([&generator] { return !generator.IsWorkerRunning(); }, kGeneratorWaitMs)) {
+      m_bGeneratorNotWaitedFor = true;
+      QtShell_Logging::GetInstance()->Log30(
+          "QtShell_Game",
+          "The random landscape's worker has not ended its job in %.0f s: it is no longer waited for",
+          static_cast<double>(kGeneratorWaitMs) / 1000.0);
     }
   }
   if (m_bPumpNotWaitedFor) return;
   const QebPlatform::Matron matron = Platform::GetMatron();
-  const uint64_t uGiveUpMs = QebGetTimeMs() + uWaitMs;
-  while (!matron.IsWorkDone()) {
-    if (QebGetTimeMs() >= uGiveUpMs) {
-      m_bPumpNotWaitedFor = true;
-      QtShell_Logging::GetInstance()->Log30(
-          "QtShell_Game", "The platform's pump has not answered for %.0f s: its answers are no longer waited for",
-          static_cast<double>(QebPlatform::SwitchMsWin::kStopSeconds));
-      return;
-    }
-    XTThread::Sleep(1);
+  if (!AwaitWork([&matron] { return matron.IsWorkDone(); }, uWaitMs)) {
+    m_bPumpNotWaitedFor = true;
+    QtShell_Logging::GetInstance()->Log30(
+        "QtShell_Game",
+        "The platform's pump has not answered for %.0f s: its answers are no longer waited for",
+        dStopSeconds);
   }
 }
 

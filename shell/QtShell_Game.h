@@ -186,6 +186,7 @@ class QtShell_Game {
   bool m_bRepeatableFrames = false;
   bool m_bPumpNotWaitedFor = false;  // the platform's pump once failed to answer in time
   bool m_bPreloadNotWaitedFor = false;  // the scene preload once failed to end in time
+  bool m_bGeneratorNotWaitedFor = false;  // the random landscape's worker once failed to end in time
   int32_t m_iFramesDrawnTold = -1;   // what the log last said: 2 every frame, 1 for a shot, 0 none,
                                      // 3 only before the tick shots, 4 none after the last shot
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame

@@ -108,6 +108,8 @@ class WS_RandomGenerator : public XTThread {
   void OnExit() override;
   // Waits until a started run of the worker has ended.
   void WaitForRun();
+  // Whether a job (the preload, a generation) runs on the worker now.
+  bool IsWorkerRunning() const { return m_bRunning.load(std::memory_order_acquire); }
 
   uint8_t GetState() const { return m_eState.load(std::memory_order_acquire); }
   bool IsIdle() const {

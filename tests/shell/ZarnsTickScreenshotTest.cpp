@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -43,6 +44,7 @@
 #include <vector>
 
 #include "tests/shell/AntiAliasedFrame.h"
+#include "tests/shell/CpuHogs.h"
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/ShellLoadFactor.h"
@@ -310,26 +312,52 @@ std::vector<uint32_t> TicksOfTheSums(const fs::path& path) {
   return ticks;
 }
 
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 // "/QUITAFTERSHOTS": the run ends by itself, cleanly, in the frame that
-// writes its last listed picture, with nobody to stop it; two runs end at
-// the same tick, whatever the machine's load (their logs and tick sums end
-// at the same place). Without a listed picture the option says it is
-// ignored, and the run goes on to its time limit.
+// writes its last listed picture, with nobody to stop it. Two runs started
+// side by side, one of them on two cores that spinning processes keep busy
+// (where the boot's threads, the random landscape's preload among them,
+// take many frames' time), end at the same tick and in the same frame, with
+// the same pictures byte for byte: their logs and tick sums end at the same
+// place.
+// Without a listed picture the option says it is ignored, and the run goes
+// on to its time limit.
 TEST(ZarnsTickScreenshotTest, QuitAfterShotsEndsTheRunInTheFrameOfItsLastPictureAtTheSameTickEachTime) {
   constexpr uint32_t kFirst = 60, kLast = 150;
   std::vector<uint32_t> lastTicks;
   std::vector<std::string> tails;
-  for (const char* pszName : {"quit_after_shots_a", "quit_after_shots_b"}) {
-    ScratchData data(pszName);
+  std::vector<std::string> firstPictures, lastPictures;
+  std::vector<std::unique_ptr<ScratchData>> runsData;
+  std::vector<ScratchData::Started> started;
+  const auto start = [&](const char* pszName) {
+    runsData.push_back(std::make_unique<ScratchData>(pszName));
+    ScratchData& data = *runsData.back();
     data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-    const fs::path user = data.Root() / "user";
-    const fs::path sums = data.Root() / "ticksums.txt";
-    const RunResult run = data.Run({"/SCREENSHOTTICKS:" + std::to_string(kFirst) + "," + std::to_string(kLast),
-                                    "/DRAWNBEFORESHOTS:2", "/QUITAFTERSHOTS", "/TICKSUMS:" + sums.string()},
-                                   {"XDG_DATA_HOME=" + user.string(), "LP_NUM_THREADS=2"}, 900.0);
-    SCOPED_TRACE(pszName);
+    started.push_back(data.Start(
+        {"/SCREENSHOTTICKS:" + std::to_string(kFirst) + "," + std::to_string(kLast), "/DRAWNBEFORESHOTS:2",
+         "/QUITAFTERSHOTS", "/TICKSUMS:" + (data.Root() / "ticksums.txt").string()},
+        {"LP_NUM_THREADS=2"}));
+  };
+  std::vector<RunResult> runs;
+  // One run on the cores this process has; beside it, the other on two
+  // cores that spinning processes keep busy.
+  start("quit_after_shots_a");
+  {
+    const shelltest::CpuHogs hogs(4);
+    ASSERT_EQ(hogs.Count(), 4u);
+    start("quit_after_shots_b");
+    for (size_t i = 0; i < started.size(); ++i) runs.push_back(runsData[i]->Wait(started[i], 900.0));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const ScratchData& data = *runsData[i];
+    const RunResult& run = runs[i];
+    SCOPED_TRACE(data.Root().filename().string());
     ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
     EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
     const std::string& strLog = run.strOutput;
@@ -342,12 +370,16 @@ TEST(ZarnsTickScreenshotTest, QuitAfterShotsEndsTheRunInTheFrameOfItsLastPicture
     // It was not stopped from outside, and no time limit ended it.
     EXPECT_EQ(strLog.find("received: asking the game to exit"), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find("The run's time limit is up"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("no longer waited for"), std::string::npos) << strLog;
     EXPECT_NE(strLog.find("Clean shutdown", uQuit), std::string::npos) << strLog;
-    EXPECT_TRUE(fs::is_regular_file(user / "zarns" / "Screenshots" / TickPictureName(kFirst)));
-    EXPECT_TRUE(fs::is_regular_file(user / "zarns" / "Screenshots" / TickPictureName(kLast)));
+    const fs::path shots = data.User() / "zarns" / "Screenshots";
+    ASSERT_TRUE(fs::is_regular_file(shots / TickPictureName(kFirst)));
+    ASSERT_TRUE(fs::is_regular_file(shots / TickPictureName(kLast)));
+    firstPictures.push_back(FileBytes(shots / TickPictureName(kFirst)));
+    lastPictures.push_back(FileBytes(shots / TickPictureName(kLast)));
     // The sums (of the round's ticks, which start a few ticks into the
     // match) end near the last picture's tick, not past it.
-    const std::vector<uint32_t> ticks = TicksOfTheSums(sums);
+    const std::vector<uint32_t> ticks = TicksOfTheSums(data.Root() / "ticksums.txt");
     ASSERT_FALSE(ticks.empty()) << strLog;
     EXPECT_GE(ticks.back() + 30, kLast);
     EXPECT_LE(ticks.back(), kLast) << "the run went on past the frame of its last picture";
@@ -356,6 +388,8 @@ TEST(ZarnsTickScreenshotTest, QuitAfterShotsEndsTheRunInTheFrameOfItsLastPicture
   }
   EXPECT_EQ(lastTicks[0], lastTicks[1]);
   EXPECT_EQ(tails[0], tails[1]);
+  EXPECT_TRUE(firstPictures[0] == firstPictures[1]) << "the pictures of tick " << kFirst << " differ";
+  EXPECT_TRUE(lastPictures[0] == lastPictures[1]) << "the pictures of tick " << kLast << " differ";
 
   // Nothing listed: said, and the run is not cut short.
   ScratchData data("quit_after_shots_none");
