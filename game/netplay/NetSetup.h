@@ -1099,6 +1099,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   bool m_bAdvertising = false;
   // This device hosted the lobby it is in (its finder announced it).
   bool m_bHostsLobby = false;
+  // This device joined a found or invited lobby (another device announced
+  // it), so its advert is not this device's to refresh.
+  bool m_bJoinedLobby = false;
   bool m_bInMatch = false;
   bool m_bConfabLocked = false;
   // The guests that play other devices' teams in the match entered.

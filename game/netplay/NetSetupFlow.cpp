@@ -301,7 +301,10 @@ void NetSetup::RunStateMachine(float fNow) {
   switch (m_State) {
     case kState_Idle:
       if (m_bAdvertDirty) {
-        if (FlowConfabRunning()) RequestState30();
+        // A member left master of a lobby it joined has no finder that
+        // announced the lobby: its update could only fail (-2) while the
+        // lobby goes on.
+        if (FlowConfabRunning() && !m_bJoinedLobby) RequestState30();
         m_bAdvertDirty = false;
       }
       return;
@@ -425,6 +428,7 @@ void NetSetup::RunStateMachine(float fNow) {
         OnConfabStarted();
         SetAdvertisingOn(true);
         m_bHostsLobby = true;
+        m_bJoinedLobby = false;
         GameApp::Log(20, kFlowLog, "hosting the public lobby");
         m_State = kState_Idle;
       } else {
@@ -449,6 +453,7 @@ void NetSetup::RunStateMachine(float fNow) {
         return;
       }
       JoinMatch(match);
+      m_bJoinedLobby = true;
       m_JoinDeadline = fNow + kJoinSeconds;
       VoiceChatState::Reset();
       m_JoinSettleTime = fNow + kJoinSettleSeconds;
@@ -474,7 +479,7 @@ void NetSetup::RunStateMachine(float fNow) {
       return;
     case kState_LeaveClose:
       m_PendingPlayerOptions.clear();
-      m_bHostsLobby = false;
+      m_bHostsLobby = m_bJoinedLobby = false;
       Platform::CloseConfab();
       m_State = kState_LeaveWaitConfab;
       return;

@@ -3,6 +3,7 @@
 // access checks. The flow's clock is the time each test passes to Update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -11,22 +12,22 @@
 #include <vector>
 
 #include "game/app/GameState.h"
+#include "game/app/GuiTextLib.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/SchemeMan.h"
-#include "qeb/qebscript/DatumAccess.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
-#include "game/saves/ResourceGroupMan.h"
-#include "game/app/GuiTextLib.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
@@ -383,6 +384,52 @@ TEST_F(NetSetupFlowTest, AHostsStoreAdvertFollowsItsRosterAsASeatFillsAndEmpties
   EXPECT_TRUE(Contains(states, {NetSetup::kState_AdvertUpdate, NetSetup::kState_AdvertUpdateWait, 0}));
   EXPECT_EQ(m_pNet->GetPubSlots(), 2);
   EXPECT_TRUE(SearchShows("2")) << other.GetLobbyData(uLobby, "_PubSlots");
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+}
+
+// A member left master of a lobby it joined has no finder announcing it:
+// a changed advert is dropped there, not sent to fail with -2 while the
+// lobby goes on.
+TEST_F(NetSetupFlowTest, AMemberMadeMasterWhenItsHostLeftDropsAChangedAdvertWithoutAnError) {
+  test_support::RegisterCipherClasses();
+  test_support::StoreServiceProcess service;
+  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
+  std::vector<int32_t> states;
+  const auto Watch = [this, &states] {
+    if (states.empty() || states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
+  };
+  {
+    test_support::StoreFriendProcess pal(service, Me());
+    const uint64_t uLobby = pal.WaitForInvitation(60000);
+    ASSERT_NE(uLobby, 0u) << pal.GetLog();
+    m_pNet->SetFoundMatches({test_support::LobbyMatch(uLobby, Me())});
+    ASSERT_TRUE(m_pNet->JoinFoundMatch(0));
+    ASSERT_TRUE(store_lobby::TickFor(
+        [&] { return !m_pNet->IsBusy() && store_lobby::FriendOf(Platform::GetConfab()) != 0; }, 60.0))
+        << pal.GetLog();
+    ASSERT_EQ(m_pNet->GetErrorCode(), 0);
+    EXPECT_FALSE(m_pNet->IsHostingLobby());
+    EXPECT_FALSE(Platform::GetConfab().IsMaster());
+  }
+  ASSERT_TRUE(store_lobby::TickFor(
+      [&] {
+        Watch();
+        const QebPlatform::Confab confab = Platform::GetConfab();
+        return confab.IsActive() && confab.IsMaster() && store_lobby::FriendOf(confab) == 0;
+      },
+      60.0));
+  // The new master's own change of the lobby (its scheme, say).
+  m_pNet->MarkAdvertDirty();
+  store_lobby::TickFor(
+      [&] {
+        Watch();
+        return false;
+      },
+      2.0);
+  EXPECT_TRUE(Platform::GetConfab().IsActive());
+  EXPECT_FALSE(m_pNet->IsAdvertDirty());
+  EXPECT_EQ(std::count(states.begin(), states.end(), NetSetup::kState_AdvertUpdate), 0);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_Idle);
   EXPECT_EQ(m_pNet->GetErrorCode(), 0);
 }
 
