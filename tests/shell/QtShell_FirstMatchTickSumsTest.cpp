@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/shell/FirstMatchRun.h"
+#include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/TickSumLines.h"
 #include "tests/support/SourceData.h"
 
@@ -51,6 +52,10 @@ TEST(QtShellFirstMatchTickSumsTest, EveryTickOfTheFirstMatchIsTheSameOnOneOrMany
   EXPECT_NE(strOneLog.find("The game job pool runs 1 thread(s)"), std::string::npos);
   EXPECT_NE(strManyLog.find("BaseRoundLogic: round over"), std::string::npos);
   EXPECT_EQ(strManyLog.find("winning alliance -1"), std::string::npos) << "the match ended without a winner";
+  // The lobby service built its three option tables at boot and said their
+  // sizes once, though the match reads its options from them again.
+  EXPECT_EQ(shelltest::CountIn(strManyLog, "NetSetup: option table 0 holds 49 options\n"), 1u) << strManyLog;
+  EXPECT_EQ(shelltest::CountIn(strManyLog, "NetSetup: option table "), 3u) << strManyLog;
   // No job's logic drew from the match's random stream (jobs on several
   // threads would race on it).
   for (const std::string* pLog : {&strManyLog, &strOneLog})

@@ -267,10 +267,17 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
       << OnlineLines(hoster.strOutput);
   const size_t uHostOne = hoster.strOutput.find("OnlineDevRun: lobby slots: " + strHostUser + "\n", uHostTwo);
   EXPECT_NE(uHostOne, std::string::npos) << OnlineLines(hoster.strOutput);
-  // The finder's going raised both of the lobby's change signals.
-  EXPECT_EQ(LineAfter(hoster.strOutput.substr(std::min(uHostOne, hoster.strOutput.size())),
-                      "OnlineDevRun: the lobby's change signals: "),
+  // The finder's going raised both of the lobby's change signals, once:
+  // read and cleared, they do not rise again while the host's confab runs
+  // (its end at the host's exit empties the lobby, a change of its own).
+  const size_t uLeft = std::min(uHostOne, hoster.strOutput.size());
+  const size_t uHostEnd = hoster.strOutput.find("OnlineDevRun: confab kResult_Success", uLeft);
+  const std::string strAfterLeave =
+      hoster.strOutput.substr(uLeft, uHostEnd == std::string::npos ? std::string::npos : uHostEnd - uLeft);
+  EXPECT_EQ(LineAfter(strAfterLeave, "OnlineDevRun: the lobby's change signals: "),
             "lobby raised, match data raised")
+      << OnlineLines(hoster.strOutput);
+  EXPECT_EQ(shelltest::CountIn(strAfterLeave, "OnlineDevRun: the lobby's change signals: "), 1u)
       << OnlineLines(hoster.strOutput);
   // The host told the lobby the finder's alliance once, and its own never.
   const std::string strSync = "NetSetup: \"AllianceSyncMessage\" sent for player ";
