@@ -225,6 +225,18 @@ float RawInputTranslator::LogicalUpdate(float) {
   if (m_pMouse && m_aiMouseActions[3] >= 0)
     m_pMouse->SetActionValue(static_cast<uint32_t>(m_aiMouseActions[3]), m_fWheel);
   m_fWheel = 0.0f;
+  // The frame's movement is the first tick's to read: a frame of several
+  // ticks must not move the target or the camera once per tick.
+  if (m_bMovementFresh) {
+    m_bMovementFresh = false;
+    m_bMovementHeld = true;
+  } else if (m_bMovementHeld) {
+    m_bMovementHeld = false;
+    for (uint32_t p = 0; p < kMaxPointers; ++p)
+      for (uint32_t uAction : {kPointer_DeltaX, kPointer_DeltaY, kPointer_MouseMoved, kPointer_TargetWorldX,
+                               kPointer_TargetWorldY})
+        SetPointerAction(p, uAction, 0.0f);
+  }
   return kLogicUpdateDelay;
 }
 
@@ -446,6 +458,8 @@ void RawInputTranslator::UpdatePointer() {
     SetPointerAction(p, kPointer_TargetWorldY, m_fAccumulatedY);
   }
   m_fAccumulatedX = m_fAccumulatedY = 0.0f;
+  m_bMovementFresh = true;
+  m_bMovementHeld = false;
   // A listener may remove itself: walk a copy.
   const std::vector<Listener> listeners = m_Listeners;
   for (const Listener& l : listeners)

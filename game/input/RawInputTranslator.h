@@ -7,7 +7,8 @@
 //
 // Keys, buttons and axes change their source at once, as the message comes.
 // Pointer movement accumulates and lands once per frame (UpdatePointer, the
-// input service's frame callback, after the device poll); the wheel
+// input service's frame callback, after the device poll) and holds for the
+// first logic tick after it only, however many ticks the frame runs; the wheel
 // accumulates and lands in "MouseWheel" at the next logic tick, so the wheel
 // value holds one tick's movement. It also keeps which kind of device the
 // player used last (1 mouse, 2 keyboard, 3 pad; 0 before any).
@@ -160,4 +161,8 @@ class RawInputTranslator : public Service {
   float m_fWheel = 0.0f;
   std::unique_ptr<TaskListener> m_pInputListener;
   bool m_bFrameCallback = false;
+  // The last pointer update's movement: not yet seen by a tick (fresh), or
+  // seen by one and cleared at the next (held).
+  bool m_bMovementFresh = false;
+  bool m_bMovementHeld = false;
 };

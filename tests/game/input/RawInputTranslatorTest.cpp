@@ -120,6 +120,39 @@ TEST_F(RawInputTranslatorTest, AMouseMoveLandsOnceAtThePointerUpdate) {
   EXPECT_FLOAT_EQ(Value("Pointer0", "GuiPosX"), 0.0f);
 }
 
+// However many logic ticks a frame runs, its movement reaches the logic
+// once: the sum over the frame's ticks is the frame's movement, and the
+// ticks after the first read none.
+TEST_F(RawInputTranslatorTest, AFramesMovementReachesTheLogicOnceWhateverItsTicks) {
+  for (const int iTicks : {1, 2, 8}) {
+    float fDeltaX = 0.0f, fDeltaY = 0.0f, fTargetX = 0.0f, fTargetY = 0.0f, fMoved = 0.0f;
+    const auto Frame = [&](int16_t iDx, int16_t iDy) {
+      Mouse(MouseEventMessage::kMove, MouseEventMessage::kNoButton, iDx, iDy);
+      pTranslator->UpdatePointer();
+      for (int t = 0; t < iTicks; ++t) {
+        pTranslator->LogicalUpdate(0.0f);
+        fDeltaX += Value("Pointer0", "DeltaX");
+        fDeltaY += Value("Pointer0", "DeltaY");
+        fTargetX += Value("Pointer3", "TargetWorldX");
+        fTargetY += Value("Pointer3", "TargetWorldY");
+        fMoved += Value("Pointer0", "MouseMoved");
+      }
+    };
+    const float fStartX = pTranslator->GetPointerX(0);
+    Frame(10, 5);
+    Frame(-3, 0);
+    Frame(0, 0);  // a still frame adds nothing
+    EXPECT_FLOAT_EQ(fDeltaX, 7.0f) << iTicks << " ticks a frame";
+    EXPECT_FLOAT_EQ(fDeltaY, -5.0f) << iTicks;
+    EXPECT_FLOAT_EQ(fTargetX, 7.0f) << iTicks;
+    EXPECT_FLOAT_EQ(fTargetY, -5.0f) << iTicks;
+    EXPECT_FLOAT_EQ(fMoved, 2.0f) << iTicks;
+    // The position is in GUI units (two a pixel here) and moves once a frame.
+    EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0) - fStartX, 14.0f) << iTicks;
+    EXPECT_FLOAT_EQ(Value("Pointer0", "GuiPosX"), pTranslator->GetPointerX(0)) << iTicks;
+  }
+}
+
 TEST_F(RawInputTranslatorTest, AnAbsolutePositionMovesPointerZeroExactlyAndOthersAtOnce) {
   Mouse(MouseEventMessage::kAbsolutePosition, MouseEventMessage::kNoButton, 0, 0, 100.0f, 50.0f);
   pTranslator->UpdatePointer();
