@@ -133,6 +133,27 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     ImplPtr<DataPageImpl> own = WaitForPage("FinderInsertMatch");
     return own ? CodeOf(own) : 0;
   }
+  // This device hosts a public lobby of two that lists its own gamer, and
+  // waits for it: the lobby's code (0 when it did not come).
+  uint64_t HostPublicLobbyOfTwo() {
+    ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
+    host->Set("PubSlots", int32_t(2));
+    host->Set("PriSlots", int32_t(0));
+    host->Set("Mode", XtsString("Public"));
+    host->Set("NumPlayers", int32_t(2));
+    ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("FinderGamerElem");
+    gamer->MustSetUint64("GamerCode", m_Online->GetRivalId());
+    gamer->Set("GamerName", XtsString("Host"));
+    DataVector gamers;
+    gamers.SetCount(1);
+    gamers.GetMutable(0) = Object(gamer.Get());
+    host->Set("GamerList", gamers);
+    if (!m_Online->HandlePage(host.Get())) {
+      ADD_FAILURE() << "the online part does not take the host's announcement";
+      return 0;
+    }
+    return WaitForOwnLobby();
+  }
   void Pass() {
     m_Online->Update();
     m_Other.Poll(m_OtherEvents);
@@ -630,20 +651,7 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, TheHostsConfabOpensAsMasterWithItsRivalA
   ImplPtr<TargetImpl> target = new TargetImpl;
   target->Initialise(m_Config.Get(), m_Dict.Get(), m_Online.Get(), nullptr, nullptr, m_Settings.Get(), nullptr);
   m_Switch->SetTarget(target.Get());
-  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
-  host->Set("PubSlots", int32_t(2));
-  host->Set("PriSlots", int32_t(0));
-  host->Set("Mode", XtsString("Public"));
-  host->Set("NumPlayers", int32_t(2));
-  ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("FinderGamerElem");
-  gamer->MustSetUint64("GamerCode", m_Online->GetRivalId());
-  gamer->Set("GamerName", XtsString("Host"));
-  DataVector gamers;
-  gamers.SetCount(1);
-  gamers.GetMutable(0) = Object(gamer.Get());
-  host->Set("GamerList", gamers);
-  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
-  const uint64_t uLobby = WaitForOwnLobby();
+  const uint64_t uLobby = HostPublicLobbyOfTwo();
   ASSERT_NE(uLobby, 0u);
   // Every field of the rival pages is read where the confab takes them
   // (this fixture's settings have no socket sizes, which its looper's
@@ -830,20 +838,7 @@ TEST_F(QebPlatformOnlineSteamSocketsTest, AFailedPeerSessionEndsOnlyThatUsersSoc
 // kResult_SocketShutdown, not at its time-out (the lobby's change says so;
 // were it missed, the link the socket asks again is refused, 1203).
 TEST_F(QebPlatformOnlineSteamSocketsTest, TheSocketToAKickedMemberEnds) {
-  ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
-  host->Set("PubSlots", int32_t(2));
-  host->Set("PriSlots", int32_t(0));
-  host->Set("Mode", XtsString("Public"));
-  host->Set("NumPlayers", int32_t(2));
-  ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("FinderGamerElem");
-  gamer->MustSetUint64("GamerCode", m_Online->GetRivalId());
-  gamer->Set("GamerName", XtsString("Host"));
-  DataVector gamers;
-  gamers.SetCount(1);
-  gamers.GetMutable(0) = Object(gamer.Get());
-  host->Set("GamerList", gamers);
-  ASSERT_TRUE(m_Online->HandlePage(host.Get()));
-  const uint64_t uLobby = WaitForOwnLobby();
+  const uint64_t uLobby = HostPublicLobbyOfTwo();
   ASSERT_NE(uLobby, 0u);
   ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
   open->Set("ConfabCode", uLobby);
