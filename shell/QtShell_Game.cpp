@@ -44,6 +44,7 @@
 #include "qeb/qebplatform/QebPlatformSwitchMsWin.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xapp/IXApplication.h"
+#include "qeb/xapp/InputService.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
@@ -555,28 +556,37 @@ void QtShell_Game::StopDeliveringBetweenTicks() {
 
 void QtShell_Game::AfterLogicTick(void* pContext, float fLogicClock) {
   if (g_pfnTickStepBefore) g_pfnTickStepBefore(pContext, fLogicClock);
-  if (g_pBetweenTicksGame) g_pBetweenTicksGame->FeedScriptedMatchKeys();
+  // A frame of one tick polls the input between the lines and the tick they
+  // name, and its pointer update hands the mouse's motion to the tick; a
+  // tick inside a frame gets the same poll, or a move would wait for the
+  // next frame's (the poll after a frame's last tick, and the frame's own
+  // after it, give the motion to the next tick once).
+  if (g_pBetweenTicksGame && g_pBetweenTicksGame->FeedScriptedMatchKeys())
+    if (InputService* pInput = InputService::GetInstance()) pInput->Poll(fLogicClock);
 }
 
-void QtShell_Game::FeedScriptedMatchKeys() {
-  if (!m_pKeyScript || m_pKeyScript->IsMatchDone()) return;
+bool QtShell_Game::FeedScriptedMatchKeys() {
+  if (!m_pKeyScript || m_pKeyScript->IsMatchDone()) return false;
   const GameState* pState = GameState::GetInstance();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
-  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return;
+  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
   // A paused match keeps its script going: its ticks count the paused steps.
   const uint32_t uTick = pTaskMan->GetStepsWithPauses();
   std::vector<sys::ScriptedKey> due;
   m_pKeyScript->TakeDue(uTick, due);
+  bool bMoved = false;
   for (const sys::ScriptedKey& change : due) {
     if (change.eKind == sys::ScriptedKey::kShot) {
       AskScriptedShot(m_pKeyScript->GetShotFileName(change), "match", uTick);
       continue;
     }
     Deliver(change, "match", uTick);
+    bMoved = bMoved || change.eKind == sys::ScriptedKey::kMouseMove;
     if (change.eKind == sys::ScriptedKey::kKey && change.uKey == sys::key::kPrintScreen && change.bPressed &&
         m_uScriptedShotsLeft > 0)
       --m_uScriptedShotsLeft;
   }
+  return bMoved;
 }
 
 namespace {

@@ -126,8 +126,9 @@ class QtShell_Game {
 
  private:
   void FeedScriptedKeys();
-  // The key script's match lines due at the tick to come.
-  void FeedScriptedMatchKeys();
+  // The key script's match lines due at the tick to come; true when a mouse
+  // move went out with them.
+  bool FeedScriptedMatchKeys();
   // After each logic tick (chained onto the task manager's own step there).
   static void AfterLogicTick(void* pContext, float fLogicClock);
   void StopDeliveringBetweenTicks();

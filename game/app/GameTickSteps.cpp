@@ -22,6 +22,7 @@
 #include "game/gui/GuiCore.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
@@ -70,6 +71,8 @@ bool KeyboardLightingUpdateStep(float, float fDelta) {
 
 bool UserManagerStep(float, float fDelta) {
   UserMan::Update(fDelta);
+  // Every peep has read this tick's pointer movement.
+  if (RawInputTranslator* pTranslator = RawInputTranslator::GetInstance()) pTranslator->OnMovementRead();
   return false;
 }
 

@@ -231,13 +231,22 @@ float RawInputTranslator::LogicalUpdate(float) {
     m_bMovementFresh = false;
     m_bMovementHeld = true;
   } else if (m_bMovementHeld) {
-    m_bMovementHeld = false;
-    for (uint32_t p = 0; p < kMaxPointers; ++p)
-      for (uint32_t uAction : {kPointer_DeltaX, kPointer_DeltaY, kPointer_MouseMoved, kPointer_TargetWorldX,
-                               kPointer_TargetWorldY})
-        SetPointerAction(p, uAction, 0.0f);
+    ClearMovement();
   }
   return kLogicUpdateDelay;
+}
+
+void RawInputTranslator::OnMovementRead() {
+  if (m_bMovementFresh || m_bMovementHeld) ClearMovement();
+}
+
+void RawInputTranslator::ClearMovement() {
+  m_bMovementFresh = false;
+  m_bMovementHeld = false;
+  for (uint32_t p = 0; p < kMaxPointers; ++p)
+    for (uint32_t uAction : {kPointer_DeltaX, kPointer_DeltaY, kPointer_MouseMoved, kPointer_TargetWorldX,
+                             kPointer_TargetWorldY})
+      SetPointerAction(p, uAction, 0.0f);
 }
 
 float RawInputTranslator::GraphicalUpdate(float) { return kUpdateNextFrame; }
@@ -441,7 +450,16 @@ void RawInputTranslator::UpdatePointer() {
   float& y = m_aPointers[0][1];
   x = std::clamp(x + fScaleX * m_fAccumulatedX, 0.0f, s.fGuiWidth);
   y = std::clamp(y - fScaleY * m_fAccumulatedY, 0.0f, s.fGuiHeight);
-  const bool bMoved = m_fAccumulatedX * m_fAccumulatedX + m_fAccumulatedY * m_fAccumulatedY > 1e-18f;
+  // A movement no tick has read yet (a frame that ran no tick, or an update
+  // between two ticks of one frame) is kept: the next tick reads both.
+  float fDeltaX = m_fAccumulatedX, fDeltaY = m_fAccumulatedY;
+  if (m_bMovementFresh) {
+    fDeltaX = RawInputTranslatorLocal::Accumulate(fDeltaX, m_fUnreadX);
+    fDeltaY = RawInputTranslatorLocal::Accumulate(fDeltaY, m_fUnreadY);
+  }
+  m_fUnreadX = fDeltaX;
+  m_fUnreadY = fDeltaY;
+  const bool bMoved = fDeltaX * fDeltaX + fDeltaY * fDeltaY > 1e-18f;
   const float fNormX = s.fGuiWidth > 0.0f ? x / s.fGuiWidth : 0.0f;
   const float fNormY = s.fGuiHeight > 0.0f ? y / s.fGuiHeight : 0.0f;
   for (uint32_t p = 0; p < kMaxPointers; ++p) {
@@ -450,12 +468,12 @@ void RawInputTranslator::UpdatePointer() {
     SetPointerAction(p, kPointer_NormalisedPosX, fNormX);
     SetPointerAction(p, kPointer_NormalisedPosY, fNormY);
     SetPointerAction(p, kPointer_MouseMoved, bMoved ? 1.0f : 0.0f);
-    SetPointerAction(p, kPointer_DeltaX, m_fAccumulatedX);
-    SetPointerAction(p, kPointer_DeltaY, m_fAccumulatedY);
+    SetPointerAction(p, kPointer_DeltaX, fDeltaX);
+    SetPointerAction(p, kPointer_DeltaY, fDeltaY);
     // No world transformation is reachable from here: the target point
     // carries the frame's movement, as the target helper reads it.
-    SetPointerAction(p, kPointer_TargetWorldX, m_fAccumulatedX);
-    SetPointerAction(p, kPointer_TargetWorldY, m_fAccumulatedY);
+    SetPointerAction(p, kPointer_TargetWorldX, fDeltaX);
+    SetPointerAction(p, kPointer_TargetWorldY, fDeltaY);
   }
   m_fAccumulatedX = m_fAccumulatedY = 0.0f;
   m_bMovementFresh = true;

@@ -8,7 +8,9 @@
 // Keys, buttons and axes change their source at once, as the message comes.
 // Pointer movement accumulates and lands once per frame (UpdatePointer, the
 // input service's frame callback, after the device poll) and holds for the
-// first logic tick after it only, however many ticks the frame runs; the wheel
+// first logic tick after it only, however many ticks the frame runs (the
+// tick's input step says when it has read it; a movement no tick has read
+// yet is added to the next update's); the wheel
 // accumulates and lands in "MouseWheel" at the next logic tick, so the wheel
 // value holds one tick's movement. It also keeps which kind of device the
 // player used last (1 mouse, 2 keyboard, 3 pad; 0 before any).
@@ -97,6 +99,10 @@ class RawInputTranslator : public Service {
   // The per-frame pointer update (the input service's frame callback).
   void UpdatePointer();
   static void UpdatePointerCallback(void* pUser);
+  // The tick's input step has read the peeps' bindings: the pointer
+  // movement they read is cleared, so that no later tick of the frame reads
+  // it again, whichever runs first in the tick, this service or that step.
+  void OnMovementRead();
   // Pointer 0 moves there at the next pointer update; any other pointer at
   // once. x and y are display pixels.
   void SetPointerPosition(uint32_t uPointer, float fX, float fY);
@@ -131,6 +137,8 @@ class RawInputTranslator : public Service {
   static RawInputTranslator* c_pTheInstance;
 
   void Unregister();
+  // The movement channels back to 0, nothing fresh or held.
+  void ClearMovement();
   void OnKey(uint32_t uCode, bool bPressed);
   void OnMouseEvent(const Message& rMsg);
   void OnPadButton(uint32_t uPad, uint32_t uButton, bool bPressed);
@@ -165,4 +173,7 @@ class RawInputTranslator : public Service {
   // seen by one and cleared at the next (held).
   bool m_bMovementFresh = false;
   bool m_bMovementHeld = false;
+  // The movement the last pointer update gave out, while it is fresh.
+  float m_fUnreadX = 0.0f;
+  float m_fUnreadY = 0.0f;
 };

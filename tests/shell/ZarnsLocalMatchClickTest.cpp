@@ -24,8 +24,8 @@
 // The turn runs out, and the second, the keyboard's team's, is
 // played by keyboard and mouse: a tap of Left ends its hot seat at once,
 // Left walks, Up aims, a right click opens the weapons panel, the mouse
-// moves its focus to the air strike and a left click takes it, Left steers
-// the strike's target over the land and a left click calls it down
+// moves its focus to the air strike and a left click takes it, the mouse
+// steers the strike's target over the land and a left click calls it down
 // (each press logged as the keyboard's GUI user's, to its team's creature);
 // the strike's blast is pictured. The match is played under the road's own
 // scheme (30-second turns, a 5-second hot seat, the air strike free from
@@ -64,6 +64,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,10 +227,12 @@ std::string MatchKeys(const Window& w) {
       // the pointer.
       + move(3570, 0) + move(3580, 1) + move(3590, 2) +
       "3610 mouse button left down\n3616 mouse button left up\n"
-      // Left held steers the strike's target cursor from the creature over
-      // open land between the creatures, and a left click there calls the
+      // The mouse steers the strike's target cursor from the creature over
+      // open land between the creatures (its first move wakes the mouse,
+      // the others carry the cursor left), and a left click there calls the
       // strike down.
-      "3640 203 down\n3840 203 up\n"
+      "3640 mouse move -1 0\n3650 mouse move -270 0\n3670 mouse move -270 0\n"
+      "3690 mouse move -270 0\n3710 mouse move -270 0\n"
       "3860 mouse button left down\n3866 mouse button left up\n"
       // In turn 3, the pad's team's, the pad's start opens the pause menu,
       // start again resumes, a third start opens it again; down twice to
@@ -343,6 +346,28 @@ std::string MatchLines(const std::string& strOutput, const char* pszEnd = "BaseM
   return strLines;
 }
 
+// The x of the first place after the text given where a sound of the name
+// given is heard ("<name> at (x, y, z)"); NaN when there is none.
+double SoundXAfter(const std::string& strOutput, const std::string& strAfter, const std::string& strSound) {
+  const size_t uAfter = strOutput.find(strAfter);
+  if (uAfter == std::string::npos) return std::nan("");
+  const std::string strAt = strSound + " at (";
+  const size_t uAt = strOutput.find(strAt, uAfter);
+  return uAt == std::string::npos ? std::nan("") : std::atof(strOutput.c_str() + uAt + strAt.size());
+}
+
+// The strike went where the mouse steered its target: its first blast is
+// far left of the creature that took it (where its equip sound was heard),
+// where the cursor starts.
+void ExpectTheStrikeSteeredLeftByTheMouse(const std::string& strOutput) {
+  const double dCreatureX =
+      SoundXAfter(strOutput, "the weapons panel chose AirStrike", "Zarns/Weapons/Equip");
+  const double dBlastX = SoundXAfter(strOutput, "uses AirStrike", "Weapons/Explosion/Medium");
+  ASSERT_FALSE(std::isnan(dCreatureX) || std::isnan(dBlastX)) << strOutput;
+  EXPECT_LT(dBlastX, dCreatureX - 600.0)
+      << "the strike's blast at x " << dBlastX << ", the creature at " << dCreatureX;
+}
+
 TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsResultsAndHome) {
   std::unique_ptr<RoadRun> pSecond;
   // The second run's window goes full screen at the screen's size at match
@@ -433,9 +458,11 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "HUD weapons panel: the focus is on AirStrike (ammunition \"1\", delay \" \")",
         "Key script: mouse left down at tick 3610 of the match",
         "LegacyWeapons: the weapons panel chose AirStrike", "HUD commentary shows \"Air Strike\"",
-        // Left steers the target cursor over the land, and a left click
-        // there calls the strike down: the keyboard's team's, on no one.
-        "Key script: key 203 up at tick 3840 of the match",
+        // The mouse steers the target cursor over the land, and a left
+        // click there calls the strike down: the keyboard's team's, on no
+        // one.
+        "Key script: mouse move -270 0 at tick 3710 of the match",
+        "Zarn: GUI user 0's input (channel 117) reaches creature 0 of team 0",
         "Key script: mouse left down at tick 3860 of the match",
         "BaseGadget: creature 0 (team 0) uses AirStrike", "BombDropGadget: AirStrike released 5 of 5 bombs",
         "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded: 0 damage to creatures",
@@ -493,6 +520,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   ASSERT_NE(uStop, std::string::npos) << run.strOutput;
   EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 1440)
       << run.strOutput.substr(uStop, 80);
+  ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
   // The results show the numbers the round finished with, though the round
   // is gone by then: the winners' four creatures whole (the air strike
   // landed on no one), the side that gave up left with none.
@@ -660,10 +688,10 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
 // a frame, no window and no X server: the lobby is reached and filled by
 // keys, the same two people in the same seats), play the same match: each
 // line reaches the game at the tick it names, whichever tick of a frame
-// that is, and the sums at every pinned tick are the ones the window's run
-// pinned. The keyboard's turn takes the weapons panel's cell under the
-// pointer with a click here as in the window.
-// The lobby's keys as far as the pad's person is seated
+// that is (a mouse move with it: the input is polled after the tick before
+// it, as a frame of one tick polls it before its tick), and the sums at
+// every pinned tick are the ones the window's run pinned. The keyboard's turn takes the weapons panel's cell
+// under the pointer with a click here as in the window. The lobby's keys as far as the pad's person is seated
 // (shelltest::kPadTeamSeatedKeys), then, counted from the frame the lobby
 // is shown again, the two saved teams chosen as the
 // window's run chooses them: four taps of Up reach "Add Player", Right the
@@ -723,11 +751,14 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
        "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
        "Key script: mouse left down at tick 3610 of the match",
        "LegacyWeapons: the weapons panel chose AirStrike",
+       "Key script: mouse move -1 0 at tick 3640 of the match",
+       "Zarn: GUI user 0's input (channel 117) reaches creature 0 of team 0",
        "Key script: mouse left down at tick 3860 of the match",
        "BaseGadget: creature 0 (team 0) uses AirStrike",
        "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded: 0 damage to creatures",
        "Key script: pad 0 button a up at tick 6626 of the match",
        "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
+  ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
@@ -771,6 +802,8 @@ TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadA
                             "Key script: mouse move -80 129 at tick 3590 of the match",
                             "HUD weapons panel: the focus is on AirStrike",
                             "LegacyWeapons: the weapons panel chose AirStrike",
+                            "Key script: mouse move -270 0 at tick 3710 of the match",
+                            "Zarn: GUI user 0's input (channel 117) reaches creature 0 of team 0",
                             "Key script: mouse left down at tick 3860 of the match",
                             "BaseGadget: creature 0 (team 0) uses AirStrike",
                             "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded",
@@ -780,6 +813,7 @@ TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadA
                             "Key script: quit at tick ",
                             "Clean shutdown"});
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
+  ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(

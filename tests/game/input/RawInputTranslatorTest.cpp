@@ -68,6 +68,32 @@ struct RawInputTranslatorTest : ::testing::Test {
     MouseEventMessage msg(uEvent, uCode, iDx, iDy, 0, fX, fY, fWheel);
     Send(msg);
   }
+
+  // How a logic tick runs: the translator's own tick alone, or with the
+  // program's input step, which reads the peeps' bindings and says so,
+  // after the translator's tick or before it.
+  enum class Tick { kTranslatorAlone, kTranslatorFirst, kInputStepFirst };
+  static constexpr Tick kTicks[] = {Tick::kTranslatorAlone, Tick::kTranslatorFirst, Tick::kInputStepFirst};
+  static const char* Name(Tick e) {
+    return e == Tick::kTranslatorAlone
+               ? "the translator alone"
+               : (e == Tick::kTranslatorFirst ? "the translator first" : "the input step first");
+  }
+  // The movement the logic's ticks have read so far.
+  struct Read {
+    float fDeltaX = 0.0f, fDeltaY = 0.0f, fTargetX = 0.0f, fTargetY = 0.0f, fMoved = 0.0f;
+  };
+  void RunTick(Tick e, Read& rRead) {
+    if (e != Tick::kInputStepFirst) pTranslator->LogicalUpdate(0.0f);
+    rRead.fDeltaX += Value("Pointer0", "DeltaX");
+    rRead.fDeltaY += Value("Pointer0", "DeltaY");
+    rRead.fTargetX += Value("Pointer3", "TargetWorldX");
+    rRead.fTargetY += Value("Pointer3", "TargetWorldY");
+    rRead.fMoved += Value("Pointer0", "MouseMoved");
+    if (e == Tick::kTranslatorAlone) return;
+    pTranslator->OnMovementRead();
+    if (e == Tick::kInputStepFirst) pTranslator->LogicalUpdate(0.0f);
+  }
 };
 
 TEST_F(RawInputTranslatorTest, PublishesItsSourcesAndStartsAtTheCentre) {
@@ -105,6 +131,8 @@ TEST_F(RawInputTranslatorTest, AMouseMoveLandsOnceAtThePointerUpdate) {
     EXPECT_FLOAT_EQ(Value(psz, "MouseMoved"), 1.0f) << psz;
     EXPECT_FLOAT_EQ(Value(psz, "NormalisedPosX"), 552.0f / 1024.0f) << psz;
   }
+  // Once a tick has read it, the next update has no movement.
+  pTranslator->LogicalUpdate(0.0f);
   pTranslator->UpdatePointer();
   EXPECT_FLOAT_EQ(Value("Pointer0", "DeltaX"), 0.0f);
   EXPECT_FLOAT_EQ(Value("Pointer0", "MouseMoved"), 0.0f);
@@ -122,35 +150,68 @@ TEST_F(RawInputTranslatorTest, AMouseMoveLandsOnceAtThePointerUpdate) {
 
 // However many logic ticks a frame runs, its movement reaches the logic
 // once: the sum over the frame's ticks is the frame's movement, and the
-// ticks after the first read none.
+// ticks after the first read none. So it is whether the program's input
+// step, which says when it has read the movement, runs before or after the
+// translator's tick (read twice, a move in a frame of several ticks went
+// twice as far as in a frame of one).
 TEST_F(RawInputTranslatorTest, AFramesMovementReachesTheLogicOnceWhateverItsTicks) {
-  for (const int iTicks : {1, 2, 8}) {
-    float fDeltaX = 0.0f, fDeltaY = 0.0f, fTargetX = 0.0f, fTargetY = 0.0f, fMoved = 0.0f;
-    const auto Frame = [&](int16_t iDx, int16_t iDy) {
-      Mouse(MouseEventMessage::kMove, MouseEventMessage::kNoButton, iDx, iDy);
-      pTranslator->UpdatePointer();
-      for (int t = 0; t < iTicks; ++t) {
-        pTranslator->LogicalUpdate(0.0f);
-        fDeltaX += Value("Pointer0", "DeltaX");
-        fDeltaY += Value("Pointer0", "DeltaY");
-        fTargetX += Value("Pointer3", "TargetWorldX");
-        fTargetY += Value("Pointer3", "TargetWorldY");
-        fMoved += Value("Pointer0", "MouseMoved");
+  for (const Tick eTick : kTicks)
+    for (const int iTicks : {1, 2, 8}) {
+      SCOPED_TRACE(std::string(Name(eTick)) + ", " + std::to_string(iTicks) + " ticks a frame");
+      Read read;
+      const auto Frame = [&](int16_t iDx, int16_t iDy) {
+        Mouse(MouseEventMessage::kMove, MouseEventMessage::kNoButton, iDx, iDy);
+        pTranslator->UpdatePointer();
+        for (int t = 0; t < iTicks; ++t) RunTick(eTick, read);
+      };
+      const float fStartX = pTranslator->GetPointerX(0);
+      Frame(10, 5);
+      Frame(-3, 0);
+      Frame(0, 0);  // a still frame adds nothing
+      EXPECT_FLOAT_EQ(read.fDeltaX, 7.0f);
+      EXPECT_FLOAT_EQ(read.fDeltaY, -5.0f);
+      EXPECT_FLOAT_EQ(read.fTargetX, 7.0f);
+      EXPECT_FLOAT_EQ(read.fTargetY, -5.0f);
+      EXPECT_FLOAT_EQ(read.fMoved, 2.0f);
+      // The position is in GUI units (two a pixel here) and moves once a frame.
+      EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0) - fStartX, 14.0f);
+      EXPECT_FLOAT_EQ(Value("Pointer0", "GuiPosX"), pTranslator->GetPointerX(0));
+    }
+}
+
+// Pointer updates that no tick follows (a frame that ran no tick, or an
+// update between two ticks of one frame and the frame's own after it) keep
+// the movement for the tick to come: the logic gets all of it, once.
+TEST_F(RawInputTranslatorTest, AMovementNoTickHasReadIsKeptByTheNextUpdate) {
+  struct Case {
+    const char* pszName;
+    std::vector<int> ticks;  // per pointer update, each with a move of 4, -2
+    float fMoved;            // ticks that saw a movement
+  };
+  const Case cases[] = {{"a frame without a tick", {0, 1}, 1.0f},
+                        {"two frames without a tick", {0, 0, 3}, 1.0f},
+                        {"an update between ticks, then the frame's own", {2, 0, 1}, 2.0f}};
+  for (const Tick eTick : kTicks)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(eTick)) + ", " + c.pszName);
+      Read read;
+      const float fStartX = pTranslator->GetPointerX(0);
+      for (const int iTicks : c.ticks) {
+        Mouse(MouseEventMessage::kMove, MouseEventMessage::kNoButton, 4, -2);
+        pTranslator->UpdatePointer();
+        for (int t = 0; t < iTicks; ++t) RunTick(eTick, read);
       }
-    };
-    const float fStartX = pTranslator->GetPointerX(0);
-    Frame(10, 5);
-    Frame(-3, 0);
-    Frame(0, 0);  // a still frame adds nothing
-    EXPECT_FLOAT_EQ(fDeltaX, 7.0f) << iTicks << " ticks a frame";
-    EXPECT_FLOAT_EQ(fDeltaY, -5.0f) << iTicks;
-    EXPECT_FLOAT_EQ(fTargetX, 7.0f) << iTicks;
-    EXPECT_FLOAT_EQ(fTargetY, -5.0f) << iTicks;
-    EXPECT_FLOAT_EQ(fMoved, 2.0f) << iTicks;
-    // The position is in GUI units (two a pixel here) and moves once a frame.
-    EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0) - fStartX, 14.0f) << iTicks;
-    EXPECT_FLOAT_EQ(Value("Pointer0", "GuiPosX"), pTranslator->GetPointerX(0)) << iTicks;
-  }
+      // A still update after the ticks, and a tick: nothing more.
+      pTranslator->UpdatePointer();
+      RunTick(eTick, read);
+      const float fMoves = static_cast<float>(c.ticks.size());
+      EXPECT_FLOAT_EQ(read.fDeltaX, 4.0f * fMoves);
+      EXPECT_FLOAT_EQ(read.fDeltaY, 2.0f * fMoves);
+      EXPECT_FLOAT_EQ(read.fTargetX, 4.0f * fMoves);
+      EXPECT_FLOAT_EQ(read.fMoved, c.fMoved);
+      EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0) - fStartX, 8.0f * fMoves);
+      RunTick(eTick, read);
+    }
 }
 
 TEST_F(RawInputTranslatorTest, AnAbsolutePositionMovesPointerZeroExactlyAndOthersAtOnce) {
