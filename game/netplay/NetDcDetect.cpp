@@ -164,16 +164,21 @@ float NetDcDetect::LogicalUpdate(float fTime) {
 }
 
 bool NetDcDetect::ReportEndBeforeExit(const std::function<void()>& pump, float fLimitSeconds) {
-  if (m_iState != kState_InMatch || !m_bFinished) return true;
+  // A device that has the master's ids is reporting itself connected: the
+  // service may already hold that report, so the answer is awaited and the
+  // end reported after it, or the record would be left looking lost.
+  const bool bConnecting = m_iState == kState_Connecting && m_uGameId != 0;
+  if ((m_iState != kState_InMatch && !bConnecting) || !m_bFinished) return true;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(fLimitSeconds);
-  while (m_iState == kState_InMatch) {
+  while (m_iState == kState_InMatch || m_iState == kState_Connecting) {
     if (std::chrono::steady_clock::now() >= end) {
       NetLogLine("NetDcDetect: the match's end could not be reported before the program ends");
       return false;
     }
     if (pump) pump();
     LogicalUpdate(0.0f);
-    if (m_iState == kState_InMatch) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (m_iState == kState_InMatch || m_iState == kState_Connecting)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return m_iResult == kResult_Ended;
 }

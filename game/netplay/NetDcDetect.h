@@ -65,8 +65,9 @@ class NetDcDetect : public NetSingleService<NetDcDetect> {
   // The program ends with the match just left: its "FINISHED" report still
   // goes out. Runs the tracking's update, calling pump (which moves the web
   // requests on) before each, until the report is answered or fLimitSeconds
-  // of real time went by. True when the report reached the service, or when
-  // there was nothing to report (no match left, or none recorded yet).
+  // of real time went by; a "CONNECTED" report still on its way is answered
+  // first. True when the report reached the service, or when there was
+  // nothing to report (no match left, or none recorded yet).
   bool ReportEndBeforeExit(const std::function<void()>& pump, float fLimitSeconds);
 
   float LogicalUpdate(float fTime) override;

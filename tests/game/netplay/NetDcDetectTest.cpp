@@ -69,8 +69,36 @@ class NetDcDetectTest : public ::testing::Test {
     m_pTracking->StartTracking(iLobbyType);
     ASSERT_TRUE(TickUntilState(NetDcDetect::kState_InMatch));
   }
+  // The other device (a tracking of its own) starts tracking the same
+  // match: it waits 2 s before it takes the master's ids.
+  void MemberStarts(int32_t iLobbyType) {
+    m_pTracking = nullptr;
+    m_pTracking = new NetDcDetect;
+    m_Devices.Play(1);
+    m_pTracking->StartTracking(iLobbyType);
+    m_pTracking->LogicalUpdate(0.0f);
+  }
   std::string Member(const FakeWebService::Request& request, const char* pszName) {
     return FakeWebService::Member(request.body, pszName);
+  }
+
+  // At the program's end, within the call (the web client pumped by it),
+  // the record at the path gets these updates, the last one "FINISHED",
+  // and the tracking ends idle with the match ended.
+  void ExpectTheEndReportedAtExit(const std::string& path, const std::vector<std::string>& types) {
+    int iPumps = 0;
+    EXPECT_TRUE(m_pTracking->ReportEndBeforeExit(
+        [&] {
+          ++iPumps;
+          m_pClient->Update();
+        },
+        5.0f));
+    EXPECT_GT(iPumps, 0);
+    const auto updates = m_Service.Find("PUT", path);
+    ASSERT_EQ(updates.size(), types.size());
+    for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(Member(updates[i], "type"), types[i]) << i;
+    EXPECT_EQ(m_pTracking->GetState(), NetDcDetect::kState_Idle);
+    EXPECT_EQ(m_pTracking->GetResult(), NetDcDetect::kResult_Ended);
   }
 
   test_support::ScopedBootScripts m_Scripts;
@@ -99,13 +127,9 @@ TEST_F(NetDcDetectTest, ARankedPairIsRecordedConnectedAndFinished) {
             "Bearer {" + FakeWebService::TokenOf(std::to_string(kUniqueId), 1) + "}");
   EXPECT_EQ(m_pTracking->GetMatchId(), FakeWebService::kFirstMatchId);
 
-  // The other device (a tracking of its own): it waits 2 s, takes the
-  // master's 16 bytes and reports itself connected under the game id.
-  m_pTracking = nullptr;
-  m_pTracking = new NetDcDetect;
-  m_Devices.Play(1);
-  m_pTracking->StartTracking(1);
-  m_pTracking->LogicalUpdate(0.0f);
+  // The other device: it waits 2 s, takes the master's 16 bytes and
+  // reports itself connected under the game id.
+  MemberStarts(1);
   EXPECT_EQ(m_pTracking->GetState(), NetDcDetect::kState_Wait);
   g_fNow += NetDcDetect::kWaitSeconds;
   ASSERT_TRUE(TickUntilState(NetDcDetect::kState_InMatch));
@@ -270,11 +294,41 @@ TEST_F(NetDcDetectTest, AtTheProgramsEndTheMatchJustLeftStillReportsItsEnd) {
   // Left: the "FINISHED" report is answered within the call, on the
   // program's exit, with no tick of the game after it.
   m_pTracking->SetMatchFinished();
-  EXPECT_TRUE(m_pTracking->ReportEndBeforeExit(pump, 5.0f));
-  EXPECT_GT(iPumps, 0);
-  const auto updates = m_Service.Find("PUT", path);
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(Member(updates[0], "type"), "FINISHED");
-  EXPECT_EQ(m_pTracking->GetState(), NetDcDetect::kState_Idle);
-  EXPECT_EQ(m_pTracking->GetResult(), NetDcDetect::kResult_Ended);
+  ExpectTheEndReportedAtExit(path, {"FINISHED"});
+}
+
+// A member stopped while its "CONNECTED" report is on its way (sent, not
+// yet answered: the service may already hold it) finishes that report at
+// the program's end and then reports the match finished, rather than leave
+// a record it is connected to looking lost.
+TEST_F(NetDcDetectTest, AMemberStoppedWhileReportingItselfConnectedStillReportsTheMatchFinished) {
+  LogIn();
+  MasterCreates(1);
+  const uint64_t uGameId = m_pTracking->GetGameId();
+  const std::string path = kBase + "matches/" + std::to_string(uGameId);
+  MemberStarts(1);
+  g_fNow += NetDcDetect::kWaitSeconds;
+  // The tracking's own updates alone: the report is sent once the ids are
+  // in, and its answer never comes without the web client's.
+  for (int i = 0; i < 100 && m_pTracking->GetGameId() == 0; ++i) m_pTracking->LogicalUpdate(0.0f);
+  ASSERT_EQ(m_pTracking->GetState(), NetDcDetect::kState_Connecting);
+  ASSERT_EQ(m_pTracking->GetGameId(), uGameId);
+
+  m_pTracking->SetMatchFinished();
+  ExpectTheEndReportedAtExit(path, {"CONNECTED", "FINISHED"});
+}
+
+// A member still waiting for the master's ids has told the service
+// nothing: the program's end sends nothing and does not wait.
+TEST_F(NetDcDetectTest, AMemberStoppedBeforeItHasTheMastersIdsReportsNothing) {
+  LogIn();
+  MasterCreates(1);
+  const std::string path = kBase + "matches/" + std::to_string(m_pTracking->GetGameId());
+  MemberStarts(1);
+  ASSERT_EQ(m_pTracking->GetState(), NetDcDetect::kState_Wait);
+  m_pTracking->SetMatchFinished();
+  int iPumps = 0;
+  EXPECT_TRUE(m_pTracking->ReportEndBeforeExit([&] { ++iPumps; }, 5.0f));
+  EXPECT_EQ(iPumps, 0);
+  EXPECT_TRUE(m_Service.Find("PUT", path).empty());
 }
