@@ -18,6 +18,7 @@
 #include <chrono>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -369,9 +370,69 @@ TEST(ZarnsMatchmakingSearchTest, BrowseGamesWithNobodyHostingFindsNothingAndStay
 // alike on both (team 0 the master's player), the master ships the match's
 // set-up, the member loads on it, and both play the match in lock-step:
 // each team has its turn, and every tick both reached sums alike.
-TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOtherAndPlayOneMatch) {
+// The ranked match the two programs found is tracked by the maker's web
+// service both log in to: the master creates the match record of its game
+// as a ranked one-on-one, and the member, given the game's identifier
+// through the session, reports itself connected to that record. Stopped by
+// a signal in the middle of the match, each reports the match finished.
+void ExpectTheMatchTrackedUntilBothEndIt(FakeWebService& web, const RunResult& a, const RunResult& b) {
+  const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
+  std::string strRequests;
+  for (const FakeWebService::Request& request : web.GetRequests())
+    strRequests += request.method + " " + request.path + " " + request.body + "\n";
+  for (const RunResult* pRun : {&a, &b})
+    EXPECT_NE(pRun->strOutput.find("NetServer: logged in to the web service"), std::string::npos)
+        << pRun->strOutput;
+  // One record, made by the master, as a ranked one-on-one.
+  const auto creates = web.Find("POST", base + "matches");
+  ASSERT_EQ(creates.size(), 1u) << strRequests;
+  EXPECT_NE(creates[0].body.find("\"one_vs_one\""), std::string::npos) << creates[0].body;
+  EXPECT_NE(creates[0].body.find("\"ranked\""), std::string::npos) << creates[0].body;
+  // The member's report names the game the master created (its
+  // identifier, which came to the member through the session) in its path.
+  const std::string strGame = FakeWebService::Member(creates[0].body, "identifier");
+  ASSERT_FALSE(strGame.empty()) << creates[0].body;
+  const std::string strRecord = base + "matches/" + strGame;
+  bool bOnTheRecord = false;
+  for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
+    bOnTheRecord = bOnTheRecord || put.body.find("CONNECTED") != std::string::npos;
+  EXPECT_TRUE(bOnTheRecord) << strRequests;
+  // Both stopped by a signal at once in the middle of the match: each
+  // leaves it on its way out and reports it finished to the record before
+  // it ends.
+  int iFinished = 0;
+  for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
+    if (FakeWebService::Member(put.body, "type") == "FINISHED") {
+      ++iFinished;
+      EXPECT_EQ(FakeWebService::Member(put.body, "identifier"), strGame) << put.body;
+    }
+  EXPECT_EQ(iFinished, 2) << strRequests;
+  for (const RunResult* pRun : {&a, &b})
+    EXPECT_EQ(shelltest::FirstOutOfOrder(pRun->strOutput, {"SIGTERM received: asking the game to exit",
+                                                           "NetSetup: the match is left",
+                                                           "NetDcDetect: the match is reported finished"}),
+              "")
+        << pRun->strOutput;
+}
+
+// Two programs taking Ranked 1v1 together find each other and play one
+// match on one landscape, tick for tick alike, which the web service
+// tracks until both are stopped in it.
+TEST(ZarnsMatchmakingSearchTest,
+     TwoProgramsSearchingForOneOpponentFindEachOtherPlayOneMatchAndTheWebServiceTracksIt) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  // The maker's web service both log in to, where this machine lets the
+  // test listen on its port.
+  FakeWebService web(shelltest::WebServiceAddress(), 80);
+  const bool bWeb = web.GetPort() != 0;
+  if (bWeb) {
+    web.SetHostInUrls(true);
+    web.SetTicketCheck([&service](const std::string& identifier, const std::string& ticket) {
+      return test_support::StoreTicketBelongs(service.GetSocket(),
+                                              std::strtoull(identifier.c_str(), nullptr, 10), ticket);
+    });
+  }
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   constexpr double kSeconds = 300;
   constexpr const char* kEntered = "Flow scene 'Loading Random Landscape' entered";
@@ -381,6 +442,7 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
   std::vector<ScratchData::Started> runs;
   for (ScratchData* pData : datas) {
     shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
+    if (bWeb) pData->Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
     runs.push_back(
         pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
                       "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
@@ -512,6 +574,11 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsSearchingForOneOpponentFindEachOther
       ADD_FAILURE() << "the tick sums part at line " << i + 1 << ":\n" << sumsA[i] << "\n" << sumsB[i];
       break;
     }
+  if (bWeb)
+    ExpectTheMatchTrackedUntilBothEndIt(web, a, b);
+  else
+    std::cout << "port 80 of " << web.HostUrl("")
+              << " cannot be listened on here: the match's tracking is not checked\n";
 }
 
 // Starts the programs, headless, on the store service with the same keys,
@@ -665,93 +732,5 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMat
 }
 
 }  // namespace
-
-// The ranked match two programs find and play is tracked by the maker's
-// web service both log in to: the master creates the match record of its
-// game as a ranked one-on-one, and the member, given the game's identifier
-// through the session, reports itself connected to that record. Stopped by
-// a signal in the middle of the match, each reports the match finished.
-TEST(ZarnsMatchmakingSearchTest, TheRankedMatchTwoProgramsPlayIsTrackedByTheWebServiceUntilBothEndIt) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  FakeWebService web(shelltest::WebServiceAddress(), 80);
-  if (web.GetPort() == 0) GTEST_SKIP() << "port 80 of " << web.HostUrl("") << " cannot be listened on here";
-  web.SetHostInUrls(true);
-  web.SetTicketCheck([&service](const std::string& identifier, const std::string& ticket) {
-    return test_support::StoreTicketBelongs(service.GetSocket(), std::strtoull(identifier.c_str(), nullptr, 10),
-                                            ticket);
-  });
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  constexpr double kSeconds = 300;
-  ScratchData dataA("matchmaking_tracked_a", ScratchData::Copy::kHardLinks);
-  ScratchData dataB("matchmaking_tracked_b", ScratchData::Copy::kHardLinks);
-  ScratchData* datas[] = {&dataA, &dataB};
-  std::vector<ScratchData::Started> runs;
-  for (ScratchData* pData : datas) {
-    shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
-    pData->Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
-    runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string()},
-                                {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
-  }
-  const std::string base = std::string(FakeWebService::kGamePath) + FakeWebService::kBasePath;
-  // Until the member's connection reached the record (or a program gave up).
-  const auto Connected = [&] {
-    for (const FakeWebService::Request& put : web.Find("PUT", base + "matches/"))
-      if (put.body.find("CONNECTED") != std::string::npos) return true;
-    return false;
-  };
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
-  bool bFailed = false;
-  while (!Connected() && !bFailed && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (const ScratchData* pData : datas) {
-      const std::string strLog = OutputSoFar(*pData);
-      for (const char* pszEnd : {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
-                                 "Failed to recieve the matchspec!"})
-        bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
-    }
-  }
-  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
-  const RunResult a = dataA.Wait(runs[0], 120.0 * dFactor);
-  const RunResult b = dataB.Wait(runs[1], 120.0 * dFactor);
-  std::string strRequests;
-  for (const FakeWebService::Request& request : web.GetRequests())
-    strRequests += request.method + " " + request.path + " " + request.body + "\n";
-  ASSERT_TRUE(Connected()) << strRequests << "\n---- A\n" << a.strOutput << "\n---- B\n" << b.strOutput;
-  for (const RunResult* pRun : {&a, &b})
-    EXPECT_NE(pRun->strOutput.find("NetServer: logged in to the web service"), std::string::npos) << pRun->strOutput;
-  // One record, made by the master, as a ranked one-on-one.
-  const auto creates = web.Find("POST", base + "matches");
-  ASSERT_EQ(creates.size(), 1u) << strRequests;
-  EXPECT_NE(creates[0].body.find("\"one_vs_one\""), std::string::npos) << creates[0].body;
-  EXPECT_NE(creates[0].body.find("\"ranked\""), std::string::npos) << creates[0].body;
-  // The member's report names the game the master created (its
-  // identifier, which came to the member through the session) in its path.
-  const std::string strGame = FakeWebService::Member(creates[0].body, "identifier");
-  ASSERT_FALSE(strGame.empty()) << creates[0].body;
-  const std::string strRecord = base + "matches/" + strGame;
-  bool bOnTheRecord = false;
-  for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
-    bOnTheRecord = bOnTheRecord || put.body.find("CONNECTED") != std::string::npos;
-  EXPECT_TRUE(bOnTheRecord) << strRequests;
-  // Both stopped by a signal in the middle of the match: each leaves it on
-  // its way out and reports it finished to the record before it ends.
-  int iFinished = 0;
-  for (const FakeWebService::Request& put : web.Find("PUT", strRecord))
-    if (FakeWebService::Member(put.body, "type") == "FINISHED") {
-      ++iFinished;
-      EXPECT_EQ(FakeWebService::Member(put.body, "identifier"), strGame) << put.body;
-    }
-  EXPECT_EQ(iFinished, 2) << strRequests;
-  for (const RunResult* pRun : {&a, &b}) {
-    EXPECT_EQ(shelltest::FirstOutOfOrder(pRun->strOutput, {"SIGTERM received: asking the game to exit",
-                                                             "NetSetup: the match is left",
-                                                             "NetDcDetect: the match is reported finished"}),
-              "")
-        << pRun->strOutput;
-    EXPECT_EQ(pRun->iExitCode, 128 + SIGTERM) << pRun->strOutput;
-  }
-}
 
 }  // namespace zarns_matchmaking_search_test
