@@ -340,8 +340,13 @@ bool XMovieBlackBoxPC::RestartMovie() {
 HRESULT XMovieBlackBoxPC::ReleasePixelBuffer() {
   // The frame drawn, the buffer's storage goes to the driver and the buffer
   // takes fresh storage: the next upload neither waits for the frame that
-  // read it nor pays for a new buffer.
+  // read it nor pays for a new buffer. Storage no upload has written since
+  // it was last let go is still fresh (no frame reads it): most frames draw
+  // no new movie frame, and a new storage each would only cost the driver.
+  if (!m_bPBOWritten) return 0;
+  m_bPBOWritten = false;
   MovieTextureUpload::OrphanPixelBuffer(m_uPBO, m_uPBOBytes);
+  ++m_uBufferReleases;
   return 0;
 }
 
@@ -350,6 +355,7 @@ void XMovieBlackBoxPC::DeletePixelBuffer() {
   if (XGLWindows* gl = XGLWindows::PeekInstance()) gl->DeleteBuffers(1, &m_uPBO);
   m_uPBO = 0;
   m_uPBOBytes = 0;
+  m_bPBOWritten = false;
 }
 
 void XMovieBlackBoxPC::UploadFrame() {
@@ -378,7 +384,10 @@ void XMovieBlackBoxPC::UploadFrame() {
         m_iLastHeight = iHeight;
       }
       ++m_uUploads;
-      if (bThroughBuffer) ++m_uBufferUploads;
+      if (bThroughBuffer) {
+        ++m_uBufferUploads;
+        m_bPBOWritten = true;
+      }
     }
   }
   m_bFrameArrived = 1;

@@ -69,6 +69,9 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   // Frames uploaded since construction, and of them through a pixel buffer.
   uint32_t GetUploadCount() const { return m_uUploads; }
   uint32_t GetPixelBufferUploadCount() const { return m_uBufferUploads; }
+  // Times the pixel buffer's storage was let go (once after each frame that
+  // uploaded through it).
+  uint32_t GetPixelBufferReleaseCount() const { return m_uBufferReleases; }
   // Frames taken from the filter since construction (uploaded or not).
   uint32_t GetFramesTaken() const { return m_uFramesTaken; }
   bool GetQuadShown() const { return m_bQuadShown != 0; }
@@ -117,6 +120,7 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   int32_t m_iLastHeight = 0;
   uint32_t m_uPBO = 0;
   uint32_t m_uPBOBytes = 0;  // its storage
+  bool m_bPBOWritten = false;  // an upload wrote its storage since it was last let go
   uint8_t m_bLoop = 0;
   uint8_t m_bQuadShown = 0;
   uint8_t m_bFrameArrived = 0;
@@ -129,6 +133,7 @@ class XMovieBlackBoxPC : public QebObject<IXMovieBlackBox, QEB::OnHeap>, public 
   bool m_bPaced = true;
   uint32_t m_uUploads = 0;
   uint32_t m_uBufferUploads = 0;
+  uint32_t m_uBufferReleases = 0;
   uint32_t m_uFramesTaken = 0;
   struct Sound;
   std::shared_ptr<Sound> m_pSound;

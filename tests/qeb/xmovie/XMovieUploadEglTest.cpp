@@ -58,16 +58,24 @@ TEST(XMovieUploadEglTest, FramesReachTheTextureWithAndWithoutAPixelBuffer) {
     EXPECT_EQ(pSource->GetPixelBufferUploadCount(), bBuffers ? pSource->GetUploadCount() : 0u);
     EXPECT_EQ(pSource->GetPixelBuffer() != 0, bBuffers);
     // The render event lets the buffer's storage go; the buffer stays and
-    // the next uploads go on through it.
+    // the next uploads go on through it. Storage no upload wrote since it
+    // was let go is kept: the frames between two movie frames let nothing
+    // go.
     const uint32_t uBuffer = pSource->GetPixelBuffer();
     const uint32_t uUploads = pSource->GetUploadCount();
+    const uint32_t uReleases = pSource->GetPixelBufferReleaseCount();
     pSource->ReleasePixelBuffer();
     EXPECT_EQ(pSource->GetPixelBuffer(), uBuffer);
+    EXPECT_EQ(pSource->GetPixelBufferReleaseCount(), uReleases + (bBuffers ? 1u : 0u));
+    pSource->ReleasePixelBuffer();
+    EXPECT_EQ(pSource->GetPixelBufferReleaseCount(), uReleases + (bBuffers ? 1u : 0u));
     ASSERT_TRUE(RunUntil([&] {
       pPlayer->Update(0.0f);
       return pSource->GetUploadCount() >= uUploads + 2;
     }));
     EXPECT_EQ(pSource->GetPixelBufferUploadCount(), bBuffers ? pSource->GetUploadCount() : 0u);
+    pSource->ReleasePixelBuffer();
+    EXPECT_EQ(pSource->GetPixelBufferReleaseCount(), uReleases + (bBuffers ? 2u : 0u));
     const XTextureMap* pMap = pPlayer->GetTexture();
     EXPECT_EQ(pMap->m_MinFilter, kFilterModeLinear);
     EXPECT_EQ(pMap->m_MipFilter, kFilterModeNone);
