@@ -17,8 +17,10 @@ using zarnstest::ScratchData;
 
 TEST(ZarnsRenderContextTest, TheProgramReportsItsWindowsBufferAndShowsItsSurfacesWithTheTextureDebugSwitch) {
   ScratchData data("render_context");
+  // Long enough for the match to start and the view to go on drawing over
+  // its frames: every line below is told in the first frames.
   data.Write("Default.cfg",
-             "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(12.0) + " /W:640 /H:360 /WIN\n");
+             "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(4.0) + " /W:640 /H:360 /WIN\n");
   const RunResult run = data.Run({"/TEXDEBUG"}, {}, 240.0);
   ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
 
@@ -53,6 +55,7 @@ TEST(ZarnsRenderContextTest, TheProgramReportsItsWindowsBufferAndShowsItsSurface
   unsigned uTextures = 0;
   EXPECT_EQ(std::sscanf(run.strOutput.c_str() + uView + strView.size(), "%u", &uTextures), 1);
   EXPECT_GE(uTextures, 1u);
+  EXPECT_NE(run.strOutput.find("TurnLogic: turn 1,", uView), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("the texture debug view cannot be drawn"), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("a shader program did not link"), std::string::npos) << run.strOutput;
 }
