@@ -850,6 +850,9 @@ class NetSetup : public NetSingleService<NetSetup> {
     return b;
   }
   const XString& GetSessionMode() const { return m_SessionMode; }
+  // "Ranked", "Public" or "Private" (the starts set the first two; a
+  // "Private" session keeps the slot counts it was given).
+  void SetSessionMode(const char* pszMode) { m_SessionMode = pszMode; }
   int32_t GetPriSlots() const { return m_PriSlots; }
   int32_t GetMinSlots() const { return m_MinSlots; }
   int32_t GetMaxSlots() const { return m_MaxSlots; }
@@ -1137,8 +1140,9 @@ class NetSetup : public NetSingleService<NetSetup> {
   void UpdateSessionTracking();
   // A finder page with the portal's gamers.
   void StartFinderPage(const QebPlatform::Docket& page);
-  // The fields both discovery pages carry: the slot range, the mode, whom
-  // to find and the game's kind.
+  // The fields both discovery pages carry, in their order: the slot range,
+  // whom to find, the mode and the game's kind (the searching-forever flag,
+  // which both end with, is the caller's to write).
   void SetSearchFields(QebPlatform::Docket& page, bool bFindFriends, bool bOnlyFirstLocal) const;
   XChangeFlag m_SlotChanged[kMaxSlots];
   XChangeFlag m_ReadyChanged;

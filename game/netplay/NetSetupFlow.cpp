@@ -624,26 +624,29 @@ void NetSetup::SetSearchFields(QebPlatform::Docket& page, bool bFindFriends, boo
   page.SetSint32("RoundType", 0);
   page.SetSint32("IsPrivate", 0);
   page.SetSint32("MaxWins", 0);
-  page.SetBool("AllowForeverSearching", false);
 }
 
 void NetSetup::SendDiscoverTrueMatch(bool bFindFriends, bool bOnlyFirstLocal, const char* pszSessionName,
                                      const char* pszSessionStatus) {
   QebPlatform::Docket page = Platform::GetMatron().CreateDocket("DiscoverTrueMatch");
   if (page.IsValid()) {
-    SetSearchFields(page, bFindFriends, bOnlyFirstLocal);
     page.SetSint32("PubSlots", m_PubSlots);
     page.SetSint32("PriSlots", 0);
+    SetSearchFields(page, bFindFriends, bOnlyFirstLocal);
     page.SetString("SessionName", pszSessionName);
     page.SetString("SessionStatus", pszSessionStatus);
     page.SetDocket("AppletData", CreateMatchDataDocket(false));
+    page.SetBool("AllowForeverSearching", false);
   }
   StartFinderPage(page);
 }
 
 void NetSetup::SendDiscoverQuickMatch(bool bFindFriends, bool bOnlyFirstLocal) {
   QebPlatform::Docket page = Platform::GetMatron().CreateDocket("DiscoverQuickMatch");
-  if (page.IsValid()) SetSearchFields(page, bFindFriends, bOnlyFirstLocal);
+  if (page.IsValid()) {
+    SetSearchFields(page, bFindFriends, bOnlyFirstLocal);
+    page.SetBool("AllowForeverSearching", false);
+  }
   StartFinderPage(page);
 }
 

@@ -38,8 +38,9 @@ class PortalImpl : public MethodImpl, public AwardChannel {
   // The bridge that owns this portal.
   BridgeImpl* GetBridge() const { return m_Bridge.Get(); }
   // Hands the page to the matron: a new gopher id, posted; null without a
-  // matron (the page is dropped).
-  ImplPtr<GopherImpl> Send(ImplPtr<DataPageImpl>& page);
+  // matron (the page is dropped). A portal of another kind (one that keeps
+  // the pages, say) may take them itself.
+  virtual ImplPtr<GopherImpl> Send(ImplPtr<DataPageImpl>& page);
   // The first gamer whose code or unique id is this code.
   GamerImpl* FindGamer(uint64_t uCode) const;
   const std::vector<ImplPtr<GamerImpl>>& GetGamers() const { return m_Gamers; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/VoiceChatState.h"
@@ -31,6 +33,7 @@
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
+#include "tests/game/netplay/RecordingPlatform.h"
 #include "tests/game/netplay/StoreLobbySupport.h"
 #include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
@@ -770,6 +773,355 @@ TEST_F(NetSetupFlowTest, WithoutAPrimaryPlayerTheAccessChecksSendNothingAndEndRe
     EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
   }
   EXPECT_FALSE(m_pNet->RequestOnlineAccess());
+}
+
+}  // namespace
+
+// The pages the flow sends, kept by a recording platform stack installed as
+// the game's matron and portal (the booted platform's are put back after):
+// the finder's requests and the confab's reach its target, the portal's
+// pages are kept as the service wrote them and wait for the test's answer.
+namespace {
+
+class NetSetupPagesTest : public NetSetupFlowTest {
+ protected:
+  void SetUp() override {
+    NetSetupFlowTest::SetUp();
+    m_pStack = std::make_unique<recording_platform::Stack>();
+  }
+  void TearDown() override {
+    m_pStack.reset();
+    NetSetupFlowTest::TearDown();
+  }
+  // A flow update, then two passes of the stack (a new finder opens on the
+  // first and sends its request on the second).
+  void Step(float fNow) {
+    m_pNet->Update(fNow);
+    m_pStack->Update();
+    m_pStack->Update();
+  }
+  static std::string Text(const char* pszKey) { return GuiTextLib::GetText(pszKey).c_str(); }
+
+  // One expected field: its name, the type it must be read as and its value.
+  struct Field {
+    enum Kind { kInt, kUint, kBool, kText, kAdvert } eKind;
+    const char* pszName;
+    int64_t iValue = 0;
+    std::string strText = {};
+  };
+  static Field Int(const char* pszName, int64_t iValue) { return {Field::kInt, pszName, iValue}; }
+  static Field Uint(const char* pszName, int64_t iValue) { return {Field::kUint, pszName, iValue}; }
+  static Field Bool(const char* pszName, bool bValue) { return {Field::kBool, pszName, bValue ? 1 : 0}; }
+  static Field Str(const char* pszName, std::string strText) {
+    return {Field::kText, pszName, 0, std::move(strText)};
+  }
+  // The advert's "MatchData" page, whose Mode is the value.
+  static Field Advert(const char* pszName, int64_t iMode) { return {Field::kAdvert, pszName, iMode}; }
+
+  static void ExpectFields(const QebPlatform::Docket& page, const std::vector<Field>& fields) {
+    ASSERT_TRUE(page.IsValid());
+    for (const Field& field : fields) {
+      SCOPED_TRACE(field.pszName);
+      switch (field.eKind) {
+        case Field::kInt: {
+          int32_t i = -12345;
+          ASSERT_TRUE(page.GetSint32(field.pszName, i));
+          EXPECT_EQ(i, field.iValue);
+          break;
+        }
+        case Field::kUint: {
+          uint32_t u = 12345;
+          ASSERT_TRUE(page.GetUint32(field.pszName, u));
+          EXPECT_EQ(u, static_cast<uint32_t>(field.iValue));
+          break;
+        }
+        case Field::kBool: {
+          bool b = field.iValue == 0;
+          ASSERT_TRUE(page.GetBool(field.pszName, b));
+          EXPECT_EQ(b, field.iValue != 0);
+          break;
+        }
+        case Field::kText: {
+          XtsString text;
+          ASSERT_TRUE(page.GetString(field.pszName, text));
+          EXPECT_EQ(std::string(text.GetText() ? text.GetText() : ""), field.strText);
+          break;
+        }
+        case Field::kAdvert: {
+          QebPlatform::Docket advert;
+          ASSERT_TRUE(page.GetDocket(field.pszName, advert));
+          ASSERT_TRUE(advert.IsValid());
+          EXPECT_EQ(advert.GetImpl()->GetCode(), QebPlatform::FieldKey("MatchData"));
+          uint32_t uMode = 0;
+          ASSERT_TRUE(advert.GetUint32("Mode", uMode));
+          EXPECT_EQ(uMode, static_cast<uint32_t>(field.iValue));
+          break;
+        }
+      }
+    }
+  }
+
+  std::unique_ptr<recording_platform::Stack> m_pStack;
+};
+
+// Each search and the hosting start their finder on their own page, with
+// the fields in the order the platform's pages list them.
+TEST_F(NetSetupPagesTest, TheSearchAndHostingPagesCarryTheirFieldsAndValues) {
+  const std::string strUnranked = Text("XPlatform.SessionName.Unranked");
+  const std::string strRanked = Text("XPlatform.SessionName.Ranked");
+  const std::string strStatus = Text("XPlatform.InitialSessionStatus");
+  const auto trueMatch = [&](int32_t iSlots, const char* pszMode, int32_t iGameType,
+                             const std::string& strName) {
+    return std::vector<Field>{Int("PubSlots", iSlots),
+                              Int("PriSlots", 0),
+                              Int("MinSlots", 1),
+                              Int("MaxSlots", iSlots),
+                              Bool("FindFriends", false),
+                              Str("Mode", pszMode),
+                              Bool("OnlyFirstLocal", true),
+                              Int("GameType", iGameType),
+                              Int("RoundType", 0),
+                              Int("IsPrivate", 0),
+                              Int("MaxWins", 0),
+                              Str("SessionName", strName),
+                              Str("SessionStatus", strStatus),
+                              Advert("AppletData", iGameType),
+                              Bool("AllowForeverSearching", false)};
+  };
+  struct Row {
+    const char* pszCase;
+    std::function<bool(NetSetup&)> start;
+    const char* pszPage;
+    std::vector<Field> fields;
+  } const kRows[] = {
+      {"quick match", [](NetSetup& net) { return net.StartQuickMatch(); }, "DiscoverTrueMatch",
+       trueMatch(6, "Public", 3, strUnranked)},
+      {"ranked four", [](NetSetup& net) { return net.StartRankedFourPlayerSearch(); }, "DiscoverTrueMatch",
+       trueMatch(4, "Ranked", 2, strRanked)},
+      {"ranked two", [](NetSetup& net) { return net.StartRankedTwoPlayerSearch(); }, "DiscoverTrueMatch",
+       trueMatch(2, "Ranked", 1, strRanked)},
+      {"lobby search",
+       [](NetSetup& net) { return net.StartLobbySearch(); },
+       "DiscoverQuickMatch",
+       {Int("MinSlots", 1), Int("MaxSlots", 6), Bool("FindFriends", false), Str("Mode", "Public"),
+        Bool("OnlyFirstLocal", true), Int("GameType", 3), Int("RoundType", 0), Int("IsPrivate", 0),
+        Int("MaxWins", 0), Bool("AllowForeverSearching", false)}},
+      {"hosting four",
+       [](NetSetup& net) { return net.StartHostingLobby(4); },
+       "AnnounceQuickMatch",
+       {Int("PubSlots", 4), Int("PriSlots", 0), Str("Mode", "Public"), Advert("AppletData", 3),
+        Bool("OnlyFirstLocal", true), Str("SessionName", strUnranked), Str("SessionStatus", strStatus),
+        Int("GameType", 3), Int("RoundType", 0), Int("IsPrivate", 1), Int("MaxWins", 0)}},
+  };
+  float fNow = 1.0f;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    m_pNet->SetState(0);
+    // The last row's finder goes (a new search waits while one is busy).
+    Platform::StopFinder();
+    for (int i = 0; i < 10 && Platform::GetFinder().GetResult() == QebPlatform::kResult_Pending; ++i)
+      m_pStack->Update();
+    const uint32_t uBefore = m_pStack->Count(row.pszPage);
+    ASSERT_TRUE(row.start(*m_pNet));
+    Step(fNow += 0.1f);
+    ASSERT_EQ(m_pStack->Count(row.pszPage), uBefore + 1) << "one page, sent as the finder's request";
+    EXPECT_FALSE(m_pStack->Of(row.pszPage).back().bThroughPortal);
+    ExpectFields(m_pStack->Last(row.pszPage), row.fields);
+    Step(fNow += 0.1f);  // the finder is busy: nothing more goes
+    EXPECT_EQ(m_pStack->Count(row.pszPage), uBefore + 1);
+  }
+}
+
+// The leave's shutdown request goes only when no finder stands (a finder is
+// stopped instead), whether the leave states ask it or the caller does.
+TEST_F(NetSetupPagesTest, OnlineKillReqGoesOnlyWhenNoFinderStands) {
+  struct Row {
+    const char* pszCase;
+    bool bFinder;
+    bool bThroughLeave;
+  } const kRows[] = {
+      // (No operation drops a finder once made: the rows without one come first.)
+      {"no finder, the leave states", false, true},
+      {"no finder, called", false, false},
+      {"a finder, the leave states", true, true},
+      {"a finder, called", true, false},
+  };
+  float fNow = 1.0f;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    if (!row.bFinder) {
+      ASSERT_FALSE(Platform::GetFinder().IsValid());
+    } else {
+      ASSERT_TRUE(m_pNet->StartLobbySearch());
+      Step(fNow += 0.1f);
+      ASSERT_TRUE(Platform::GetFinder().IsValid());
+      m_pNet->SetState(0);
+    }
+    const uint32_t uKills = m_pStack->Count("OnlineKillReq");
+    if (row.bThroughLeave) {
+      ASSERT_TRUE(m_pNet->LeaveSession());
+      for (int i = 0; i < 20 && m_pNet->IsBusy(); ++i) Step(fNow += 0.1f);
+      EXPECT_FALSE(m_pNet->IsBusy());
+    } else {
+      m_pNet->KillOnline();
+      m_pStack->Update();
+    }
+    EXPECT_EQ(m_pStack->Count("OnlineKillReq"), uKills + (row.bFinder ? 0u : 1u));
+    if (row.bFinder) {
+      EXPECT_GE(m_pStack->Count("FinderKillReq"), 1u) << "the finder is stopped instead";
+      EXPECT_NE(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
+    } else {
+      EXPECT_TRUE(m_pStack->Of("OnlineKillReq").back().bThroughPortal);
+    }
+  }
+}
+
+// The advert's refresh goes only from the lobby's master with an active
+// confab; it carries the advert and its slot counts, and replaces the
+// confab's advert.
+TEST_F(NetSetupPagesTest, UpdateQuickMatchIsSentOnlyByAMasterWithAnActiveConfab) {
+  lobby_support::Devices devices({1, 1});
+  ASSERT_TRUE(devices.AllKnow());
+  ASSERT_TRUE(m_pNet->StartLobbySearch());  // a public lobby's advert: Mode 3
+  m_pNet->SetState(0);
+  m_pNet->RebuildOptionTables();
+  struct Row {
+    const char* pszCase;
+    int32_t iDevice;  // -1: no confab
+    bool bPrivate;
+    bool bSent;
+  } const kRows[] = {
+      {"no confab", -1, false, false},
+      {"a member", 1, false, false},
+      {"the master", 0, false, true},
+      {"the master of a private lobby", 0, true, true},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    if (row.iDevice < 0)
+      Platform::SetConfab(QebPlatform::Confab());
+    else
+      devices.Play(static_cast<uint32_t>(row.iDevice));
+    if (row.bPrivate) m_pNet->SetLobbyPrivate(true);
+    m_pNet->Update(1.0f);  // the master's slot counts
+    const uint32_t uBefore = m_pStack->Count("UpdateQuickMatch");
+    m_pNet->SendUpdateQuickMatch(0);
+    ASSERT_EQ(m_pStack->Count("UpdateQuickMatch"), uBefore + (row.bSent ? 1u : 0u));
+    if (!row.bSent) continue;
+    EXPECT_TRUE(m_pStack->Of("UpdateQuickMatch").back().bThroughPortal);
+    ExpectFields(
+        m_pStack->Last("UpdateQuickMatch"),
+        {Uint("Gophid", 0), Int("PubSlots", m_pNet->GetPubSlots()), Int("PriSlots", 0), Str("Mode", "Public"),
+         Advert("AppletData", 3), Int("IsPrivate", row.bPrivate ? 0 : 1), Int("MaxWins", 0)});
+  }
+}
+
+// Entering a match tells the platform's umpire (Gophid 100) and hands the
+// confab to the match; leaving tells it again (101) and ends the match's
+// hold on the confab. Without an active confab nothing is entered.
+TEST_F(NetSetupPagesTest, EnteringAndLeavingAMatchSendTheUmpirePages) {
+  m_pNet->OnMatchEntered();
+  EXPECT_FALSE(m_pNet->IsInMatch());
+  EXPECT_EQ(m_pStack->Count("UmpireEnterPlay"), 0u);
+  m_pNet->OnMatchLeft();
+  EXPECT_EQ(m_pStack->Count("UmpireLeavePlay"), 0u);
+
+  lobby_support::Devices devices({1});
+  devices.Play(0);
+  ASSERT_TRUE(Platform::GetConfab().IsActive());
+  m_pNet->Update(1.0f);
+  m_pNet->OnMatchEntered();
+  EXPECT_TRUE(m_pNet->IsInMatch());
+  ASSERT_EQ(m_pStack->Count("UmpireEnterPlay"), 1u);
+  EXPECT_TRUE(m_pStack->Of("UmpireEnterPlay").back().bThroughPortal);
+  ExpectFields(m_pStack->Last("UmpireEnterPlay"), {Uint("Gophid", 100)});
+  EXPECT_TRUE(NetGame::HasConfab());
+  EXPECT_EQ(m_pStack->Count("UmpireLeavePlay"), 0u);
+  m_pNet->OnMatchLeft();
+  EXPECT_FALSE(m_pNet->IsInMatch());
+  ASSERT_EQ(m_pStack->Count("UmpireLeavePlay"), 1u);
+  ExpectFields(m_pStack->Last("UmpireLeavePlay"), {Uint("Gophid", 101)});
+  EXPECT_FALSE(NetGame::HasConfab());
+  m_pNet->OnMatchLeft();  // left once
+  EXPECT_EQ(m_pStack->Count("UmpireLeavePlay"), 1u);
+  EXPECT_EQ(m_pStack->Count("UmpireEnterPlay"), 1u);
+}
+
+// The hosting flow once its announcement ran and found the lobby: the
+// confab it joins fails (-6), or the announcement's deadline passes first
+// (-2); either way through the leave states.
+TEST_F(NetSetupPagesTest, AHostWhoseConfabFailsAfterTheAnnouncementEndsWithMinusSix) {
+  struct Row {
+    const char* pszCase;
+    float fConfirmAt;  // seconds after the lobby was found
+    int32_t iError;
+  } const kRows[] = {
+      {"the confab fails", 1.0f, NetSetup::kError_ConfabFailed},
+      {"the deadline passes", 20.0f, NetSetup::kResult_NetworkError},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    ASSERT_TRUE(m_pNet->StartHostingLobby());
+    Step(1.0f);
+    ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_HostWait);
+    QebPlatform::Docket open = m_pStack->NewPage("FinderOpenAck");
+    open.SetUint32("Result", QebPlatform::kResult_Running);
+    m_pStack->Post(open);
+    ASSERT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
+    QebPlatform::Docket match = m_pStack->NewPage("FinderInsertMatch");
+    match.SetUint64("ConfabCode", 0x5150);
+    m_pStack->Post(match);
+    ASSERT_EQ(Platform::GetFinder().GetMatches().size(), 1u);
+    Step(2.0f);
+    ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_HostConfirm);
+    ASSERT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Pending);
+    ASSERT_GE(m_pStack->Count("ConfabOpenReq"), 1u);
+    QebPlatform::Docket refused = m_pStack->NewPage("ConfabOpenAck");
+    refused.SetUint32("Result", QebPlatform::kResult_Failure);
+    m_pStack->Post(refused);
+    for (int i = 0; i < 10 && Platform::GetConfab().GetResult() == QebPlatform::kResult_Pending; ++i)
+      m_pStack->Update();
+    ASSERT_NE(Platform::GetConfab().GetResult(), QebPlatform::kResult_Pending);
+    ASSERT_NE(Platform::GetConfab().GetResult(), QebPlatform::kResult_Running);
+    std::vector<int32_t> states{m_pNet->GetState()};
+    float fNow = 2.0f + row.fConfirmAt;
+    for (int i = 0; i < 50 && m_pNet->IsBusy(); ++i) {
+      Step(fNow += 0.1f);
+      if (states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
+    }
+    EXPECT_TRUE(Contains(states, {21, 26, 27, 28, 29, 0}));
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+  }
+}
+
+// A master's free public slots are the player count less the confab's
+// rivals, except in a "Private" session, which keeps the counts it has.
+TEST_F(NetSetupPagesTest, AMastersSlotCountsFollowItsRivalsExceptInAPrivateSession) {
+  m_pNet->RebuildOptionTables();
+  m_pNet->SelectOption(2, 4);  // six players
+  ASSERT_EQ(m_pNet->GetSelectedOptionValue(2), 6u);
+  lobby_support::Devices devices({1, 1, 1});
+  ASSERT_TRUE(devices.AllKnow());
+  devices.Play(0);
+  ASSERT_TRUE(Platform::GetConfab().IsMaster());
+  struct Row {
+    const char* pszMode;
+    int32_t iPubSlots;
+  } const kRows[] = {{"Public", 3}, {"Ranked", 3}, {"Private", 2}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszMode);
+    m_pNet->SetSessionMode(row.pszMode);
+    // The quick-match choice of two players advertises two public slots.
+    const uint8_t choices[NetSetup::kQuickMatchRequestSize] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    m_pNet->SendMatchAttr(choices);
+    m_pStack->Update();
+    ASSERT_EQ(m_pNet->GetPubSlots(), 2);
+    m_pNet->Update(1.0f);
+    EXPECT_EQ(m_pNet->GetPubSlots(), row.iPubSlots);
+    EXPECT_EQ(m_pNet->GetPriSlots(), 0);
+    EXPECT_EQ(m_pNet->GetMatchData().Slots, 6u);
+  }
+  EXPECT_EQ(m_pStack->Count("MatchAttr"), 3u);
 }
 
 }  // namespace
