@@ -804,13 +804,16 @@ class NetSetupPagesTest : public NetSetupFlowTest {
 
   // One expected field: its name, the type it must be read as and its value.
   struct Field {
-    enum Kind { kInt, kUint, kBool, kText, kAdvert } eKind;
+    enum Kind { kInt, kUint, kUint64, kBool, kText, kAdvert } eKind;
     const char* pszName;
     int64_t iValue = 0;
     std::string strText = {};
   };
   static Field Int(const char* pszName, int64_t iValue) { return {Field::kInt, pszName, iValue}; }
   static Field Uint(const char* pszName, int64_t iValue) { return {Field::kUint, pszName, iValue}; }
+  static Field U64(const char* pszName, uint64_t uValue) {
+    return {Field::kUint64, pszName, static_cast<int64_t>(uValue)};
+  }
   static Field Bool(const char* pszName, bool bValue) { return {Field::kBool, pszName, bValue ? 1 : 0}; }
   static Field Str(const char* pszName, std::string strText) {
     return {Field::kText, pszName, 0, std::move(strText)};
@@ -833,6 +836,12 @@ class NetSetupPagesTest : public NetSetupFlowTest {
           uint32_t u = 12345;
           ASSERT_TRUE(page.GetUint32(field.pszName, u));
           EXPECT_EQ(u, static_cast<uint32_t>(field.iValue));
+          break;
+        }
+        case Field::kUint64: {
+          uint64_t u = 12345;
+          ASSERT_TRUE(page.GetUint64(field.pszName, u));
+          EXPECT_EQ(u, static_cast<uint64_t>(field.iValue));
           break;
         }
         case Field::kBool: {
@@ -1122,6 +1131,182 @@ TEST_F(NetSetupPagesTest, AMastersSlotCountsFollowItsRivalsExceptInAPrivateSessi
     EXPECT_EQ(m_pNet->GetMatchData().Slots, 6u);
   }
   EXPECT_EQ(m_pStack->Count("MatchAttr"), 3u);
+}
+
+}  // namespace
+
+// The primary player's pages: each access check goes once while it is in
+// flight, and its answer becomes the flow's error; the invitation and the
+// gamer details carry the primary gamer's code.
+namespace {
+
+class NetSetupPrimaryPagesTest : public NetSetupPagesTest {
+ protected:
+  static constexpr uint64_t kPrimary = 0x5151;
+  void SetUp() override {
+    NetSetupPagesTest::SetUp();
+    UserMan::Clear();
+    const PeepIndex uPeep =
+        UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kPrimary, XtsString("Ada")), 0));
+    ASSERT_LT(uPeep, UserMan::kMaxPeeps);
+    UserMan::SetPrimaryPeep(uPeep);
+  }
+  void TearDown() override {
+    UserMan::Clear();
+    NetSetupPagesTest::TearDown();
+  }
+  // A "PortalOnlineMultiAccessAck" answer with that "Type".
+  QebPlatform::Docket TypeAnswer(uint32_t uType) const {
+    QebPlatform::ImplPtr<QebPlatform::DataFormImpl> form =
+        new QebPlatform::DataFormImpl(QebPlatform::FieldKey("PortalOnlineMultiAccessAck"), "Test");
+    form->AddField("Type", QebPlatform::kClassId_Uint32);
+    QebPlatform::Docket answer(new QebPlatform::DataPageImpl(form.Get()));
+    answer.SetUint32("Type", uType);
+    return answer;
+  }
+};
+
+TEST_F(NetSetupPrimaryPagesTest, AnAccessCheckGoesOnceAndItsAnswerIsTheFlowsError) {
+  struct Row {
+    const char* pszCase;
+    bool bOnline, bLeaderboards;
+    QebPlatform::Result eAnswer;
+    int32_t iTypeAnswered;  // -1: no answer object
+    int32_t iError, iTypeKept;
+  } const kRows[] = {
+      {"multiplayer granted, type 1", false, false, QebPlatform::kResult_Success, 1, 0, 1},
+      {"multiplayer granted, type 7", false, false, QebPlatform::kResult_Success, 7, 0, 3},
+      {"multiplayer refused, no answer object", false, false, QebPlatform::kResult_Failure, -1,
+       NetSetup::kResult_AccessRestricted, 3},
+      {"leaderboards aborted, type 2", false, true, QebPlatform::kResult_Aborted, 2,
+       NetSetup::kResult_OnlineRefused, 2},
+      // Another result leaves the last check's outcome: aborted still.
+      {"leaderboards, another result", false, true, QebPlatform::kResult_Running, -1,
+       NetSetup::kResult_OnlineRefused, 2},
+      {"online granted", true, false, QebPlatform::kResult_Success, -1, 0, 2},
+      {"online refused", true, false, QebPlatform::kResult_Failure, -1, NetSetup::kResult_OnlineRefused, 2},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    const char* pszPage =
+        row.bOnline ? "PortalOnlineAccessReq"
+                    : (row.bLeaderboards ? "PortalLeaderboardsAccessReq" : "PortalOnlineMultiAccessReq");
+    const uint32_t uBefore = m_pStack->Count(pszPage);
+    ASSERT_TRUE(row.bOnline ? m_pNet->RequestState34() : m_pNet->RequestState32(row.bLeaderboards));
+    m_pNet->Update(1.0f);
+    ASSERT_EQ(m_pStack->Count(pszPage), uBefore + 1);
+    ExpectFields(m_pStack->Last(pszPage), {U64("GamerCode", kPrimary)});
+    // A second request while the first is in flight sends nothing.
+    if (row.bOnline) {
+      EXPECT_TRUE(m_pNet->RequestOnlineAccess());
+    } else {
+      m_pNet->RequestMultiplayerAccess();
+    }
+    for (int i = 0; i < 3; ++i) m_pNet->Update(1.1f);
+    EXPECT_EQ(m_pStack->Count(pszPage), uBefore + 1);
+    EXPECT_TRUE(m_pNet->IsBusy()) << "waiting for the answer";
+    std::vector<QebPlatform::Docket> answers;
+    if (row.iTypeAnswered >= 0) answers.push_back(TypeAnswer(static_cast<uint32_t>(row.iTypeAnswered)));
+    ASSERT_TRUE(m_pStack->Answer(pszPage, row.eAnswer, answers));
+    m_pNet->Update(1.2f);
+    m_pNet->Update(1.3f);
+    EXPECT_FALSE(m_pNet->IsBusy());
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+    EXPECT_EQ(m_pNet->GetPortalAccessType(), row.iTypeKept);
+  }
+}
+
+// The ranked two-player wait reads the platform's match status: an answer
+// that failed changes nothing; one that names the local player lists it
+// first, and its "MatchingError" ends the wait with -2 (the finder still
+// runs: only the status fails it).
+TEST_F(NetSetupPrimaryPagesTest, TheMatchStatusAnswerFillsTheBlockAndItsMatchingErrorFailsTheRankedWait) {
+  const auto StatusAnswer = [this](const std::vector<uint64_t>& codes) {
+    QebPlatform::Docket answer = m_pStack->NewPage("MatchStatusAck");
+    answer.SetBool("MatchingError", true);
+    answer.SetBool("NumPlayers2", true);
+    std::vector<QebPlatform::Docket> list;
+    for (const uint64_t uCode : codes) {
+      QebPlatform::Docket entry = m_pStack->NewPage("MatchStatusAckPlayer");
+      entry.SetBool("SlotInUse", true);
+      entry.SetUint64("ConfabCode", uCode);
+      list.push_back(entry);
+    }
+    answer.SetVector("MatchStatusAckPlayerList", list);
+    return answer;
+  };
+  ASSERT_TRUE(m_pNet->StartRankedTwoPlayerSearch());
+  float fNow = 1.0f;
+  Step(fNow);
+  ASSERT_EQ(m_pNet->GetState(), 10);
+  QebPlatform::Docket open = m_pStack->NewPage("FinderOpenAck");
+  open.SetUint32("Result", QebPlatform::kResult_Running);
+  m_pStack->Post(open);
+  ASSERT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
+  const auto WaitForRequest = [&](uint32_t uCount) {
+    for (int i = 0; i < 10 && m_pStack->Count("MatchStatus") < uCount; ++i) Step(fNow += 0.1f);
+    return m_pStack->Count("MatchStatus") == uCount;
+  };
+  ASSERT_TRUE(WaitForRequest(1));
+  EXPECT_TRUE(m_pStack->Of("MatchStatus").back().bThroughPortal);
+  ExpectFields(m_pStack->Last("MatchStatus"), {Uint("Gophid", 102), Bool("GameStarted", false)});
+  // A failed answer: nothing changes, the wait goes on and asks again.
+  ASSERT_TRUE(m_pStack->Answer("MatchStatus", QebPlatform::kResult_Failure, {StatusAnswer({kPrimary})}));
+  for (int i = 0; i < 3; ++i) Step(fNow += 0.1f);
+  EXPECT_EQ(m_pNet->GetState(), 10);
+  EXPECT_EQ(m_pNet->GetLobbyState().MatchingError, 0);
+  EXPECT_EQ(m_pNet->GetLobbyState().Players[0].ConfabCode, 0u);
+  EXPECT_FALSE(m_pNet->AcknowledgeMatchStatusUpdated());
+  ASSERT_TRUE(WaitForRequest(2));
+  ASSERT_TRUE(m_pStack->Answer("MatchStatus", QebPlatform::kResult_Success,
+                               {StatusAnswer({11, 12, 13, kPrimary, 15, 16})}));
+  std::vector<int32_t> states{m_pNet->GetState()};
+  for (int i = 0; i < 20 && m_pNet->IsBusy(); ++i) {
+    Step(fNow += 0.1f);
+    if (states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
+  }
+  EXPECT_TRUE(Contains(states, {10, 26, 27, 28, 29, 0}));
+  EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kResult_NetworkError);
+  const NetSetup::MatchStatus& status = m_pNet->GetLobbyState();
+  EXPECT_EQ(status.MatchingError, 1);
+  EXPECT_EQ(status.NumPlayers2, 1);
+  EXPECT_EQ(status.Players[0].ConfabCode, kPrimary);
+  EXPECT_EQ(status.Players[3].ConfabCode, 11u);
+  EXPECT_EQ(status.Players[1].ConfabCode, 12u);
+}
+
+// The invitation and the gamer details go through the portal for the
+// primary gamer; the details' leaderboard id is left out only for the
+// "none" value, and the front end learns when their answer is in.
+TEST_F(NetSetupPrimaryPagesTest, TheInvitationAndTheGamerDetailsCarryThePrimaryGamer) {
+  m_pNet->SendInvites();
+  ASSERT_EQ(m_pStack->Count("InvitesReq"), 1u);
+  EXPECT_TRUE(m_pStack->Of("InvitesReq").back().bThroughPortal);
+  ExpectFields(m_pStack->Last("InvitesReq"),
+               {U64("GamerCode", kPrimary), Str("MsgTitleText", Text("XPlatform.InviteTitle")),
+                Str("MsgBodyText", Text("XPlatform.InviteBody"))});
+  struct Row {
+    uint64_t uTarget;
+    bool bForLeaderboard;
+    uint64_t uId;
+    uint64_t uIdSent;  // the form's empty value when not written
+  } const kRows[] = {
+      {0x42, true, NetSetup::kNoLeaderboardId, 0},
+      {0x43, false, 0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFFFull},
+      {0x44, true, 0, 0},
+      {0x45, true, 0x0000000100000000ull, 0x0000000100000000ull},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.uTarget);
+    m_pNet->RequestGamerDetails(row.uTarget, row.bForLeaderboard, row.uId);
+    ExpectFields(m_pStack->Last("GamerDetailsReq"),
+                 {U64("RequesterGamerCode", kPrimary), U64("TargetGamerCode", row.uTarget),
+                  Bool("ForLeaderBoard", row.bForLeaderboard), U64("GamerLeaderboardID", row.uIdSent)});
+    EXPECT_FALSE(m_pNet->IsGamerDetailsDone());
+    ASSERT_TRUE(m_pStack->Answer("GamerDetailsReq", QebPlatform::kResult_Success));
+    EXPECT_TRUE(m_pNet->IsGamerDetailsDone());
+  }
+  EXPECT_EQ(m_pStack->Count("GamerDetailsReq"), 4u);
 }
 
 }  // namespace
