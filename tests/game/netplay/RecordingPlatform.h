@@ -40,17 +40,28 @@ class RecordingSwitch : public QebPlatformTest::PumplessSwitch {
   RecordingSwitch(QebScript::Datum* pConfig, QebPlatform::DataDictImpl* pDict, std::vector<SentPage>* pSent)
       : PumplessSwitch(pConfig, pDict), m_pSent(pSent) {}
   // Keeps the page; a method's kill request is acknowledged at once, as a
-  // target does, so that stopping a finder or a confab ends it.
+  // target does, so that stopping a finder or a confab ends it (a confab
+  // still opening hears first that its opening was aborted).
   bool HandlePage(QebPlatform::DataPageImpl* pPage) override {
     m_pSent->push_back({QebPlatform::ImplPtr<QebPlatform::DataPageImpl>(pPage), nullptr, false});
+    if (pPage->GetCode() == QebPlatform::FieldKey("ConfabOpenReq")) m_bConfabOpening = true;
+    if (pPage->GetCode() == QebPlatform::FieldKey("ConfabKillReq") && m_bConfabOpening) {
+      PostMainResult("ConfabOpenAck", QebPlatform::kResult_Aborted);
+      m_bConfabOpening = false;
+    }
     for (const char* pszMethod : {"Finder", "Confab", "Portal", "Bridge"})
       if (pPage->GetCode() == QebPlatform::FieldKey((std::string(pszMethod) + "KillReq").c_str()))
         PostMainResult((std::string(pszMethod) + "KillAck").c_str(), QebPlatform::kResult_Success);
     return true;
   }
+  // A page posted to the game: a confab's opening answered.
+  void Answered(const QebPlatform::DataPageImpl& page) {
+    if (page.GetCode() == QebPlatform::FieldKey("ConfabOpenAck")) m_bConfabOpening = false;
+  }
 
  private:
   std::vector<SentPage>* m_pSent;
+  bool m_bConfabOpening = false;
 };
 
 class RecordingPortal : public QebPlatform::PortalImpl {
@@ -118,6 +129,7 @@ class Stack {
   void Post(QebPlatform::Docket page) {
     QebPlatform::ImplPtr<QebPlatform::DataPageImpl> impl = page.GetImpl();
     if (!impl) return;
+    m_Switch->Answered(*impl);
     m_Switch->PostMain(impl);
     Update();
   }
