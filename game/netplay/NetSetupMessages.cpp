@@ -502,7 +502,7 @@ void NetSetup::SendMatchStatus() {
   QebPlatform::Portal portal = Platform::GetPortal();
   QebPlatform::Docket page = Platform::GetMatron().CreateDocket("MatchStatus");
   if (!portal.IsValid() || !page.IsValid()) return;
-  page.SetBool("GameStarted", false);
+  page.SetBool("GameStarted", m_ReadyHelper.HasStarted());
   page.SetUint32("Gophid", kMatchStatusGophid);
   m_MatchStatusGopher = portal.Send(page);
 }

@@ -1309,4 +1309,36 @@ TEST_F(NetSetupPrimaryPagesTest, TheInvitationAndTheGamerDetailsCarryThePrimaryG
   EXPECT_EQ(m_pStack->Count("GamerDetailsReq"), 4u);
 }
 
+// The match status request tells the platform whether the ready-up has
+// started the match (every player confirmed for 120 updates).
+TEST_F(NetSetupPrimaryPagesTest, TheMatchStatusRequestCarriesWhetherTheReadyUpStartedTheMatch) {
+  lobby_support::Devices devices({1, 1});
+  ASSERT_TRUE(devices.AllKnow());
+  for (int i = 0; i < 3; ++i) m_pNet->Update(1.0f);  // a request is due
+  NetHelper& helper = m_pNet->GetReadyHelper();
+  NetHelper other;
+  helper.SetConfab(devices.confabs[0]);
+  other.SetConfab(devices.confabs[1]);
+  m_pNet->SendMatchStatus();
+  ASSERT_EQ(m_pStack->Count("MatchStatus"), 1u);
+  ExpectFields(m_pStack->Last("MatchStatus"), {Uint("Gophid", 102), Bool("GameStarted", false)});
+  helper.SetReady(devices.confabs[0].FindRival(lobby_support::Devices::Code(0, 0)));
+  other.SetReady(devices.confabs[1].FindRival(lobby_support::Devices::Code(1, 0)));
+  for (int i = 0; i < 3; ++i) {
+    helper.ProcessMessages();
+    other.ProcessMessages();
+    devices.Run();
+  }
+  ASSERT_TRUE(helper.AreAllReady());
+  for (int i = 0; i <= 120; ++i) helper.Update();
+  ASSERT_TRUE(helper.HasStarted());
+  ASSERT_TRUE(m_pStack->Answer("MatchStatus", QebPlatform::kResult_Success));
+  m_pNet->PollMatchStatus();
+  for (int i = 0; i < 2; ++i) m_pNet->Update(1.0f);  // the next is due two updates after the answer
+  m_pNet->SendMatchStatus();
+  ASSERT_EQ(m_pStack->Count("MatchStatus"), 2u);
+  ExpectFields(m_pStack->Last("MatchStatus"), {Uint("Gophid", 102), Bool("GameStarted", true)});
+  helper.SetConfab(QebPlatform::Confab());
+}
+
 }  // namespace
