@@ -801,6 +801,22 @@ class NetSetupPagesTest : public NetSetupFlowTest {
     m_pStack->Update();
   }
   static std::string Text(const char* pszKey) { return GuiTextLib::GetText(pszKey).c_str(); }
+  // Steps 0.1 s apart until the flow is idle; the states passed, from the
+  // current one.
+  std::vector<int32_t> StepToIdle(float& fNow) {
+    std::vector<int32_t> states{m_pNet->GetState()};
+    for (int i = 0; i < 100 && m_pNet->IsBusy(); ++i) {
+      Step(fNow += 0.1f);
+      if (states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
+    }
+    return states;
+  }
+  // The confab's opening refused, and the confab ended.
+  void RefuseConfab() {
+    m_pStack->PostResult("ConfabOpenAck", QebPlatform::kResult_Failure);
+    for (int i = 0; i < 10 && Platform::GetConfab().GetResult() == QebPlatform::kResult_Pending; ++i)
+      m_pStack->Update();
+  }
 
   // One expected field: its name, the type it must be read as and its value.
   struct Field {
@@ -1073,9 +1089,7 @@ TEST_F(NetSetupPagesTest, AHostWhoseConfabFailsAfterTheAnnouncementEndsWithMinus
     ASSERT_TRUE(m_pNet->StartHostingLobby());
     Step(1.0f);
     ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_HostWait);
-    QebPlatform::Docket open = m_pStack->NewPage("FinderOpenAck");
-    open.SetUint32("Result", QebPlatform::kResult_Running);
-    m_pStack->Post(open);
+    m_pStack->PostResult("FinderOpenAck", QebPlatform::kResult_Running);
     ASSERT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
     QebPlatform::Docket match = m_pStack->NewPage("FinderInsertMatch");
     match.SetUint64("ConfabCode", 0x5150);
@@ -1085,19 +1099,11 @@ TEST_F(NetSetupPagesTest, AHostWhoseConfabFailsAfterTheAnnouncementEndsWithMinus
     ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_HostConfirm);
     ASSERT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Pending);
     ASSERT_GE(m_pStack->Count("ConfabOpenReq"), 1u);
-    QebPlatform::Docket refused = m_pStack->NewPage("ConfabOpenAck");
-    refused.SetUint32("Result", QebPlatform::kResult_Failure);
-    m_pStack->Post(refused);
-    for (int i = 0; i < 10 && Platform::GetConfab().GetResult() == QebPlatform::kResult_Pending; ++i)
-      m_pStack->Update();
+    RefuseConfab();
     ASSERT_NE(Platform::GetConfab().GetResult(), QebPlatform::kResult_Pending);
     ASSERT_NE(Platform::GetConfab().GetResult(), QebPlatform::kResult_Running);
-    std::vector<int32_t> states{m_pNet->GetState()};
     float fNow = 2.0f + row.fConfirmAt;
-    for (int i = 0; i < 50 && m_pNet->IsBusy(); ++i) {
-      Step(fNow += 0.1f);
-      if (states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
-    }
+    const std::vector<int32_t> states = StepToIdle(fNow);
     EXPECT_TRUE(Contains(states, {21, 26, 27, 28, 29, 0}));
     EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
   }
@@ -1131,6 +1137,92 @@ TEST_F(NetSetupPagesTest, AMastersSlotCountsFollowItsRivalsExceptInAPrivateSessi
     EXPECT_EQ(m_pNet->GetMatchData().Slots, 6u);
   }
   EXPECT_EQ(m_pStack->Count("MatchAttr"), 3u);
+}
+
+// A search's confirm step once its finder found a match whose confab then
+// fails: the quick match and the ranked two-player search report -2, the
+// ranked four-player search -6; each through the leave states.
+TEST_F(NetSetupPagesTest, AConfirmStepWhoseConfabFailsEndsTheSearchWithItsError) {
+  struct Row {
+    const char* pszCase;
+    std::function<bool(NetSetup&)> start;
+    int32_t iConfirmState;
+    bool bRoams;
+    int32_t iError;
+  } const kRows[] = {
+      {"quick match", [](NetSetup& net) { return net.StartQuickMatch(); }, 3, true,
+       NetSetup::kResult_NetworkError},
+      {"ranked four", [](NetSetup& net) { return net.StartRankedFourPlayerSearch(); }, 7, false,
+       NetSetup::kError_ConfabFailed},
+      {"ranked two", [](NetSetup& net) { return net.StartRankedTwoPlayerSearch(); }, 11, true,
+       NetSetup::kResult_NetworkError},
+  };
+  float fNow = 1.0f;
+  uint64_t uMatch = 0x700;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    ASSERT_TRUE(row.start(*m_pNet));
+    Step(fNow += 0.1f);
+    m_pStack->PostResult("FinderOpenAck", QebPlatform::kResult_Running);
+    QebPlatform::Docket match = m_pStack->NewPage("FinderInsertMatch");
+    match.SetUint64("ConfabCode", ++uMatch);
+    m_pStack->Post(match);
+    Step(fNow += 0.1f);
+    ASSERT_EQ(m_pNet->GetState(), row.iConfirmState);
+    ASSERT_EQ(Platform::GetConfab().GetSessionCode(), uMatch);
+    EXPECT_EQ(Platform::IsConfabRoaming(), row.bRoams);
+    Step(fNow += 0.1f);  // the confab still opening: the step waits
+    EXPECT_EQ(m_pNet->GetState(), row.iConfirmState);
+    RefuseConfab();
+    const std::vector<int32_t> states = StepToIdle(fNow);
+    EXPECT_TRUE(Contains(states, {row.iConfirmState, 26, 27, 28, 29, 0}));
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+  }
+}
+
+// An announced lobby that no match answers within 20 s fails with -2.
+TEST_F(NetSetupPagesTest, AnAnnouncementThatFindsNoSessionWithinTwentySecondsFailsWithMinusTwo) {
+  ASSERT_TRUE(m_pNet->StartHostingLobby());
+  Step(1.0f);
+  ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_HostWait);
+  m_pStack->PostResult("FinderOpenAck", QebPlatform::kResult_Running);
+  Step(20.9f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_HostWait);
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+  Step(21.0f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);
+  EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kResult_NetworkError);
+}
+
+// The advert refresh's wait ends idle whatever happened, with -2 when the
+// finder that announced the lobby no longer runs; it never leaves the lobby.
+TEST_F(NetSetupPagesTest, TheAdvertRefreshEndsIdleWithMinusTwoWhenItsFinderNoLongerRuns) {
+  lobby_support::Devices devices({1});
+  devices.Play(0);
+  ASSERT_TRUE(Platform::GetConfab().IsMaster());
+  struct Row {
+    const char* pszCase;
+    bool bFinderRuns;
+    int32_t iError;
+  } const kRows[] = {{"no finder runs", false, NetSetup::kResult_NetworkError}, {"the finder runs", true, 0}};
+  float fNow = 1.0f;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    if (row.bFinderRuns) {
+      ASSERT_TRUE(m_pNet->StartHostingLobby());
+      Step(fNow += 0.1f);
+      m_pStack->PostResult("FinderOpenAck", QebPlatform::kResult_Running);
+      ASSERT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
+      m_pNet->SetState(0);
+    }
+    const uint32_t uBefore = m_pStack->Count("UpdateQuickMatch");
+    ASSERT_TRUE(m_pNet->RequestState30());
+    const std::vector<int32_t> states = StepToIdle(fNow);
+    EXPECT_EQ(states, (std::vector<int32_t>{30, 31, 0}));
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+    EXPECT_EQ(m_pStack->Count("UpdateQuickMatch"), uBefore + 1);
+    EXPECT_TRUE(Platform::GetConfab().IsActive());
+  }
 }
 
 }  // namespace
@@ -1239,9 +1331,7 @@ TEST_F(NetSetupPrimaryPagesTest, TheMatchStatusAnswerFillsTheBlockAndItsMatching
   float fNow = 1.0f;
   Step(fNow);
   ASSERT_EQ(m_pNet->GetState(), 10);
-  QebPlatform::Docket open = m_pStack->NewPage("FinderOpenAck");
-  open.SetUint32("Result", QebPlatform::kResult_Running);
-  m_pStack->Post(open);
+  m_pStack->PostResult("FinderOpenAck", QebPlatform::kResult_Running);
   ASSERT_EQ(Platform::GetFinder().GetResult(), QebPlatform::kResult_Running);
   const auto WaitForRequest = [&](uint32_t uCount) {
     for (int i = 0; i < 10 && m_pStack->Count("MatchStatus") < uCount; ++i) Step(fNow += 0.1f);
@@ -1260,11 +1350,7 @@ TEST_F(NetSetupPrimaryPagesTest, TheMatchStatusAnswerFillsTheBlockAndItsMatching
   ASSERT_TRUE(WaitForRequest(2));
   ASSERT_TRUE(m_pStack->Answer("MatchStatus", QebPlatform::kResult_Success,
                                {StatusAnswer({11, 12, 13, kPrimary, 15, 16})}));
-  std::vector<int32_t> states{m_pNet->GetState()};
-  for (int i = 0; i < 20 && m_pNet->IsBusy(); ++i) {
-    Step(fNow += 0.1f);
-    if (states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
-  }
+  const std::vector<int32_t> states = StepToIdle(fNow);
   EXPECT_TRUE(Contains(states, {10, 26, 27, 28, 29, 0}));
   EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kResult_NetworkError);
   const NetSetup::MatchStatus& status = m_pNet->GetLobbyState();

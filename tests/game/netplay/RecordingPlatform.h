@@ -133,6 +133,12 @@ class Stack {
     m_Switch->PostMain(impl);
     Update();
   }
+  // A page of that form whose "Result" is the result, posted.
+  void PostResult(const char* pszForm, QebPlatform::Result result) {
+    QebPlatform::Docket page = NewPage(pszForm);
+    page.SetUint32("Result", result);
+    Post(page);
+  }
   QebPlatform::Docket NewPage(const char* pszForm) const {
     return QebPlatform::Matron(m_Matron.Get()).CreateDocket(pszForm);
   }
