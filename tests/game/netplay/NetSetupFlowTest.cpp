@@ -1140,27 +1140,46 @@ TEST_F(NetSetupPagesTest, AMastersSlotCountsFollowItsRivalsExceptInAPrivateSessi
 }
 
 // A search's confirm step once its finder found a match whose confab then
-// fails: the quick match and the ranked two-player search report -2, the
-// ranked four-player search -6; each through the leave states.
+// fails: the quick match and the ranked two-player search report -2, or
+// -15 once a session was lost (a lobby of several whose confab ended
+// without roaming), the ranked four-player search -6 either way; each
+// through the leave states.
 TEST_F(NetSetupPagesTest, AConfirmStepWhoseConfabFailsEndsTheSearchWithItsError) {
   struct Row {
     const char* pszCase;
     std::function<bool(NetSetup&)> start;
     int32_t iConfirmState;
     bool bRoams;
+    bool bSessionLost;  // from this row on
     int32_t iError;
   } const kRows[] = {
-      {"quick match", [](NetSetup& net) { return net.StartQuickMatch(); }, 3, true,
+      {"quick match", [](NetSetup& net) { return net.StartQuickMatch(); }, 3, true, false,
        NetSetup::kResult_NetworkError},
-      {"ranked four", [](NetSetup& net) { return net.StartRankedFourPlayerSearch(); }, 7, false,
+      {"ranked four", [](NetSetup& net) { return net.StartRankedFourPlayerSearch(); }, 7, false, false,
        NetSetup::kError_ConfabFailed},
-      {"ranked two", [](NetSetup& net) { return net.StartRankedTwoPlayerSearch(); }, 11, true,
+      {"ranked two", [](NetSetup& net) { return net.StartRankedTwoPlayerSearch(); }, 11, true, false,
        NetSetup::kResult_NetworkError},
+      {"quick match, a session lost", [](NetSetup& net) { return net.StartQuickMatch(); }, 3, true, true,
+       NetSetup::kError_SessionLost},
+      {"ranked four, a session lost", [](NetSetup& net) { return net.StartRankedFourPlayerSearch(); }, 7,
+       false, true, NetSetup::kError_ConfabFailed},
+      {"ranked two, a session lost", [](NetSetup& net) { return net.StartRankedTwoPlayerSearch(); }, 11, true,
+       true, NetSetup::kError_SessionLost},
   };
   float fNow = 1.0f;
   uint64_t uMatch = 0x700;
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.pszCase);
+    if (row.bSessionLost && !m_pNet->IsSessionLost()) {
+      lobby_support::Devices devices({1, 1});
+      devices.Play(0);
+      m_pNet->Update(fNow += 0.1f);
+      ASSERT_TRUE(m_pNet->IsInSession());
+      Platform::SetConfab(QebPlatform::Confab());
+      m_pNet->Update(fNow += 0.1f);
+      ASSERT_TRUE(m_pNet->IsSessionLost());
+    }
+    ASSERT_EQ(m_pNet->IsSessionLost(), row.bSessionLost);
     ASSERT_TRUE(row.start(*m_pNet));
     Step(fNow += 0.1f);
     m_pStack->PostResult("FinderOpenAck", QebPlatform::kResult_Running);
@@ -1223,6 +1242,34 @@ TEST_F(NetSetupPagesTest, TheAdvertRefreshEndsIdleWithMinusTwoWhenItsFinderNoLon
     EXPECT_EQ(m_pStack->Count("UpdateQuickMatch"), uBefore + 1);
     EXPECT_TRUE(Platform::GetConfab().IsActive());
   }
+}
+
+// Without a primary player no access page goes, and the checks end at
+// once refused: -4 for multiplayer and leaderboards, -3 for online access.
+TEST_F(NetSetupPagesTest, WithoutAPrimaryPlayerNoAccessPageGoesAndTheChecksEndRefused) {
+  ASSERT_FALSE(UserMan::IsPeepActive(UserMan::GetPrimaryPeep()));
+  struct Row {
+    const char* pszCase;
+    std::function<bool(NetSetup&)> start;
+    int32_t iError;
+  } const kRows[] = {
+      {"multiplayer", [](NetSetup& net) { return net.RequestState32(false); },
+       NetSetup::kResult_AccessRestricted},
+      {"leaderboards", [](NetSetup& net) { return net.RequestState32(true); },
+       NetSetup::kResult_AccessRestricted},
+      {"online", [](NetSetup& net) { return net.RequestState34(); }, NetSetup::kResult_OnlineRefused},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    ASSERT_TRUE(row.start(*m_pNet));
+    m_pNet->Update(1.0f);
+    m_pNet->Update(1.1f);
+    EXPECT_FALSE(m_pNet->IsBusy());
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+  }
+  for (const char* pszPage :
+       {"PortalOnlineAccessReq", "PortalOnlineMultiAccessReq", "PortalLeaderboardsAccessReq"})
+    EXPECT_EQ(m_pStack->Count(pszPage), 0u) << pszPage;
 }
 
 }  // namespace
