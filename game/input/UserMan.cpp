@@ -84,6 +84,7 @@ void FreeRecord(UserMan::Peep& rPeep) {
   rPeep.m_Source = nullptr;
   rPeep.m_PlaybackSource = nullptr;
   rPeep.m_PlaybackActions.clear();
+  rPeep.m_PlaybacksBelow.clear();
   rPeep.m_HostPeep = -1;
 }
 

@@ -88,6 +88,12 @@ class UserMan {
     // come from, and that source's action for each channel (-1: none).
     QebPtr<InputSource> m_PlaybackSource;
     std::vector<int32_t> m_PlaybackActions;
+    // The playbacks pushed before the current one, the latest last.
+    struct PlaybackLayer {
+      QebPtr<InputSource> pSource;
+      std::vector<int32_t> actions;
+    };
+    std::vector<PlaybackLayer> m_PlaybacksBelow;
   };
 
   // Where the save data of a profile lives (pad layout, saved bindings). The
@@ -382,6 +388,9 @@ class UserMan {
   // turn's rebinding, a reload, a reset): live input reaches only the peep's
   // other channels (menus, the camera, the GUI). False, changing nothing,
   // for an unknown peep or source or a full binder stack.
+  // Playbacks nest: an instant replay shown while a match replay plays the
+  // peep pushes its own over the match replay's, and popping it gives the
+  // peep's recorded channels back to the match replay's source.
   static bool PushPlaybackBinder(PeepIndex uPeep, const char* pszSource);
   static void PopPlaybackBinder(PeepIndex uPeep);
   static bool IsPeepInPlayback(PeepIndex uPeep);

@@ -1,6 +1,7 @@
 // Each peep's binder stack, its saved and default bindings, and the control
 // schemes (pad layouts) with their texts.
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "game/input/InputBinder.h"
@@ -137,6 +138,8 @@ bool UserMan::PushPlaybackBinder(PeepIndex uPeep, const char* pszSource) {
   InputSource* pSource = pszSource != nullptr ? InputSystem::FindSource(pszSource) : nullptr;
   if (pPeep == nullptr || pSource == nullptr || !PushBinder(uPeep, false)) return false;
   const uint32_t uChannels = InputSystem::GetChannelCount();
+  if (pPeep->m_PlaybackSource)
+    pPeep->m_PlaybacksBelow.push_back({pPeep->m_PlaybackSource, std::move(pPeep->m_PlaybackActions)});
   pPeep->m_PlaybackSource = pSource;
   pPeep->m_PlaybackActions.assign(uChannels, -1);
   for (uint32_t c = 0; c < uChannels; ++c) {
@@ -153,8 +156,14 @@ bool UserMan::PushPlaybackBinder(PeepIndex uPeep, const char* pszSource) {
 void UserMan::PopPlaybackBinder(PeepIndex uPeep) {
   Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
   if (pPeep == nullptr || !pPeep->m_PlaybackSource) return;
-  pPeep->m_PlaybackSource = nullptr;
-  pPeep->m_PlaybackActions.clear();
+  if (pPeep->m_PlaybacksBelow.empty()) {
+    pPeep->m_PlaybackSource = nullptr;
+    pPeep->m_PlaybackActions.clear();
+  } else {
+    pPeep->m_PlaybackSource = std::move(pPeep->m_PlaybacksBelow.back().pSource);
+    pPeep->m_PlaybackActions = std::move(pPeep->m_PlaybacksBelow.back().actions);
+    pPeep->m_PlaybacksBelow.pop_back();
+  }
   PopBinderPlain(uPeep);
 }
 

@@ -416,6 +416,57 @@ TEST_F(UserManFixture, APlaybackAloneDrivesThePeepsRecordedChannels) {
   g_UserManTestSunk.clear();
 }
 
+// An instant replay shown while a match replay plays the peep pushes its
+// own playback over the match replay's: its recorded channels come from the
+// instant replay's source while it is pushed, and from the match replay's
+// again once it is popped (the match replay still drives the turn after
+// the instant replay), until that one is popped too.
+TEST_F(UserManFixture, APlaybackPushedOverAnotherGivesThePeepBackToItWhenPopped) {
+  QebPtr<InputDevice> pDevice = new InputDevice("TestPlaybacks");
+  for (uint32_t c = 0; c < InputSystem::GetChannelCount(); ++c)
+    pDevice->AddAction(InputSystem::GetChannelName(c), c);
+  QebPtr<InputSource> pMatch = new InputSource("TestMatchReplay", pDevice.Get());
+  QebPtr<InputSource> pInstant = new InputSource("TestInstantReplay", pDevice.Get());
+  InputSystem::AddSource(pMatch.Get());
+  InputSystem::AddSource(pInstant.Get());
+  const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
+  const PeepIndex uPeep = UserMan::AddPeep();
+  QebPtr<UserManTestTarget> pTarget = new UserManTestTarget;
+  ASSERT_TRUE(UserMan::AddPeepTarget(uPeep, pTarget.Get()));
+  const InputBinder* pOwn = UserMan::GetPeepBinder(uPeep);
+  UserMan::SetPlaybackRunning(true);
+  pMatch->SetActionValue(uLeft, 0.5f);
+  pInstant->SetActionValue(uLeft, 0.25f);
+  Registry::Press(registry.pKeyboard.Get(), "Left", 1.0f);
+
+  ASSERT_TRUE(UserMan::PushPlaybackBinder(uPeep, "TestMatchReplay"));
+  ASSERT_TRUE(UserMan::PushPlaybackBinder(uPeep, "TestInstantReplay"));
+  // The turn's start gives the peep its bindings again meanwhile.
+  UserMan::ResetPeepBinder(uPeep);
+  const struct {
+    const char* pszAfter;
+    float fLeft;
+  } steps[] = {{"both pushed", 0.25f}, {"the instant replay popped", 0.5f}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.pszAfter);
+    EXPECT_TRUE(UserMan::IsPeepInPlayback(uPeep));
+    UserMan::Update();
+    EXPECT_FLOAT_EQ(pTarget->m_Values[uLeft], step.fLeft);
+    UserMan::PopPlaybackBinder(uPeep);
+  }
+  EXPECT_FALSE(UserMan::IsPeepInPlayback(uPeep));
+  EXPECT_EQ(UserMan::GetPeepBinder(uPeep), pOwn);
+  UserMan::SetPlaybackRunning(false);
+  UserMan::Update();
+  EXPECT_FLOAT_EQ(pTarget->m_Values[uLeft], 1.0f);
+  // A pop with no playback pushed leaves the peep's own binder.
+  UserMan::PopPlaybackBinder(uPeep);
+  EXPECT_EQ(UserMan::GetPeepBinder(uPeep), pOwn);
+  ReleaseAll();
+  InputSystem::RemoveSource(pInstant.Get());
+  InputSystem::RemoveSource(pMatch.Get());
+}
+
 bool g_bUserManTestPeerMatch = false;
 
 // During a peer-to-peer match a peep without a rival keeps its binders when
