@@ -280,6 +280,7 @@ void TurnLogic::SignalTurnEnd(const char* pszWhere) {
 
 float TurnLogic::LogicUpdate(float fLogicalTime) {
   BaseTurnLogic::LogicUpdate(fLogicalTime);
+  PlayRecordedReplayRequest();
   if (m_TurnLd.m_MainState != kMainState_Dead &&
       (TurnEnderAt(BaseFlowEnder::kEnd_Final) || IsSignalled(kSignal_Ending)))
     StartMain_Dead();
@@ -1219,10 +1220,26 @@ void TurnLogic::OnInput(const LogicalGuiInput::Event& rEvent) {
   }
   if (iState != kMainState_InTurn || MatchSpec::GetIsNetworkGame()) return;
   if (rEvent.m_Channel != InputSystem::FindChannel("ZarnRequestReplay")) return;
+  // A match being recorded keeps the request: its channel is no recorded
+  // one, and a playback's peep hears no live key of it.
+  if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->RecordReplayRequest();
+  RequestReplay();
+}
+
+void TurnLogic::RequestReplay() {
   ReplayMan* pReplay = ReplayMan::GetInstance();
   if (!IsInSimulation() && (pReplay == nullptr || !pReplay->IsReplayRequested()))
     if (StatsMan* pStatsMan = StatsMan::GetInstance()) pStatsMan->AddReplayRequested(1);
   if (pReplay != nullptr) pReplay->RequestReplay();
+}
+
+void TurnLogic::PlayRecordedReplayRequest() {
+  // Taken in the tick it was recorded in, and in the state the request was
+  // heard in then (the input came before the turn's update).
+  ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance();
+  if (pReplayFile == nullptr || pReplayFile->GetMode() != ReplayFileMan::eMode::kPlayback) return;
+  if (!pReplayFile->TakeReplayRequest()) return;
+  if (m_TurnLd.m_MainState == kMainState_InTurn && !MatchSpec::GetIsNetworkGame()) RequestReplay();
 }
 
 void TurnLogic::SelectRoundMusic() {

@@ -193,6 +193,11 @@ class TurnLogic : public BaseTurnLogic {
   // Input that reaches the turn's link: in the hot seat it ends the
   // hand-over.
   void OnInput(const LogicalGuiInput::Event& rEvent);
+  // The player asks for an instant replay of the turn: counted in the
+  // statistics (once a turn) and handed to the replay manager.
+  void RequestReplay();
+  // A match replay's recorded request, in the tick it was made in.
+  void PlayRecordedReplayRequest();
 
  private:
   void FadeInEffects();

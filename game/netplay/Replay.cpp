@@ -5,6 +5,7 @@
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/render/FadeMan.h"
 #include "game/tasktree/DataSnapshot.h"
@@ -32,6 +33,9 @@ struct State {
   // When the last fade was asked for: a fade that no graphical update ever
   // runs (no display) still counts as done a while after its length.
   float fFadeStart = 0.0f;
+  // The logical frame the match stands at while the sequence holds it: the
+  // one the pre-replay snapshot is of, and the one it is put back to.
+  uint32_t uHeldFrame = 0;
 };
 
 State g;
@@ -84,6 +88,11 @@ void Resync() {
   if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->RequestResync();
 }
 
+uint32_t LogicalFrame() {
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  return pTasks != nullptr ? pTasks->GetLogicalFrame() : 0;
+}
+
 bool IsPlayingBack() {
   const ReplayMan* pReplay = ReplayMan::GetInstance();
   return pReplay != nullptr && pReplay->IsPlayingBack();
@@ -119,6 +128,7 @@ void MoveTo(uint32_t uStep, StepFn pfnStep) {
 }
 
 void StepCapture() {
+  g.uHeldFrame = LogicalFrame();
   InGameHelper::LockInGameMenu();
   SetInGameFlag(false);
   if (!g_PreReplay.QueueTake(kSnapshotFlags))
@@ -169,12 +179,32 @@ void StepRelease() {
   MoveTo(7, &StepWatch);
 }
 
-void StepWatch() {
-  const bool bPressed = g.uTempPeep != kNoPeep && UserMan::IsPeepActive(g.uTempPeep) &&
-                        UserMan::IsPeepAnyInput(g.uTempPeep, true);
+// Whether the viewer ends the replay in this tick: by a press or an
+// interrupt, or, while a match replay plays, where its recording's viewer
+// did.
+bool IsCutShort() {
+  // (An interrupt is taken either way: a match replay's is dropped.)
   ReplayMan* pReplay = ReplayMan::GetInstance();
   const bool bInterrupted = pReplay != nullptr && pReplay->TakeInterrupt();
-  if (!g.bSkipRequested && IsPlayingBack() && !bPressed && !bInterrupted) return;
+  ReplayFileMan* pFile = ReplayFileMan::GetInstance();
+  if (pFile != nullptr && pFile->GetMode() == ReplayFileMan::eMode::kPlayback)
+    return pFile->TakeReplayCut(g.uHeldFrame, LogicalFrame());
+  const bool bPressed = g.uTempPeep != kNoPeep && UserMan::IsPeepActive(g.uTempPeep) &&
+                        UserMan::IsPeepAnyInput(g.uTempPeep, true);
+  return bPressed || bInterrupted;
+}
+
+void StepWatch() {
+  const bool bEnded = g.bSkipRequested || !IsPlayingBack();
+  if (!bEnded && !IsCutShort()) return;
+  if (!bEnded) {
+    // Cut short: the replay stops here (the fade out would let it run on
+    // for as long as the fade takes, which no recording can repeat), and a
+    // match being recorded keeps where.
+    HoldClock();
+    if (ReplayFileMan* pFile = ReplayFileMan::GetInstance())
+      pFile->RecordReplayCut(g.uHeldFrame, LogicalFrame());
+  }
   g.bSkipRequested = true;
   MoveTo(8, &StepWaitSkip);
 }
@@ -267,6 +297,8 @@ void Start(uint32_t uTeamPeep) {
 
 bool IsActive() { return g.bActive; }
 
+bool IsMatchSetBack() { return g.uStep >= 3 && g.uStep <= 10; }
+
 void Skip() {
   if (g.bSkipRequested) return;
   g.bSkipRequested = true;
@@ -288,6 +320,7 @@ bool IsClockHeld() { return g.bClockHeld; }
 bool IsSkipRequested() { return g.bSkipRequested; }
 bool IsPlaybackStarted() { return g.bPlaybackStarted; }
 uint32_t GetTempPeep() { return g.uTempPeep; }
+uint32_t GetHeldFrame() { return g.uHeldFrame; }
 DataSnapshot& GetPreReplaySnapshot() { return g_PreReplay; }
 void SetClock(float (*pfnClock)()) { g_pfnClock = pfnClock; }
 

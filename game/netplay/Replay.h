@@ -23,7 +23,9 @@
 //   5 Hold          (deadline passed)
 //   6 Release       the clock runs
 //   7 Watch         until the viewer presses something, the playback ends,
-//                   an interrupt comes or a skip is requested
+//                   an interrupt comes or a skip is requested; a press or an
+//                   interrupt holds the clock at once, as a skip does, so
+//                   that the replay stops at the tick it was ended in
 //   8 WaitSkip      (skip requested)
 //   9 FadeOut       fade to black
 //  10 EndPlayback   (fade done) the playback ends, the temporary peep goes,
@@ -31,6 +33,11 @@
 //  11 Restore       (restore done) resync, fade in, the clock runs
 //  12 Finish        (fade done) menu unlocked, in-game flag on, the
 //                   pre-replay snapshot's buffers freed; idle again
+//
+// A match replay (ReplayFileMan) holds what the viewer did: a replay the
+// viewer ended early is recorded with the frame of the replayed turn it was
+// ended in, and while a match replay plays, the viewer's presses and the
+// interrupts are not read: the replay ends where the recording's did.
 #pragma once
 
 #include <cstdint>
@@ -67,11 +74,19 @@ bool IsSkipRequested();
 bool IsPlaybackStarted();
 // The viewer's temporary peep (kNoPeep when none is held).
 uint32_t GetTempPeep();
+// The logical frame the match is held at from the capture on (the one it
+// is put back to).
+uint32_t GetHeldFrame();
 DataSnapshot& GetPreReplaySnapshot();
 // The engine seconds the hold step waits on; a test gives its own clock
 // (null: the engine timer).
 void SetClock(float (*pfnClock)());
 // Back to idle, everything released (a match is left while replaying).
 void Abort();
+// True from the tick the match is set back to the replayed turn's start
+// until the tick it is put back as it was (steps 3 to 10): the logical
+// frame is the replayed turn's then, and nothing that happens is the
+// match's own.
+bool IsMatchSetBack();
 
 }  // namespace Replay

@@ -12,6 +12,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/Replay.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -200,7 +201,14 @@ void ReplayFileMan::StartRecording() {
   TriggerSave();
 }
 
+void ReplayFileMan::RequestSnapshot() {
+  if (!Replay::IsMatchSetBack()) m_bSnapshotRequested = true;
+}
+
 void ReplayFileMan::UpdateRecording() {
+  // The replayed turn's frames are not the match's: a random state or a
+  // snapshot falls due only again once the match is put back.
+  if (Replay::IsMatchSetBack()) return;
   if (m_bRandomStateDue) {
     m_File.AddRandomState();
     m_bRandomStateDue = false;
@@ -222,7 +230,7 @@ void ReplayFileMan::UpdateRecording() {
 }
 
 void ReplayFileMan::UpdatePlayback() {
-  if (!m_bRoundStarted || !IsQualifyingMatch()) return;
+  if (!m_bRoundStarted || !IsQualifyingMatch() || Replay::IsMatchSetBack()) return;
   const uint32_t uFrame = CurrentFrame();
   m_InputCursor.Update(uFrame);
   m_RandomCursor.Update(uFrame);
@@ -351,18 +359,36 @@ void ReplayFileMan::LocalTarget::SetChannelValue(uint32_t uChannel, float fValue
 
 void ReplayFileMan::RecordChange(uint32_t uAction, float fValue) {
   if (m_Mode != eMode::kRecording || !(uAction < m_pSource->GetDevice()->GetActionCount())) return;
+  // The replayed turn's input is the instant replay's (its values left out
+  // of the source too, so that the first live change after it is recorded
+  // against what the file last said).
+  if (Replay::IsMatchSetBack()) return;
   if (m_pSource->GetActionValue(uAction) == fValue) return;
   m_pSource->SetActionValue(uAction, fValue);
-  if (m_uNumPending > kMaxPendingInputs - 1) FlushInputs();
-  // The flush keeps the current frame's records only; when they fill the
-  // buffer it wrote them all, so there is always room here.
-  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, InputFrame()), fValue};
+  AppendRecord(uAction, InputFrame(), fValue);
 }
 
 void ReplayFileMan::RecordReserved(uint32_t uAction, float fValue) {
+  if (m_Mode != eMode::kRecording || Replay::IsMatchSetBack()) return;
+  AppendRecord(uAction, InputFrame(), fValue);
+}
+
+void ReplayFileMan::RecordReplayCut(uint32_t uHeldFrame, uint32_t uCutFrame) {
   if (m_Mode != eMode::kRecording) return;
+  QebLogPrintf(
+      nullptr, 0,
+      "ReplayFileMan: the viewer ended the instant replay at frame %u of the replayed turn (recorded under "
+      "the held frame %u)\n",
+      uCutFrame, uHeldFrame);
+  // A frame is a record's value exactly below 2^24, as in its key.
+  AppendRecord(kAction_ReplayCut, uHeldFrame, static_cast<float>(uCutFrame & 0xFFFFFF));
+}
+
+void ReplayFileMan::AppendRecord(uint32_t uAction, uint32_t uFrame, float fValue) {
   if (m_uNumPending > kMaxPendingInputs - 1) FlushInputs();
-  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, InputFrame()), fValue};
+  // The flush keeps the current frame's records only; when they fill the
+  // buffer it wrote them all, so there is always room here.
+  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, uFrame), fValue};
 }
 
 bool ReplayFileMan::TakeMark(PlayedMark& rMark, float& rValue) {
@@ -402,6 +428,23 @@ bool ReplayFileMan::TakePanelWeapon(uint32_t uEquipCount, int32_t& rEquip) {
     return false;
   }
   rEquip = static_cast<int32_t>(fValue);
+  return true;
+}
+
+bool ReplayFileMan::TakeReplayRequest() {
+  float fValue = 0.0f;
+  return TakeMark(m_PlayedRequest, fValue);
+}
+
+bool ReplayFileMan::TakeReplayCut(uint32_t uHeldFrame, uint32_t uFrame) {
+  // Played with the held frame's records, before the replay starts, and
+  // kept until the replayed turn comes to the frame.
+  if (m_Mode != eMode::kPlayback || !m_PlayedCut.bPending || m_PlayedCut.uFrame != (uHeldFrame & 0xFFFFFF) ||
+      !(static_cast<float>(uFrame & 0xFFFFFF) >= m_PlayedCut.fValue))
+    return false;
+  m_PlayedCut.bPending = false;
+  QebLogPrintf(nullptr, 0, "ReplayFileMan: the recording's viewer ends the instant replay at frame %u\n",
+               uFrame);
   return true;
 }
 
@@ -468,11 +511,14 @@ void ReplayFileMan::ApplyRecordedInput(uint32_t uAction, float fValue) {
 }
 
 void ReplayFileMan::SetReplayAction(uint32_t uAction, float fValue) {
-  if (uAction == kAction_SkipIntro || uAction == kAction_Surrender || uAction == kAction_PanelWeapon) {
-    PlayedMark& rMark = uAction == kAction_SkipIntro   ? m_PlayedSkip
-                        : uAction == kAction_Surrender ? m_PlayedSurrender
-                                                       : m_PlayedWeapon;
-    rMark = {CurrentFrame() & 0xFFFFFF, fValue, true};
+  PlayedMark* pMark = uAction == kAction_SkipIntro       ? &m_PlayedSkip
+                      : uAction == kAction_Surrender     ? &m_PlayedSurrender
+                      : uAction == kAction_PanelWeapon   ? &m_PlayedWeapon
+                      : uAction == kAction_ReplayRequest ? &m_PlayedRequest
+                      : uAction == kAction_ReplayCut     ? &m_PlayedCut
+                                                         : nullptr;
+  if (pMark != nullptr) {
+    *pMark = {CurrentFrame() & 0xFFFFFF, fValue, true};
     return;
   }
   if (!(uAction < m_pSource->GetDevice()->GetActionCount())) {

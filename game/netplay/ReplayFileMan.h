@@ -77,8 +77,9 @@ class ReplayFileMan : public Service {
   void OnRoundStart();
   // Turn logic, entering the crate drop of every turn.
   void BeginTurn(uint32_t uTeam);
-  // Turn logic, in its ending-turn state.
-  void RequestSnapshot() { m_bSnapshotRequested = true; }
+  // Turn logic, in its ending-turn state (a replayed turn's end, while an
+  // instant replay has set the match back, asks for none).
+  void RequestSnapshot();
   // Match logic, when the match is over: a recording writes every input it
   // holds, whatever its frame, and saves the file; a playback logs what it
   // compared and found.
@@ -117,11 +118,32 @@ class ReplayFileMan : public Service {
   // the equipment (taken by the in-match HUD's update, where the panel's
   // choice is made: the panel's own presses are the UI's, not the match's).
   static constexpr uint32_t kAction_PanelWeapon = 0xFD;
-  static_assert(kAction_Surrender >= 124 && kAction_SkipIntro >= 124 && kAction_PanelWeapon >= 124,
+  // The viewer ends an instant replay early (a press, an interrupt): the
+  // value is the logical frame of the replayed turn it was ended in, and the
+  // record's frame the held one the replay was started from (the one the
+  // match is put back to), where the recording stands while the replay
+  // plays. (Taken
+  // by the viewing sequence's watch, once the replayed turn reaches that
+  // frame.)
+  static constexpr uint32_t kAction_ReplayCut = 0xFC;
+  // The player on turn asks for an instant replay: the "ZarnRequestReplay"
+  // channel is no recorded one, and the request is the match's (counted in
+  // the team's statistics, and it shows the turn again). (Taken by the turn
+  // logic's update.)
+  static constexpr uint32_t kAction_ReplayRequest = 0xFB;
+  static_assert(kAction_Surrender >= 124 && kAction_SkipIntro >= 124 && kAction_PanelWeapon >= 124 &&
+                    kAction_ReplayCut >= 124 && kAction_ReplayRequest >= 124,
                 "the reserved actions must lie above every input channel");
+  // An instant replay sets the match back to the start of the replayed turn
+  // and plays it again (`Replay::IsMatchSetBack`): nothing of that is the
+  // match's own, so meanwhile a recording takes no change of input, no
+  // reserved record and no snapshot, and a playback plays nothing of its
+  // file. (What the viewer does is the recording's viewer's: RecordReplayCut.)
   void RecordIntroSkip() { RecordReserved(kAction_SkipIntro, 1.0f); }
   void RecordSurrender(uint32_t uTeam) { RecordReserved(kAction_Surrender, static_cast<float>(uTeam)); }
   void RecordPanelWeapon(int32_t iEquip) { RecordReserved(kAction_PanelWeapon, static_cast<float>(iEquip)); }
+  void RecordReplayRequest() { RecordReserved(kAction_ReplayRequest, 1.0f); }
+  void RecordReplayCut(uint32_t uHeldFrame, uint32_t uCutFrame);
   // Playback: whether the file skips the intro in this tick (the mark is
   // taken: a second ask in the same tick answers false).
   bool TakeIntroSkip();
@@ -132,6 +154,13 @@ class ReplayFileMan : public Service {
   // tick, and which equipment, below uEquipCount (the mark is taken; a
   // value naming no equipment is logged and taken as none).
   bool TakePanelWeapon(uint32_t uEquipCount, int32_t& rEquip);
+  // Playback: whether the file has the player ask for a replay in this tick
+  // (the mark is taken).
+  bool TakeReplayRequest();
+  // Playback: whether the recording's viewer ended the instant replay
+  // started from the held frame by the replayed turn's frame uFrame (the
+  // mark is taken; a cut recorded for another replay is not this one's).
+  bool TakeReplayCut(uint32_t uHeldFrame, uint32_t uFrame);
   // Rewrites the whole file; a failure is logged and the next turn start
   // tries again.
   HRESULT TriggerSave();
@@ -198,11 +227,14 @@ class ReplayFileMan : public Service {
     bool bPending = false;
   };
   void RecordReserved(uint32_t uAction, float fValue);
+  void AppendRecord(uint32_t uAction, uint32_t uFrame, float fValue);
   // The mark's value when it was played in this tick and not yet taken.
   bool TakeMark(PlayedMark& rMark, float& rValue);
   PlayedMark m_PlayedSkip;
   PlayedMark m_PlayedSurrender;
   PlayedMark m_PlayedWeapon;
+  PlayedMark m_PlayedRequest;
+  PlayedMark m_PlayedCut;
   bool m_bRoundStarted = false;
   bool m_bSnapshotRequested = false;
   bool m_bRandomStateDue = false;

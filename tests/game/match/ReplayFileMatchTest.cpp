@@ -242,8 +242,10 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
 }
 
-// The intro's skip and a surrender from the pause menu are logical state
-// from a player's press outside the input channels: each goes into the
+// The intro's skip, a surrender from the pause menu, the weapons panel's
+// choice and a request for an instant replay (whose channel is no recorded
+// one) are logical state from a player's press outside the recorded input
+// channels: each goes into the
 // recording as a reserved action under the tick's input frame, among the
 // channel records, and the playback hands it to its taker at that frame
 // only, once, whatever the channels around it do. A surrender's record
@@ -251,7 +253,7 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
 TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtTheFrameTheyWereRecordedIn) {
   const uint32_t uFire = static_cast<uint32_t>(InputSystem::FindChannel("ReplayTestFire"));
   constexpr uint32_t kTicks = 40;
-  uint32_t uSkipFrame = 0, uSurrenderFrame = 0, uWeaponFrame = 0;
+  uint32_t uSkipFrame = 0, uSurrenderFrame = 0, uWeaponFrame = 0, uRequestFrame = 0;
   constexpr int32_t kGrenade = EquipEnum::kEquip_Grenade;
   SetReplayOption("ReplayRecord", "skip");
   BuildMatchSpec(SpecOptions{});
@@ -285,6 +287,11 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
         uint32_t uTeam = 0;
         EXPECT_FALSE(pReplay->TakeSurrender(uTeam)) << "a recording plays nothing";
       }
+      if (i == 15) {
+        uRequestFrame = harness.GetTaskMan()->GetInputFrame();
+        pReplay->RecordReplayRequest();
+        EXPECT_FALSE(pReplay->TakeReplayRequest()) << "a recording plays nothing";
+      }
       if (i == 20) pReplay->RecordChange(uFire, 0.0f);
       if (i == 25) pReplay->RecordSurrender(300);
       harness.Tick();
@@ -299,7 +306,7 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
   QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
   ASSERT_TRUE(pReplay->IsPlaybackPending());
   pReplay->OnRoundStart();
-  std::vector<uint32_t> skips;
+  std::vector<uint32_t> skips, requests;
   std::vector<std::pair<uint32_t, uint32_t>> surrenders;  // frame, team
   std::vector<std::pair<uint32_t, int32_t>> weapons;      // frame, equipment
   std::vector<float> fire;
@@ -308,6 +315,8 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
     const uint32_t uFrame = harness.GetTaskMan()->GetInputFrame();
     if (pReplay->TakeIntroSkip()) skips.push_back(uFrame);
     EXPECT_FALSE(pReplay->TakeIntroSkip()) << "frame " << uFrame << ": the skip is taken once";
+    if (pReplay->TakeReplayRequest()) requests.push_back(uFrame);
+    EXPECT_FALSE(pReplay->TakeReplayRequest()) << "frame " << uFrame << ": the request is taken once";
     uint32_t uTeam = 0;
     if (pReplay->TakeSurrender(uTeam)) surrenders.emplace_back(uFrame, uTeam);
     EXPECT_FALSE(pReplay->TakeSurrender(uTeam)) << "frame " << uFrame << ": the surrender is taken once";
@@ -319,10 +328,12 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
     harness.Tick();
     // Past its frame a mark not taken is never played late.
     EXPECT_FALSE(pReplay->TakeIntroSkip());
+    EXPECT_FALSE(pReplay->TakeReplayRequest());
     EXPECT_FALSE(pReplay->TakeSurrender(uTeam));
     EXPECT_FALSE(pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip));
   }
   EXPECT_EQ(skips, std::vector<uint32_t>{uSkipFrame});
+  EXPECT_EQ(requests, std::vector<uint32_t>{uRequestFrame});
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {{uSurrenderFrame, 1u}};
   EXPECT_EQ(surrenders, expected);
   // The two records naming no equipment are taken as none.

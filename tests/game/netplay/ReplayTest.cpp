@@ -3,20 +3,26 @@
 // and gives back, and the ways a replay ends.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/Replay.h"
+#include "game/netplay/ReplayFile.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/render/FadeMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace {
 
@@ -171,6 +177,175 @@ TEST_F(ReplaySequenceTest, MisuseIsReportedAndAnEarlySkipStillFinishes) {
   Replay::Skip();  // a second skip is nothing
   ASSERT_TRUE(TickUntilStep(0));
   ExpectFinished();
+}
+
+// A local match of two teams, alive, for the match replay service.
+void OpenLocalMatch() {
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::LockMatch();
+}
+
+// The records of a replay file's input chunks, in the file's order.
+std::vector<ReplayFile::InputRecord> InputRecords(const ReplayFile& file) {
+  std::vector<ReplayFile::InputRecord> records;
+  ReplayFile::PlaybackInput cursor(&file);
+  for (cursor.First(); cursor.HasCurrent(); cursor.Next()) {
+    ReplayFile::InputRecord record;
+    if (cursor.GetRecord(record)) records.push_back(record);
+  }
+  return records;
+}
+
+// A match being recorded while a replay is shown. From the tick the match
+// is set back to the replayed turn's start to the tick it is put back, the
+// replayed turn's input, the reserved records its update makes and the
+// snapshot its end asks for are the replay's, not the match's: the
+// recording takes none of them, and the first change after the replay is
+// recorded against what the file said before it. What the viewer does is
+// the match's: the replay ended by an interrupt stops at once (the clock
+// held in the tick it ended in, so that no fade decides how far it plays)
+// and is recorded under the held frame with the replayed frame it ended
+// at, among the other records in frame order.
+TEST_F(ReplaySequenceTest, AMatchRecordedMeanwhileKeepsNothingOfTheReplayedTurnButWhereItWasEnded) {
+  QebAssertCapture asserts;
+  replaytest::RootFolder root;
+  GameOptions::SetText("ReplayRecord", "viewed");
+  OpenLocalMatch();
+  // A channel of the team's, the replay service's action of the same index.
+  const int32_t iLeft = InputSystem::AddChannel("ReplaySequenceTestLeft");
+  ASSERT_GE(iLeft, 0);
+  const uint32_t uLeft = static_cast<uint32_t>(iLeft);
+  QebPtr<ReplayFileMan> pFile(new ReplayFileMan);
+  pFile->OnRoundStart();
+  pFile->LogicalUpdate(0.0f);
+  ASSERT_EQ(pFile->GetMode(), ReplayFileMan::eMode::kRecording);
+  pFile->BeginTurn(0);
+  for (int i = 0; i < 4 && pFile->IsSnapshotRequested(); ++i) {
+    pFile->LogicalUpdate(0.0f);
+    Tick();
+  }
+  ASSERT_FALSE(pFile->IsSnapshotRequested());
+  pFile->RecordChange(uLeft, 1.0f);
+  // A tick's attempts: a change of the channel, a weapon from the panel and
+  // the snapshot a turn's end asks for; the records they made.
+  float fValue = 1.0f;
+  auto Attempt = [&] {
+    const uint32_t uBefore = pFile->GetPendingInputCount();
+    fValue += 1.0f;
+    pFile->RecordChange(uLeft, fValue);
+    pFile->RecordPanelWeapon(1);
+    pFile->RequestSnapshot();
+    pFile->LogicalUpdate(0.0f);
+    return pFile->GetPendingInputCount() - uBefore;
+  };
+  Replay::Start(kTeamPeep);
+  ASSERT_TRUE(TickUntilStep(3));
+  const uint32_t uHeld = Replay::GetHeldFrame();
+  for (int i = 0; i < 1000 && !(Replay::GetStep() == 7 && m_pTasks->GetLogicalFrame() >= uHeld + 5); ++i) {
+    EXPECT_TRUE(Replay::IsMatchSetBack()) << "step " << Replay::GetStep();
+    EXPECT_EQ(Attempt(), 0u) << "step " << Replay::GetStep();
+    EXPECT_FALSE(pFile->IsSnapshotRequested());
+    Tick();
+  }
+  ASSERT_EQ(Replay::GetStep(), 7u);
+  const float fLastRecorded = 1.0f;
+  const uint32_t uPending = pFile->GetPendingInputCount();
+  m_pReplay->Interrupt();
+  Tick();
+  const uint32_t uCut = m_pTasks->GetLogicalFrame();
+  EXPECT_EQ(Replay::GetStep(), 8u);
+  EXPECT_TRUE(InGameTime::IsPaused()) << "the replay stops in the tick it was ended in";
+  EXPECT_EQ(pFile->GetPendingInputCount(), uPending + 1);
+  while (Replay::GetStep() != 11 && Replay::GetStep() != 0) {
+    EXPECT_TRUE(Replay::IsMatchSetBack());
+    EXPECT_EQ(Attempt(), 0u) << "step " << Replay::GetStep();
+    Tick();
+    if (Replay::GetStep() <= 10) {
+      EXPECT_EQ(m_pTasks->GetLogicalFrame(), uCut) << "held where the replay was ended";
+    }
+  }
+  ASSERT_EQ(Replay::GetStep(), 11u);
+  EXPECT_FALSE(Replay::IsMatchSetBack());
+  const float fAfter = fValue + 1.0f;
+  EXPECT_EQ(Attempt(), 2u);
+  ASSERT_TRUE(TickUntilStep(0));
+  ExpectFinished();
+  EXPECT_TRUE(pFile->IsSnapshotRequested()) << "a turn's end asks for its snapshot again";
+
+  pFile->OnMatchEnd();
+  const std::vector<ReplayFile::InputRecord> records = InputRecords(pFile->GetFile());
+  std::vector<std::pair<uint32_t, float>> cuts, lefts;
+  uint32_t uPreviousFrame = 0;
+  for (const ReplayFile::InputRecord& r : records) {
+    const uint32_t uAction = r.uKey >> 24, uFrame = r.uKey & 0xFFFFFF;
+    EXPECT_GE(uFrame, uPreviousFrame) << "the records are in frame order";
+    uPreviousFrame = uFrame;
+    if (uAction == ReplayFileMan::kAction_ReplayCut) cuts.emplace_back(uFrame, r.fValue);
+    if (uAction == uLeft) lefts.emplace_back(uFrame, r.fValue);
+  }
+  EXPECT_EQ(cuts, (std::vector<std::pair<uint32_t, float>>{{uHeld, static_cast<float>(uCut)}}));
+  ASSERT_EQ(lefts.size(), 2u);
+  EXPECT_EQ(lefts[0].second, fLastRecorded);
+  EXPECT_EQ(lefts[1].second, fAfter);
+  MatchSpec::Kill();
+}
+
+// A match replay is driven by its recording alone, also while one of its
+// turns is shown again: the viewer's interrupts are not read, and the
+// replay ends at the replayed frame the recording's viewer ended it at,
+// when the recorded cut is this replay's (made under its held frame); a
+// cut recorded under another frame is another replay's, and this one plays
+// until the replayed turn is over.
+TEST_F(ReplaySequenceTest, AMatchReplaysInstantReplayEndsWhereItsRecordingsViewerEndedIt) {
+  QebAssertCapture asserts;
+  replaytest::RootFolder root;
+  for (bool bThisReplays : {true, false}) {
+    SCOPED_TRACE(bThisReplays ? "this replay's cut" : "another replay's cut");
+    m_Steps.clear();
+    // The sequence holds the match at the frame it starts from.
+    const uint32_t uHeld = m_pTasks->GetLogicalFrame();
+    const uint32_t uCut = uHeld + 6;
+    {
+      ReplayFile file;
+      const ReplayFile::InputRecord cut = {
+          ReplayFile::MakeInputKey(ReplayFileMan::kAction_ReplayCut, bThisReplays ? uHeld : uHeld + 1),
+          static_cast<float>(uCut)};
+      file.AddInputs(&cut, 1);
+      ASSERT_EQ(file.WriteReplayFile("replays:cut.pqxr"), S_OK);
+    }
+    GameOptions::Create();
+    GameOptions::SetText("ReplayPlayback", "cut");
+    OpenLocalMatch();
+    QebPtr<ReplayFileMan> pFile(new ReplayFileMan);
+    ASSERT_EQ(pFile->GetMode(), ReplayFileMan::eMode::kPlayback);
+    pFile->OnRoundStart();
+    Replay::Start(kTeamPeep);
+    uint32_t uEndedAt = 0;
+    for (int i = 0; i < 1000 && Replay::GetStep() != 8; ++i) {
+      if (Replay::GetStep() == 7) {
+        m_pReplay->Interrupt();
+        if (m_pTasks->GetLogicalFrame() > uCut + 30) Replay::Skip();
+      }
+      pFile->LogicalUpdate(0.0f);
+      Tick();
+      uEndedAt = m_pTasks->GetLogicalFrame();
+    }
+    ASSERT_EQ(Replay::GetStep(), 8u);
+    EXPECT_EQ(Replay::GetHeldFrame(), uHeld);
+    if (bThisReplays) {
+      EXPECT_EQ(uEndedAt, uCut);
+      EXPECT_TRUE(InGameTime::IsPaused()) << "the replay stops in the tick it was ended in";
+    } else {
+      EXPECT_GT(uEndedAt, uCut + 30);
+    }
+    ASSERT_TRUE(TickUntilStep(0));
+    ExpectFinished();
+    pFile = nullptr;
+    MatchSpec::Kill();
+  }
 }
 
 }  // namespace
