@@ -20,7 +20,9 @@
 // end, which fades the screen to black before play is left; a fourth opens
 // a drop-down of the GUI's test menu with the person's Down key; a fifth
 // pair plays the person's turn through the HUD's weapons panel and pause
-// menu; a sixth fires a bazooka, its trail, fireball and smoke pictured.
+// menu; a sixth fires a bazooka, its trail, fireball and smoke pictured; a
+// seventh records matches whose bazooka turn is shown again (an instant
+// replay) and plays each recording back to the same sums at every tick.
 // (GoldenPicture.h says how a golden picture is refreshed.)
 #include <gtest/gtest.h>
 
@@ -44,8 +46,10 @@
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/KeyScriptedTurn.h"
 #include "tests/shell/OptionsWalk.h"
+#include "tests/shell/PlaybackFindings.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
@@ -537,15 +541,18 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsGrenadeIsThrownWithTheFuseItsKeysChose) 
   }
 }
 
+// The game options of the scratch data with one option's line replaced.
+void ReplaceGameOption(const ScratchData& data, const std::string& strFrom, const std::string& strTo) {
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  const size_t uAt = strOptions.find(strFrom);
+  ASSERT_NE(uAt, std::string::npos) << strFrom;
+  strOptions.replace(uAt, strFrom.size(), strTo);
+  data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
 // The game options of the scratch data without automatic instant replays.
 void TurnAutomaticReplaysOff(const ScratchData& data) {
-  std::ifstream in(data.Data() / "Scripts" / "GameOptions.txt");
-  std::string strOptions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string strOn = "Replay_EnableAutoReplays = true;";
-  const size_t uAt = strOptions.find(strOn);
-  ASSERT_NE(uAt, std::string::npos);
-  strOptions.replace(uAt, strOn.size(), "Replay_EnableAutoReplays = false;");
-  data.Write("Scripts/GameOptions.txt", strOptions);
+  ReplaceGameOption(data, "Replay_EnableAutoReplays = true;", "Replay_EnableAutoReplays = false;");
 }
 
 // The average of the picture's red, green and blue.
@@ -1260,6 +1267,23 @@ size_t CountOf(const std::string& strLog, const std::string& strText) {
   return uCount;
 }
 
+constexpr unsigned kKeyR = 0x13;
+
+// The person's bazooka shot at the other team (as in the bazooka's run):
+// F1 takes it, Right turns the creature, Up aims and Space powers and fires.
+std::string BazookaShotAtTheOtherTeam() {
+  return "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) + KeyScriptedPress(kKeyRight, 1000, 1003) +
+         KeyScriptedPress(kKeyUp, 1010, 1025) + KeyScriptedPress(kKeySpace, 1100, 1140);
+}
+
+// R, asking for the replay while the shot powers up.
+std::string AskedForReplay() { return KeyScriptedPress(kKeyR, 1120, 1126); }
+
+// The viewer's Left: down as the turn ends, up only after the ticks the
+// replay plays again (the replay's ticks are the turn's own, so a key script
+// entry cannot fall inside it).
+std::string ViewerHoldingLeft() { return KeyScriptedPress(kKeyLeft, 1604, 1612); }
+
 }  // namespace
 
 // A person asks for the replay of their turn: while the bazooka shot at the
@@ -1269,10 +1293,7 @@ size_t CountOf(const std::string& strLog, const std::string& strText) {
 // in the replay, the match is put back and compared with the match before
 // it, and the next turn starts. Both runs are stopped at the fourth turn.
 TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndComparesTheMatchPutBack) {
-  constexpr unsigned kKeyR = 0x13;
-  const std::string strShot = "# tick key state\n" + KeyScriptedPress(kKeyF1, 950, 956) +
-                              KeyScriptedPress(kKeyRight, 1000, 1003) + KeyScriptedPress(kKeyUp, 1010, 1025) +
-                              KeyScriptedPress(kKeySpace, 1100, 1140);
+  const std::string strShot = BazookaShotAtTheOtherTeam();
   ScratchData replayData("key_scripted_replay");
   ScratchData plainData("key_scripted_no_replay");
   const std::string strStop = "TurnLogic: turn 4,";
@@ -1290,18 +1311,16 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
                                900.0, [&](const std::string& strOutput) { return strOutput.find(strStop) != std::string::npos; });
     return result;
   };
-  // A third run whose viewer holds a key through the replay: it goes down
-  // as the turn ends and comes up only after the ticks the replay plays
-  // again (the replay's ticks are the turn's own, so a key script entry
-  // cannot fall inside it). The watch sees it at once and ends the replay.
+  // A third run whose viewer holds a key through the replay. The watch sees
+  // it at once and ends the replay.
   ScratchData endedData("key_scripted_replay_ended");
-  const std::string strViewerKeys = KeyScriptedPress(kKeyLeft, 1604, 1612);
+  const std::string strViewerKeys = ViewerHoldingLeft();
   std::unique_ptr<KeyScriptedRun> pPlain, pEnded;
   std::thread plainThread([&] { pPlain = std::make_unique<KeyScriptedRun>(run(plainData, strShot)); });
   std::thread endedThread([&] {
-    pEnded = std::make_unique<KeyScriptedRun>(run(endedData, strShot + KeyScriptedPress(kKeyR, 1120, 1126) + strViewerKeys));
+    pEnded = std::make_unique<KeyScriptedRun>(run(endedData, strShot + AskedForReplay() + strViewerKeys));
   });
-  const KeyScriptedRun replay = run(replayData, strShot + KeyScriptedPress(kKeyR, 1120, 1126));
+  const KeyScriptedRun replay = run(replayData, strShot + AskedForReplay());
   plainThread.join();
   endedThread.join();
 
@@ -1378,6 +1397,103 @@ TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndCompa
   const std::vector<std::string> endedSums = TurnBlockSums(strEnded);
   ASSERT_EQ(endedSums.size(), sums.size());
   EXPECT_EQ(lands(endedSums), lands(sums));
+}
+
+namespace {
+
+// The line after an instant replay's ticks in a tick sums file (whose tick
+// numbers go back to the replayed turn's and up again); 0 when no replay
+// shows in it.
+size_t LineAfterTheReplay(const std::vector<shelltest::TickLine>& lines) {
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].uTick >= lines[i - 1].uTick) continue;
+    for (size_t j = i; j < lines.size(); ++j)
+      if (lines[j].uTick > lines[i - 1].uTick) return j;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A recorded match with an instant replay plays back from its recording
+// (/REPLAYRECORD, then /REPLAYPLAYBACK on the same level) with the same sums
+// at every tick, the replay's own ticks with them, and no recorded snapshot
+// or random state differs: the person's bazooka shot hurts the other team's
+// creature and the turn is shown again, as the turn earns it by its damage
+// (a threshold below the shot's 55), as the person asks for it by R while
+// the shot powers up, or asked for and cut short by the viewer's Left held
+// as the replay starts. The playback runs with that Left held through its
+// replay too: a match replay is driven by its recording alone, so its
+// replay is watched whole or cut where the recording's was, whoever
+// presses what meanwhile.
+TEST(ZarnsKeyScriptedTurnsTest, AMatchWithAnInstantReplayPlaysBackFromItsRecordingTickForTick) {
+  const std::string strShot = BazookaShotAtTheOtherTeam();
+  const std::string strRequest = AskedForReplay();
+  const std::string strViewer = ViewerHoldingLeft();
+  const struct {
+    const char* pszCase;
+    bool bByDamage;
+    std::string strKeys;
+    bool bCutShort;
+  } cases[] = {{"earned by its damage", true, strShot, false},
+               {"asked for", false, strShot + strRequest, false},
+               {"asked for and cut short", false, strShot + strRequest + strViewer, true}};
+  const std::string strStop = "TurnLogic: turn 4,";
+  const std::string strPutBack = "Replay: the match is put back as it was before the replay";
+  const std::string strCut = "ReplayFileMan: the viewer ended the instant replay at frame ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszCase);
+    ScratchData recordData("key_scripted_replay_recorded");
+    ScratchData playData("key_scripted_replay_played");
+    const fs::path replays = fs::absolute("key_scripted_replay_recordings");
+    std::error_code ec;
+    fs::remove_all(replays, ec);
+    const fs::path sums[2] = {recordData.Root() / "ticksums.txt", playData.Root() / "ticksums.txt"};
+    auto run = [&](const ScratchData& data, const std::string& strKeys, std::vector<std::string> args) {
+      KeyScriptedRun result;
+      if (!shelltest::EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamAPersonsWithAGunAndARope))
+        return result;
+      if (c.bByDamage)
+        ReplaceGameOption(data, "Replay_HighValueDamage = 60;", "Replay_HighValueDamage = 40;");
+      result.bReady = true;
+      data.Write("keys.txt", strKeys);
+      data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+      for (const std::string& strArg : {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(),
+                                        std::string("/FIXEDSTEP"), "/REPLAYFOLDER:" + replays.string()})
+        args.push_back(strArg);
+      result.run = data.RunUntil(args, {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
+        return strOutput.find(strStop) != std::string::npos;
+      });
+      return result;
+    };
+    const KeyScriptedRun recorded =
+        run(recordData, c.strKeys, {"/REPLAYRECORD:turns", "/TICKSUMS:" + sums[0].string()});
+    ASSERT_TRUE(recorded.bReady) << "the level could not be baked with a person's team";
+    ASSERT_FALSE(recorded.run.bHung) << recorded.run.HowFar();
+    const std::string& strLog = recorded.run.strOutput;
+    ASSERT_NE(strLog.find(strStop), std::string::npos) << strLog;
+    ASSERT_EQ(CountOf(strLog, "Replay: step 12 "), 1u) << strLog;
+    ASSERT_NE(strLog.find(strPutBack), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find(strCut) != std::string::npos, c.bCutShort) << strLog;
+    const KeyScriptedRun played = run(playData, "# tick key state\n" + strViewer,
+                                      {"/REPLAYPLAYBACK:turns", "/TICKSUMS:" + sums[1].string()});
+    ASSERT_FALSE(played.run.bHung) << played.run.HowFar();
+    const std::string& strPlayed = played.run.strOutput;
+    EXPECT_NE(strPlayed.find("ReplayFileMan: playing the recording"), std::string::npos) << strPlayed;
+    ASSERT_NE(strPlayed.find(strStop), std::string::npos) << strPlayed;
+    EXPECT_EQ(CountOf(strPlayed, "Replay: step 12 "), 1u) << strPlayed;
+    EXPECT_NE(strPlayed.find(strPutBack), std::string::npos) << strPlayed;
+    EXPECT_EQ(
+        strPlayed.find("ReplayFileMan: the recording's viewer ends the instant replay") != std::string::npos,
+        c.bCutShort)
+        << strPlayed;
+    // The replay's ticks and the turn after it, every one the recording's.
+    const size_t uAfter = LineAfterTheReplay(shelltest::ReadTickLines(sums[0].string()));
+    ASSERT_GT(uAfter, 0u) << "no replay in the recording's sums";
+    shelltest::ExpectTheSameSharedTicks(sums[0].string(), sums[1].string(), uAfter + 600);
+    shelltest::ExpectPlaybackWithoutDesync(strPlayed, 2u);
+    fs::remove_all(replays, ec);
+  }
 }
 
 // The front end's standard dialog from the GUI test menu ("?GuiTestMenu"),
