@@ -82,6 +82,11 @@ bool MakeTheOpeningTeamAPersonsWithBatteries(std::string& s) {
   return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "DodgyPhoneBattery"}});
 }
 
+// ... with air strikes in place of its grenades.
+bool MakeTheOpeningTeamAPersonsWithAirStrikes(std::string& s) {
+  return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "AirStrike"}});
+}
+
 // ... with bunker busters in place of its grenades.
 bool MakeTheOpeningTeamAPersonsWithBunkerBusters(std::string& s) {
   return shelltest::MakeTheOpeningTeamAPersons(s, {{"Grenade", "BunkerBuster"}});
@@ -1420,24 +1425,34 @@ size_t LineAfterTheReplay(const std::vector<shelltest::TickLine>& lines) {
 // at every tick, the replay's own ticks with them, and no recorded snapshot
 // or random state differs: the person's bazooka shot hurts the other team's
 // creature and the turn is shown again, as the turn earns it by its damage
-// (a threshold below the shot's 55), as the person asks for it by R while
-// the shot powers up, or asked for and cut short by the viewer's Left held
-// as the replay starts. The playback runs with that Left held through its
-// replay too: a match replay is driven by its recording alone, so its
-// replay is watched whole or cut where the recording's was, whoever
-// presses what meanwhile.
+// (the threshold lowered to none), as the person asks for it by R while the
+// shot powers up, or asked for and cut short by the viewer's Left held as
+// the replay starts; and the person's air strike (F5 takes it in the
+// grenade's place, Right moves its target, Space calls it down) hurts the
+// other team and earns its replay by its damage. The playback runs with that
+// Left held through its replay too: a match replay is driven by its
+// recording alone, so its replay is watched whole or cut where the
+// recording's was, whoever presses what meanwhile.
 TEST(ZarnsKeyScriptedTurnsTest, AMatchWithAnInstantReplayPlaysBackFromItsRecordingTickForTick) {
   const std::string strShot = BazookaShotAtTheOtherTeam();
   const std::string strRequest = AskedForReplay();
   const std::string strViewer = ViewerHoldingLeft();
+  constexpr unsigned kKeyF5 = 0x3F;
+  const std::string strStrike = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) +
+                                KeyScriptedPress(kKeyRight, 1000, 1040) +
+                                KeyScriptedPress(kKeySpace, 1100, 1106);
   const struct {
     const char* pszCase;
+    bool (*pfnEdit)(std::string&);
     bool bByDamage;
     std::string strKeys;
     bool bCutShort;
-  } cases[] = {{"earned by its damage", true, strShot, false},
-               {"asked for", false, strShot + strRequest, false},
-               {"asked for and cut short", false, strShot + strRequest + strViewer, true}};
+  } cases[] = {{"earned by its damage", MakeTheOpeningTeamAPersonsWithAGunAndARope, true, strShot, false},
+               {"an air strike's, earned by its damage", MakeTheOpeningTeamAPersonsWithAirStrikes, true,
+                strStrike, false},
+               {"asked for", MakeTheOpeningTeamAPersonsWithAGunAndARope, false, strShot + strRequest, false},
+               {"asked for and cut short", MakeTheOpeningTeamAPersonsWithAGunAndARope, false,
+                strShot + strRequest + strViewer, true}};
   const std::string strStop = "TurnLogic: turn 4,";
   const std::string strPutBack = "Replay: the match is put back as it was before the replay";
   const std::string strCut = "ReplayFileMan: the viewer ended the instant replay at frame ";
@@ -1451,10 +1466,8 @@ TEST(ZarnsKeyScriptedTurnsTest, AMatchWithAnInstantReplayPlaysBackFromItsRecordi
     const fs::path sums[2] = {recordData.Root() / "ticksums.txt", playData.Root() / "ticksums.txt"};
     auto run = [&](const ScratchData& data, const std::string& strKeys, std::vector<std::string> args) {
       KeyScriptedRun result;
-      if (!shelltest::EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamAPersonsWithAGunAndARope))
-        return result;
-      if (c.bByDamage)
-        ReplaceGameOption(data, "Replay_HighValueDamage = 60;", "Replay_HighValueDamage = 40;");
+      if (!shelltest::EditFirstMatchAndRebake(data.Data(), c.pfnEdit)) return result;
+      if (c.bByDamage) ReplaceGameOption(data, "Replay_HighValueDamage = 60;", "Replay_HighValueDamage = 0;");
       result.bReady = true;
       data.Write("keys.txt", strKeys);
       data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
