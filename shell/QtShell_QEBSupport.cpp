@@ -1,19 +1,20 @@
 #include "shell/QtShell_QEBSupport.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QOpenGLContext>
-#include <QGuiApplication>
 #include <QOpenGLFunctions>
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_File.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Texture.h"
 #include "common/worldsystem/WS_CreationCallbacks.h"
 #include "game/app/GameApp.h"
@@ -89,7 +90,6 @@ const char* const kCallbackNames[] = {
     "CreateWSSkyboxMesh",
 };
 
-
 // The value of the first argument that starts with the prefix, or null.
 const char* FindOption(const XCmdLine& cmdLine, const char* pszPrefix) {
   const size_t uLength = std::strlen(pszPrefix);
@@ -124,7 +124,7 @@ bool QtShell_QEBSupport::PreInitialise() {
     // A unit that did not start leaves the engine half started: nothing
     // built on it can be trusted, so the start-up stops here.
     QtShell_Logging::GetInstance()->Log50("QtShell_QebSupport", "The engine did not start (result 0x%08X)",
-                    static_cast<uint32_t>(hr));
+                                          static_cast<uint32_t>(hr));
     StopEngine();
     return false;
   }
@@ -141,9 +141,9 @@ void QtShell_QEBSupport::StopEngine() {
 }
 
 XDisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
-                                                           int32_t iWindowWidth, int32_t iWindowHeight,
-                                                           bool bHasSavedState, bool bSavedFullScreen,
-                                                           int32_t iScreenWidth, int32_t iScreenHeight) {
+                                                            int32_t iWindowWidth, int32_t iWindowHeight,
+                                                            bool bHasSavedState, bool bSavedFullScreen,
+                                                            int32_t iScreenWidth, int32_t iScreenHeight) {
   XDisplaySettings settings;
   if (bHasGameWindow) {
     settings.iWidth = std::max(iWindowWidth, 1);
@@ -230,8 +230,8 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   // 5. Storage.
   if (!__SetupStorage()) {
     WSRM_InternalWarn("QtShell_QebSupport::Initialise --> Problem setting up the storage");
-    QtShell_Logging::GetInstance()->Log50("QtShell_QebSupport",
-                    "QtShell_QebSupport::Initialise --> Problem setting up the storage");
+    QtShell_Logging::GetInstance()->Log50(
+        "QtShell_QebSupport", "QtShell_QebSupport::Initialise --> Problem setting up the storage");
     return false;
   }
 
@@ -243,11 +243,12 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     HRESULT hRes = pGrm->LoadBundleStrings(kBundleStrings);
     QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
     if (FAILED(hRes))
-      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s did not load (0x%08X)", kBundleStrings,
-                      static_cast<uint32_t>(hRes));
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s did not load (0x%08X)",
+                                            kBundleStrings, static_cast<uint32_t>(hRes));
     else
-      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s loaded: %u callback names",
-                                            kBundleStrings, pGrm->GetCallbackCount());
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport",
+                                            "The name table %s loaded: %u callback names", kBundleStrings,
+                                            pGrm->GetCallbackCount());
 
     // 7. The named creation callbacks, in their order. The world system
     //    builds its landscape layers', water's and girders' instances and
@@ -260,13 +261,16 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     for (const char* pszName : kCallbackNames) {
       XResourceCallback pfnCallback = WS_CreationCallbacks::Find(pszName);
       if (!pfnCallback) pfnCallback = PostProcessor::FindGeometryCallback(pszName);
-      if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0) pfnCallback = &FadeMan::CreateFadeGeometry;
+      if (!pfnCallback && std::strcmp(pszName, "CreateFadeGeometry") == 0)
+        pfnCallback = &FadeMan::CreateFadeGeometry;
       if (!pfnCallback && std::strcmp(pszName, "CreateAntiAliasGeometry") == 0)
         pfnCallback = &AntiAliasing::CreateAntiAliasGeometry;
-      if (!pfnCallback && std::strcmp(pszName, "CustomDrawCreate") == 0) pfnCallback = &CustomDraw::CustomDrawCreate;
+      if (!pfnCallback && std::strcmp(pszName, "CustomDrawCreate") == 0)
+        pfnCallback = &CustomDraw::CustomDrawCreate;
       if (!pfnCallback && std::strcmp(pszName, "CustomDrawInstance") == 0)
         pfnCallback = &CustomDraw::CustomDrawInstance;
-      if (!pfnCallback && std::strcmp(pszName, "NinjaRopeCreate") == 0) pfnCallback = &NinjaRopeGraphicsMan::CreateRopeMesh;
+      if (!pfnCallback && std::strcmp(pszName, "NinjaRopeCreate") == 0)
+        pfnCallback = &NinjaRopeGraphicsMan::CreateRopeMesh;
       if (!pfnCallback && std::strcmp(pszName, "CreateParticleDesc") == 0)
         pfnCallback = &ParticleService::CreateParticleDesc;
       if (!pfnCallback && std::strcmp(pszName, "CreateParticleInst") == 0)
@@ -275,9 +279,9 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, pfnCallback))) ++uRegistered;
     }
     if (uRegistered != std::size(kCallbackNames))
-      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport",
-                      "%u of %u creation callbacks registered (the name table lacks the others)", uRegistered,
-                      static_cast<uint32_t>(std::size(kCallbackNames)));
+      QtShell_Logging::GetInstance()->Log30(
+          "QtShell_QebSupport", "%u of %u creation callbacks registered (the name table lacks the others)",
+          uRegistered, static_cast<uint32_t>(std::size(kCallbackNames)));
 
     // 8. The start-up bundles, then 9. the shader program library. A file
     //    that does not load is reported and the start-up goes on.
@@ -285,18 +289,21 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       hRes = pGrm->LoadBundleFile(pszBundle);
       QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
       if (FAILED(hRes))
-        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X); its file: %s",
-                                              pszBundle, static_cast<uint32_t>(hRes), QebHostPathOf(pszBundle).c_str());
+        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport",
+                                              "The bundle %s did not load (0x%08X); its file: %s", pszBundle,
+                                              static_cast<uint32_t>(hRes), QebHostPathOf(pszBundle).c_str());
       else
-        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s loaded: %u resources", pszBundle,
-                                              pGrm->GetBundleResourceCount(pszBundle));
+        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s loaded: %u resources",
+                                              pszBundle, pGrm->GetBundleResourceCount(pszBundle));
     }
     hRes = pGrm->LoadShaderLibrary(kShaderLibrary);
     if (FAILED(hRes))
-      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X); its file: %s",
-                                            kShaderLibrary, static_cast<uint32_t>(hRes), QebHostPathOf(kShaderLibrary).c_str());
+      QtShell_Logging::GetInstance()->Log30(
+          "QtShell_QebSupport", "The shader program library %s did not load (0x%08X); its file: %s",
+          kShaderLibrary, static_cast<uint32_t>(hRes), QebHostPathOf(kShaderLibrary).c_str());
     else
-      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s loaded: %u programs",
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport",
+                                            "The shader program library %s loaded: %u programs",
                                             kShaderLibrary, pGrm->GetShaderProgramCount());
   }
 
@@ -340,7 +347,34 @@ bool QtShell_QEBSupport::__SetupStorage() {
   // The program's data root replaces the working folder of the original.
   const std::string strRoot = QtShell::GetDataRoot();
   GameApp::SetRootPath(strRoot.c_str());
-  pStorage->AddAlias("WSBundles", (strRoot + "/DataPC/Bundles").c_str(), nullptr);
+  // The start-up files are packed in the data archive of a final build's
+  // folder: "WSBundles" is served by it there, and a start-up file it lacks
+  // is read from the loose bundles folder, where every build without an
+  // archive has them all.
+  const std::string strBundles = strRoot + "/DataPC/Bundles";
+  QebPtr<IXStorage> pArchive;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(strRoot + "/" + kDataArchive, error)) {
+    // A host path: opened by the search path's own storages, past its aliases.
+    QebPtr<IXStream> pFile;
+    HRESULT hr =
+        pStorage->OpenStreamDirect((strRoot + "/" + kDataArchive).c_str(), kOpen_Read, pFile.GetAddressOf());
+    if (SUCCEEDED(hr)) hr = GameApp::OpenZipArchive(pFile.Get(), pArchive.GetAddressOf());
+    if (FAILED(hr) || !pArchive)
+      QtShell_Logging::GetInstance()->Log30(
+          "QtShell_QebSupport",
+          "The data archive %s/%s could not be opened (0x%08X): the start-up "
+          "files are read from %s",
+          strRoot.c_str(), kDataArchive, static_cast<uint32_t>(hr), strBundles.c_str());
+  }
+  void* pSearch = nullptr;
+  if (pArchive && SUCCEEDED(pStorage->QueryInterface(IID_IXMultiStorage, &pSearch))) {
+    static_cast<IXMultiStorage*>(pSearch)->AddArchiveAlias("WSBundles", "DataPC/Bundles", strBundles.c_str(),
+                                                           pArchive.Get());
+    static_cast<IXUnknown*>(pSearch)->Release();
+  } else {
+    pStorage->AddAlias("WSBundles", strBundles.c_str(), nullptr);
+  }
   pStorage->AddAlias("WSscripts", (strRoot + "/CommonData/Scripts").c_str(), nullptr);
   return true;
 }
@@ -427,7 +461,8 @@ bool QtShell_QEBSupport::ReleaseWorldTexture(WSRM_Resource* pResource) {
   return true;
 }
 
-bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture, WS_BakeTarget::Picture& rPicture) {
+bool QtShell_QEBSupport::ReadWorldTexturePicture(const WSRM_Texture& texture,
+                                                 WS_BakeTarget::Picture& rPicture) {
   XImageRef pImage = QtShell_UI::DecodeFile(WorldTextureFile(texture).c_str());
   if (!pImage || pImage->m_Width == 0 || pImage->m_Height == 0) return false;
   const bool bAlpha = pImage->m_Format == XImage::kImageFormat_A8R8G8B8;

@@ -10,9 +10,9 @@
 // Drive-letter aliases have no meaning on this platform and are not made.
 #pragma once
 
-#include "common/worldsystem/WS_BakeTarget.h"
 #include <cstdint>
 
+#include "common/worldsystem/WS_BakeTarget.h"
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsogl/XDisplaySettings.h"
@@ -61,9 +61,9 @@ class QtShell_QEBSupport {
   // mode takes the screen's size when that is known (above 0), so that the
   // projection the game makes from the mode has the view's shape.
   static XDisplaySettings ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
-                                                int32_t iWindowWidth, int32_t iWindowHeight,
-                                                bool bHasSavedState, bool bSavedFullScreen,
-                                                int32_t iScreenWidth, int32_t iScreenHeight);
+                                                 int32_t iWindowWidth, int32_t iWindowHeight,
+                                                 bool bHasSavedState, bool bSavedFullScreen,
+                                                 int32_t iScreenWidth, int32_t iScreenHeight);
   // That choice for this run's game window (its size and remembered state),
   // with the primary screen's size when bWithScreen is set. A run without a
   // display has no screen to fill: its full-screen view keeps the window's
@@ -78,6 +78,9 @@ class QtShell_QEBSupport {
   static constexpr const char* kWorldSystemBundle = "WSBundles:/WorldSystem.bdl";
   static constexpr const char* kInGameBundle = "WSBundles:/In-Game.bdl";
   static constexpr const char* kShaderLibrary = "WSBundles:/ShaderProgLibrary.qeb";
+  // The data archive below the data root that serves "WSBundles" when the
+  // data folder has one (the final build's).
+  static constexpr const char* kDataArchive = "DataPC/data.zip";
 
   // The world texture hooks. Only world textures are handled; anything else
   // gives null (false). Pictures are decoded by the shell's image loader;

@@ -37,9 +37,9 @@
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
-#include "game/frontend/HowToPlayTopics.h"
 #include "game/frontend/FeCamera.h"
 #include "game/frontend/FeFrontEnd.h"
+#include "game/frontend/HowToPlayTopics.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
@@ -48,10 +48,10 @@
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
+#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
-#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/OnlineDevRun.h"
 #include "game/netplay/Platform.h"
@@ -60,7 +60,6 @@
 #include "game/netplay/UGCManager.h"
 #include "game/netplay/UGCServiceStore.h"
 #include "game/netplay/UGCStartupSync.h"
-#include "sys/store/SysStore.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/AntiAliasing.h"
@@ -107,8 +106,8 @@
 #include "qeb/xbase/XResourceLog.h"
 #include "qeb/xinput/QebRumbleOutput.h"
 #include "qeb/xnet/XAnalyticsManager.h"
-#include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
 #include "qeb/xnet/XCryptSymKeyFile.h"
+#include "qeb/xnet/XGoogleAnalyticsManagerImpl.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/XGraphBasedInstance.h"
@@ -127,6 +126,7 @@
 #include "sys/base/SysLocale.h"
 #include "sys/base/SysPath.h"
 #include "sys/base/SysProcess.h"
+#include "sys/store/SysStore.h"
 
 static const QebClassInfo s_GameAppInfo = {"GameApp", 0, sizeof(GameApp), nullptr, nullptr, 0,
                                            0,         0, nullptr,         nullptr};
@@ -438,7 +438,8 @@ void GameApp::StartOnlineDevRun() {
   const std::string& strHost = m_Options.GetOnlineHostValue();
   int32_t iSlots = 0;
   if (!strHost.empty() && !OnlineDevRun::ParseHostSlots(strHost.c_str(), iSlots))
-    Log(30, "GameApp", "The argument \"/ONLINEHOST:%s\" is ignored: its value must be a number of slots from %d to %d",
+    Log(30, "GameApp",
+        "The argument \"/ONLINEHOST:%s\" is ignored: its value must be a number of slots from %d to %d",
         strHost.c_str(), OnlineDevRun::kMinHostSlots, OnlineDevRun::kMaxHostSlots);
   if (iSlots > 0) {
     run.SetHost(iSlots);
@@ -643,7 +644,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     return pSystem != nullptr ? pSystem->GetInputSystem().GetActiveUser() : -1;
   };
   frontEndHooks.pfnSetActiveUser = [](int32_t iGuiUser) {
-    if (cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance()) pSystem->GetInputSystem().SetActiveUser(iGuiUser);
+    if (cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance())
+      pSystem->GetInputSystem().SetActiveUser(iGuiUser);
   };
   UserMan::SetFrontEndHooks(frontEndHooks);
   // The front end's standard dialog is made by the platform layer's start.
@@ -691,14 +693,17 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     if (sys::IsStoreOnline()) {
       if (!g_pWorkshopStore) g_pWorkshopStore = std::make_unique<UGCServiceStore>();
       UGCManager::GetInstance().SetStore(g_pWorkshopStore.get());
-      Log(20, "GameApp", "UGCManager: the workshop is the store service's: subscribed items are listed and downloaded");
+      Log(20, "GameApp",
+          "UGCManager: the workshop is the store service's: subscribed items are listed and downloaded");
       // Known subscriptions say which downloaded levels to remove.
       g_pWorkshopSync = std::make_unique<UGCStartupSync>(UGCManager::GetInstance());
       g_pWorkshopSync->Start(g_bWorkshopSyncAsked);
     } else {
-      if (g_bWorkshopSyncAsked) Log(30, "GameApp", "The argument \"/WORKSHOPSYNC\" is ignored: the store is offline");
+      if (g_bWorkshopSyncAsked)
+        Log(30, "GameApp", "The argument \"/WORKSHOPSYNC\" is ignored: the store is offline");
       Log(20, "GameApp",
-          "UGCManager: the store is offline: subscribed items are not listed; the content installed in the user "
+          "UGCManager: the store is offline: subscribed items are not listed; the content installed in the "
+          "user "
           "folders is loaded");
     }
     UGCManager::GetInstance().ScanUserContent();
@@ -1091,12 +1096,10 @@ void GameApp::CreateGameTaskTree() {
   }
 }
 
-namespace {
-
-// Opens a zip archive over a stream (the data archive's file, the decrypted
-// script archive) through the engine's zip manager.
-HRESULT GameAppOpenZipFromStream(IXStream* pStream, IXStorage** ppArchive) {
+HRESULT GameApp::OpenZipArchive(IXStream* pStream, IXStorage** ppArchive) {
+  if (!ppArchive) return E_POINTER;
   *ppArchive = nullptr;
+  if (!pStream) return E_INVALIDARG;
   IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XZipManager);
   void* pOut = nullptr;
   if (!pObject || FAILED(pObject->QueryInterface(IID_IXZipManager, &pOut))) return E_FAIL;
@@ -1105,8 +1108,6 @@ HRESULT GameAppOpenZipFromStream(IXStream* pStream, IXStorage** ppArchive) {
   pZip->Release();
   return hr;
 }
-
-}  // namespace
 
 HRESULT GameApp::MountDataArchive() {
   IXStorage* pStorage = QebGetDefaultFileSystem();
@@ -1124,7 +1125,7 @@ HRESULT GameApp::MountDataArchive() {
     XFile file;
     IXStorage* pArchive = nullptr;
     HRESULT hr = file.Open("zips:/data.zip", kOpen_Read);
-    if (SUCCEEDED(hr)) hr = GameAppOpenZipFromStream(file.GetStream(), &pArchive);
+    if (SUCCEEDED(hr)) hr = OpenZipArchive(file.GetStream(), &pArchive);
     if (SUCCEEDED(hr) && pArchive)
       m_pDataArchive.Attach(pArchive);
     else
@@ -1197,7 +1198,7 @@ HRESULT GameApp::MountScriptArchive() {
       } else {
         m_pScriptStream.Attach(pPlain);
         IXStorage* pArchive = nullptr;
-        const HRESULT hrZip = GameAppOpenZipFromStream(m_pScriptStream.Get(), &pArchive);
+        const HRESULT hrZip = OpenZipArchive(m_pScriptStream.Get(), &pArchive);
         if (SUCCEEDED(hrZip) && pArchive) {
           m_pScriptArchive.Attach(pArchive);
         } else {
@@ -1503,7 +1504,11 @@ void GameApp::ShutdownPlatform() {
   // leaving the service to see a lost connection.
   if (NetDcDetect* pTracking = NetDcDetect::GetInstance()) {
     IXHttpManager* pHttp = GetHttpManager();
-    pTracking->ReportEndBeforeExit([pHttp] { if (pHttp) pHttp->Update(kShutdownPumpMs); }, kShutdownReportSeconds);
+    pTracking->ReportEndBeforeExit(
+        [pHttp] {
+          if (pHttp) pHttp->Update(kShutdownPumpMs);
+        },
+        kShutdownReportSeconds);
   }
   OnlineDevRun::Get().Shutdown();
   // The workshop's store goes with the platform; its waiting answers with it.
@@ -1633,9 +1638,8 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
     Bind(pRm, pszLayer, pMain);
   Bind(pRm, "PostProcessA:PPL_GUI_1", pGuiBG);
   Bind(pRm, "PostProcessA:PPL_Cursors", pMain);
-  for (const char* pszLayer :
-       {"PostProcessA:PPL_GUI_2", "PostProcessA:PPL_LoadingScreen", "LoadingScreen:FINAL_LoadingScreen",
-        "CursorPass:PPL_PointerCursors"})
+  for (const char* pszLayer : {"PostProcessA:PPL_GUI_2", "PostProcessA:PPL_LoadingScreen",
+                               "LoadingScreen:FINAL_LoadingScreen", "CursorPass:PPL_PointerCursors"})
     Bind(pRm, pszLayer, pOverlay);
   Bind(pRm, "EffectsPass:EffectsLayer", pMain);
 

@@ -31,6 +31,7 @@
 
 class IXCamera;
 class IXStorage;
+class IXStream;
 class IXMemoryMappedStream;
 class TaskMan;
 class TaskObject;
@@ -167,6 +168,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   HRESULT Init(const DefaultQebAppInit_t& rInit) override;
   HRESULT MountDataArchive();
   HRESULT MountScriptArchive();
+  // A zip archive over the stream (the data archive's file, the decrypted
+  // script archive) through the engine's zip manager; the archive keeps the
+  // stream. A failure leaves *ppArchive null.
+  static HRESULT OpenZipArchive(IXStream* pStream, IXStorage** ppArchive);
   HRESULT RegisterCustomDraws();
   HRESULT ParseOption(const char* pszKey, const char* pszValue) override;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace zarns_final_data {
@@ -25,12 +25,13 @@ using zarnstest::ScratchData;
 fs::path FinalDataFolder() { return fs::path(test_support::DataFolder()).parent_path() / "final"; }
 
 // The run's copy of the final folder, checked to be the archive and not the
-// unpacked files: the level, the bundles the game loads through its data
-// aliases and the particle files are only in the archive.
+// unpacked files: the level, every bundle (the shell's start-up files, the
+// match bundle among them, and those the game loads through its data
+// aliases) and the particle files are only in the archive.
 void ExpectOnlyTheArchive(const ScratchData& data) {
   EXPECT_TRUE(fs::is_regular_file(data.Data() / "DataPC" / "data.zip"));
-  for (const char* pszUnpacked : {"Missions", "Particles", "DataPC/Bundles/Core.bdl", "DataPC/Bundles/China.bdl",
-                                  "DataPC/FrontEnd.gui", "Shaders"})
+  for (const char* pszUnpacked :
+       {"Missions", "Particles", "DataPC/Bundles", "DataPC/FrontEnd.gui", "Shaders"})
     EXPECT_FALSE(fs::exists(data.Data() / pszUnpacked)) << pszUnpacked << " is loose beside the archive";
 }
 
@@ -72,13 +73,50 @@ TEST(ZarnsFinalDataTest, TheGameBootsToItsHomeScreenFromTheArchive) {
   // The start screen's Return once it is shown: the run reaches the menu
   // without idling out the start screen.
   data.Write("keys.txt", "# tick key state\n" ZARNS_START_SCREEN_KEYS);
-  const RunResult run = data.RunUntil({"/FRONTENDKEYS:" + (data.Data() / "keys.txt").string()}, {}, 600.0,
-                                      [](const std::string& strOutput) {
-    return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
-  });
+  const RunResult run = data.RunUntil(
+      {"/FRONTENDKEYS:" + (data.Data() / "keys.txt").string()}, {}, 600.0, [](const std::string& strOutput) {
+        return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
+      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.HowFar();
   ExpectTheArchiveServedEverything(run.strOutput);
+}
+
+// The shell reads its start-up files through the archive; an archive it
+// cannot open is named and they are read from the loose bundles folder.
+TEST(ZarnsFinalDataTest, TheStartUpFilesComeFromTheArchiveOrTheLooseFolderWhenItDoesNotOpen) {
+  ASSERT_TRUE(fs::is_regular_file(FinalDataFolder() / "DataPC" / "data.zip")) << FinalDataFolder();
+  const char* const kShaders = "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: ";
+  const std::vector<std::string> kLoaded = {"The name table WSBundles:/BundleStrings.qeb loaded: ",
+                                            "The bundle WSBundles:/WorldSystem.bdl loaded: ",
+                                            "The bundle WSBundles:/In-Game.bdl loaded: ", kShaders};
+  auto ShadersLoaded = [&](const std::string& strOutput) {
+    return strOutput.find(kShaders) != std::string::npos;
+  };
+  {
+    ScratchData data("final_data_startup", ScratchData::Copy::kHardLinks, FinalDataFolder());
+    ExpectOnlyTheArchive(data);
+    const RunResult run = data.RunUntil({"/NORENDER"}, {}, 300.0, ShadersLoaded);
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    for (const std::string& strLine : kLoaded)
+      EXPECT_NE(run.strOutput.find(strLine), std::string::npos) << strLine << "\n"
+                                                                << run.strOutput.substr(0, 4000);
+    EXPECT_EQ(run.strOutput.find("could not be opened"), std::string::npos) << run.strOutput.substr(0, 4000);
+  }
+  ScratchData data("final_data_broken_archive", ScratchData::Copy::kHardLinks, FinalDataFolder());
+  data.Write("DataPC/data.zip", "not a zip archive");
+  fs::create_directories(data.Data() / "DataPC" / "Bundles");
+  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "ShaderProgLibrary.qeb"})
+    fs::copy_file(fs::path(test_support::DataFolder()) / "DataPC" / "Bundles" / pszName,
+                  data.Data() / "DataPC" / "Bundles" / pszName);
+  const RunResult run = data.RunUntil({"/NORENDER"}, {}, 300.0, ShadersLoaded);
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  const std::string strNamed =
+      "The data archive " + data.Data().string() + "/DataPC/data.zip could not be opened";
+  EXPECT_NE(run.strOutput.find(strNamed), std::string::npos) << run.strOutput.substr(0, 4000);
+  for (const std::string& strLine : kLoaded)
+    EXPECT_NE(run.strOutput.find(strLine), std::string::npos) << strLine << "\n"
+                                                              << run.strOutput.substr(0, 4000);
 }
 
 TEST(ZarnsFinalDataTest, TheFirstMatchPlaysFromTheArchiveTickForTickAsTheUnpackedFolder) {
@@ -87,16 +125,16 @@ TEST(ZarnsFinalDataTest, TheFirstMatchPlaysFromTheArchiveTickForTickAsTheUnpacke
   ExpectOnlyTheArchive(data);
   const fs::path ticks = data.Root() / "ticksums.txt";
   // Two turns of the match, each with its shot, and the start of the third.
-  const RunResult run = data.RunUntil({"/TICKSUMS:" + ticks.string()}, {}, 900.0, [](const std::string& strOutput) {
-    return strOutput.find("TurnLogic: turn 3,") != std::string::npos;
-  });
+  const RunResult run = data.RunUntil(
+      {"/TICKSUMS:" + ticks.string()}, {}, 900.0,
+      [](const std::string& strOutput) { return strOutput.find("TurnLogic: turn 3,") != std::string::npos; });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_NE(run.strOutput.find("TurnLogic: turn 3,"), std::string::npos) << run.HowFar();
   ExpectTheArchiveServedEverything(run.strOutput);
 
   const std::vector<std::string> played = EverySixtiethTick(ticks);
-  const std::vector<std::string> golden =
-      EverySixtiethTick(fs::path(test_support::SourceDataFolder()) / ".." / "tests/shell/golden/FirstMatchTickSums.txt");
+  const std::vector<std::string> golden = EverySixtiethTick(
+      fs::path(test_support::SourceDataFolder()) / ".." / "tests/shell/golden/FirstMatchTickSums.txt");
   // Turn 3 starts well after the match's twentieth second.
   ASSERT_GT(played.size(), 20u);
   ASSERT_LE(played.size(), golden.size());

@@ -21,17 +21,13 @@ bool StartsWithNoCase(const std::string& strText, const char* pszPrefix) {
 // serves: the audio, the UI's folder and archives, and the scripts (whose
 // archive is the enciphered script archive, not this one).
 constexpr const char* kLooseFolders[] = {"Audio/", "AudioExtra/", "UIData/", "wads/", "Scripts/"};
-// The files the shell's engine support loads from the file system at
-// start-up ("WSBundles:/"), before the game mounts its archive.
-constexpr const char* kLooseFiles[] = {"DataPC/Bundles/BundleStrings.qeb", "DataPC/Bundles/WorldSystem.bdl",
-                                       "DataPC/Bundles/In-Game.bdl", "DataPC/Bundles/ShaderProgLibrary.qeb"};
-
 bool EqualsNoCase(const std::string& strText, const char* pszOther) {
   return strText.size() == std::strlen(pszOther) && StartsWithNoCase(strText, pszOther);
 }
 
 bool IsSafeRelative(const std::string& strRelative) {
-  if (strRelative.empty() || strRelative[0] == '/' || strRelative.find('\\') != std::string::npos) return false;
+  if (strRelative.empty() || strRelative[0] == '/' || strRelative.find('\\') != std::string::npos)
+    return false;
   size_t uStart = 0;
   while (uStart <= strRelative.size()) {
     const size_t uEnd = std::min(strRelative.find('/', uStart), strRelative.size());
@@ -50,8 +46,6 @@ DataZipLayout::Place DataZipLayout::PlaceOf(const std::string& strRelative, std:
   if (strRelative.find('/') == std::string::npos) return Place::kLoose;
   for (const char* pszFolder : kLooseFolders)
     if (StartsWithNoCase(strRelative, pszFolder)) return Place::kLoose;
-  for (const char* pszFile : kLooseFiles)
-    if (EqualsNoCase(strRelative, pszFile)) return Place::kLoose;
   if (StartsWithNoCase(strRelative, "DataPC/")) {
     strEntry = "DataPC/" + strRelative.substr(7);
   } else if (StartsWithNoCase(strRelative, "commondata/")) {

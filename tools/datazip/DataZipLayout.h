@@ -10,9 +10,10 @@
 // screen's "level:/" points). Loose stay the audio ("audio:/"), the UI's
 // folder and its archives ("uidata:/", "wadsystem:/", the fonts the UI reads
 // by path), the scripts ("bootScripts:/", served by the script archive when
-// there is one), the boot bundles the shell loads from the file system
-// before the archive is mounted ("WSBundles:/"), and the files at the
-// folder's top (configuration the program reads through "root:/" or by path).
+// there is one) and the files at the folder's top (configuration the program
+// reads through "root:/" or by path). The shell's start-up files
+// ("WSBundles:/", the match bundle among them) are packed: the shell serves
+// that alias from the archive before the game mounts its own aliases.
 #pragma once
 
 #include <string>

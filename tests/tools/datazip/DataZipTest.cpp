@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,7 +42,8 @@ std::string Text(size_t uLength, const std::string& strWord) {
 // The entry read back through the engine's zip reader, or "<no entry>".
 std::string ReadEntry(IXStorage* pArchive, const char* pszName) {
   QebPtr<IXStream> pStream;
-  if (FAILED(pArchive->OpenStream(pszName, kOpen_Read, pStream.GetAddressOf())) || !pStream) return "<no entry>";
+  if (FAILED(pArchive->OpenStream(pszName, kOpen_Read, pStream.GetAddressOf())) || !pStream)
+    return "<no entry>";
   std::string out;
   char buffer[4096];
   uint32_t uRead = 0;
@@ -82,15 +85,16 @@ TEST(DataZipLayoutTest, EachFileGoesWhereTheGameLooksForIt) {
       {"Particles/ParticleList.txt", Place::kArchive, "commondata/Particles/ParticleList.txt"},
       {"commondata/icons/a.png", Place::kArchive, "commondata/icons/a.png"},
       {"ScriptsExtra/a.txt", Place::kArchive, "commondata/ScriptsExtra/a.txt"},
-      // Read through aliases no data archive serves, or by the shell before it is mounted.
+      // Read through aliases no data archive serves.
       {"Scripts/GameOptions.txt", Place::kLoose, ""},
       {"scripts/Equip/Bazooka.txt", Place::kLoose, ""},
       {"UIData/ui_fonts/arial.ttf", Place::kLoose, ""},
       {"wads/uidata_0.wad", Place::kLoose, ""},
       {"Audio/Banks/a.ogg", Place::kLoose, ""},
       {"Default.cfg", Place::kLoose, ""},
-      {"DataPC/Bundles/In-Game.bdl", Place::kLoose, ""},
-      {"datapc/bundles/BUNDLESTRINGS.qeb", Place::kLoose, ""},
+      // The shell's start-up files: served from the archive too.
+      {"DataPC/Bundles/In-Game.bdl", Place::kArchive, "DataPC/Bundles/In-Game.bdl"},
+      {"datapc/bundles/BUNDLESTRINGS.qeb", Place::kArchive, "DataPC/bundles/BUNDLESTRINGS.qeb"},
       {"DataPC/Bundles/In-Game.bdl.old", Place::kArchive, "DataPC/Bundles/In-Game.bdl.old"},
       // Never packed: the archive itself, and names no archive may hold.
       {"DataPC/data.zip", Place::kLeftOut, ""},
@@ -130,10 +134,10 @@ TEST_F(DataZipWriterTest, TheFinalFolderHoldsTheArchiveAndLinksToTheLooseFiles) 
   DataZipWriter writer;
   std::string strError;
   ASSERT_TRUE(writer.Write(Data().string(), Final().string(), strError)) << strError;
-  EXPECT_EQ(writer.GetArchivedCount(), 4u);
-  EXPECT_EQ(writer.GetLooseCount(), 3u);
-  EXPECT_EQ(writer.GetLooseBytes(), std::string("boot bundle").size() + 17 + 18);
-  EXPECT_EQ(writer.GetArchivedBytes(), 50000u + 200000u + 2 * 10u);
+  EXPECT_EQ(writer.GetArchivedCount(), 5u);
+  EXPECT_EQ(writer.GetLooseCount(), 2u);
+  EXPECT_EQ(writer.GetLooseBytes(), 17u + 18u);
+  EXPECT_EQ(writer.GetArchivedBytes(), 50000u + 200000u + 2 * 10u + std::string("boot bundle").size());
   EXPECT_EQ(writer.GetArchiveSize(), fs::file_size(Final() / "DataPC/data.zip"));
   EXPECT_LT(writer.GetArchiveSize(), 20000u);  // deflated
   EXPECT_FALSE(fs::exists(Final() / "old.txt"));
@@ -146,15 +150,16 @@ TEST_F(DataZipWriterTest, TheFinalFolderHoldsTheArchiveAndLinksToTheLooseFiles) 
   EXPECT_EQ(ReadEntry(pArchive, "commondata/Missions/FirstWorld.bkw"), Text(200000, "level"));
   EXPECT_EQ(ReadEntry(pArchive, "commondata/Particles/ParticleList.txt"), "the source");
   EXPECT_EQ(ReadEntry(pArchive, "commondata/Linked/ParticleList.txt"), "the source");
-  for (const char* pszLoose : {"DataPC/Bundles/In-Game.bdl", "commondata/Scripts/GameOptions.txt",
-                               "Scripts/GameOptions.txt", "commondata/Default.cfg", "DataPC/data.zip"})
+  EXPECT_EQ(ReadEntry(pArchive, "DataPC/Bundles/In-Game.bdl"), "boot bundle");
+  for (const char* pszLoose : {"commondata/Scripts/GameOptions.txt", "Scripts/GameOptions.txt",
+                               "commondata/Default.cfg", "DataPC/data.zip"})
     EXPECT_EQ(ReadEntry(pArchive, pszLoose), "<no entry>") << pszLoose;
 
-  for (const char* pszLoose : {"DataPC/Bundles/In-Game.bdl", "Scripts/GameOptions.txt", "Default.cfg"}) {
+  for (const char* pszLoose : {"Scripts/GameOptions.txt", "Default.cfg"}) {
     EXPECT_TRUE(fs::is_symlink(Final() / pszLoose)) << pszLoose;
     EXPECT_EQ(ReadFile(Final() / pszLoose), ReadFile(Data() / pszLoose)) << pszLoose;
   }
-  for (const char* pszPacked : {"Missions", "Particles", "DataPC/Bundles/Core.bdl", "Linked"})
+  for (const char* pszPacked : {"Missions", "Particles", "DataPC/Bundles", "Linked"})
     EXPECT_FALSE(fs::exists(Final() / pszPacked)) << pszPacked;
 
   const std::string strFirst = ReadFile(Final() / "DataPC/data.zip");
@@ -184,8 +189,8 @@ TEST(DataZipFinalFolderTest, TheBuildsFinalFolderHoldsEveryFileOfItsDataFolder) 
   const fs::path finalFolder = data.parent_path() / "final";
   ASSERT_TRUE(fs::is_regular_file(finalFolder / DataZipLayout::kArchivePath)) << finalFolder;
   QebPtr<IXStorage> pArchive;
-  ASSERT_EQ(XZipManager::GetInstance()->OpenArchive((finalFolder / DataZipLayout::kArchivePath).string().c_str(),
-                                                    pArchive.GetAddressOf()),
+  ASSERT_EQ(XZipManager::GetInstance()->OpenArchive(
+                (finalFolder / DataZipLayout::kArchivePath).string().c_str(), pArchive.GetAddressOf()),
             S_OK);
   uint32_t uArchived = 0, uLoose = 0;
   for (auto it = fs::recursive_directory_iterator(data, fs::directory_options::follow_directory_symlink);
@@ -210,7 +215,8 @@ TEST(DataZipFinalFolderTest, TheBuildsFinalFolderHoldsEveryFileOfItsDataFolder) 
   // The level, the bundles and the scripts are all there is to play.
   EXPECT_GT(uArchived, 100u);
   EXPECT_GT(uLoose, 100u);
-  for (auto it = fs::recursive_directory_iterator(finalFolder); it != fs::recursive_directory_iterator(); ++it) {
+  for (auto it = fs::recursive_directory_iterator(finalFolder); it != fs::recursive_directory_iterator();
+       ++it) {
     if (fs::is_directory(it->symlink_status())) continue;
     const std::string strRelative = it->path().lexically_relative(finalFolder).generic_string();
     if (strRelative == DataZipLayout::kArchivePath) continue;
@@ -218,4 +224,35 @@ TEST(DataZipFinalFolderTest, TheBuildsFinalFolderHoldsEveryFileOfItsDataFolder) 
     EXPECT_EQ(DataZipLayout::PlaceOf(strRelative, strEntry), DataZipLayout::Place::kLoose) << strRelative;
     EXPECT_TRUE(fs::exists(data / strRelative)) << strRelative << " is not in the data folder";
   }
+}
+
+// The final folder as it ships (links followed): the archive and the loose
+// files beside it stay within the content budget of 12 MB (of 2^20 bytes).
+// The figures are printed: the archive, the loose files and the heaviest.
+TEST(DataZipFinalFolderTest, TheBuildsFinalFolderStaysWithinTheContentBudget) {
+  constexpr uint64_t kMegabyte = 1024u * 1024u;
+  constexpr uint64_t kContentBudget = 12u * kMegabyte;
+  const fs::path finalFolder = fs::path(test_support::DataFolder()).parent_path() / "final";
+  ASSERT_TRUE(fs::is_regular_file(finalFolder / DataZipLayout::kArchivePath)) << finalFolder;
+  uint64_t uWhole = 0, uHeaviest = 0;
+  std::string strHeaviest;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(finalFolder, fs::directory_options::follow_directory_symlink, ec),
+       end;
+       !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const uint64_t uBytes = it->file_size(ec);
+    if (ec) continue;
+    uWhole += uBytes;
+    if (uBytes > uHeaviest && it->path().lexically_relative(finalFolder) != DataZipLayout::kArchivePath) {
+      uHeaviest = uBytes;
+      strHeaviest = it->path().lexically_relative(finalFolder).generic_string();
+    }
+  }
+  const uint64_t uArchive = fs::file_size(finalFolder / DataZipLayout::kArchivePath);
+  std::printf(
+      "The final folder: %.2f MB (the archive %.2f MB, the loose files %.2f MB; the heaviest %s, %.2f MB)\n",
+      double(uWhole) / kMegabyte, double(uArchive) / kMegabyte, double(uWhole - uArchive) / kMegabyte,
+      strHeaviest.c_str(), double(uHeaviest) / kMegabyte);
+  EXPECT_LE(uWhole, kContentBudget) << "the final folder is " << double(uWhole) / kMegabyte << " MB";
 }
