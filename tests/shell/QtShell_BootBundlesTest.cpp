@@ -19,17 +19,17 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/xrm/XBitmapDescriptor.h"
-#include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xmath/XCoord.h"
 #include "qeb/xmath/XVector2.h"
-#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
+#include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
-#include "qeb/xs/XNode.h"
+#include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
@@ -91,6 +91,52 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
   }
 }
 
+// The build makes each file alone (zarns_bundles --one): the same bytes as
+// the whole build's, and the files it read are its sources for the build's
+// depfile: its own manifest and sources, never another bundle's.
+TEST(QtShellBootBundlesTest, EachFileBuiltAloneHasTheWholeBuildsBytesAndNamesTheSourcesItRead) {
+  const std::vector<BootBundles::File> whole = BootBundlesFromSources();
+  const struct {
+    const char* pszName;
+    std::vector<std::string> reads;
+    std::vector<std::string> notRead;
+  } kCases[] = {
+      {"In-Game.bdl",
+       {"Bundles/In-Game.bdl.txt", "Bundles/BundleStrings.qeb.txt", "Content/Style.txt",
+        "Content/Equipment/Families.txt"},
+       {"Content/Scenery/Beach.txt", "Bundles/Core.bdl.txt"}},
+      {"Beach.bdl",
+       {"Bundles/Beach.bdl.txt", "Content/Scenery/Beach.txt"},
+       {"Content/Scenery/China.txt", "Content/Equipment/Families.txt", "Bundles/China.bdl.txt"}},
+      {"ShaderProgLibrary.qeb", {"Bundles/ShaderProgLibrary.qeb.txt"}, {"Bundles/In-Game.bdl.txt"}},
+      {"BundleStrings.qeb", {"Bundles/BundleStrings.qeb.txt"}, {"Content/Style.txt"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    std::vector<BootBundles::File> files;
+    std::vector<std::string> read;
+    std::string strError;
+    ASSERT_TRUE(BootBundles::BuildFolder(test_support::SourceDataFolder(), files, strError, c.pszName, &read))
+        << strError;
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].strName, c.pszName);
+    const BootBundles::File* pWhole = BootBundlesFind(whole, c.pszName);
+    ASSERT_NE(pWhole, nullptr);
+    EXPECT_TRUE(files[0].bytes == pWhole->bytes) << "built alone, it differs from the whole build's";
+    for (const std::string& strRead : c.reads)
+      EXPECT_NE(std::find(read.begin(), read.end(), strRead), read.end()) << strRead << " is not named";
+    for (const std::string& strOther : c.notRead)
+      EXPECT_EQ(std::find(read.begin(), read.end(), strOther), read.end()) << strOther << " is named";
+    for (const std::string& strRead : read)
+      EXPECT_TRUE(std::filesystem::is_regular_file(test_support::SourceDataFolder() + "/" + strRead))
+          << strRead;
+  }
+  std::vector<BootBundles::File> files;
+  std::string strError;
+  EXPECT_FALSE(BootBundles::BuildFolder(test_support::SourceDataFolder(), files, strError, "Absent.bdl"));
+  EXPECT_NE(strError.find("no manifest for Absent.bdl"), std::string::npos) << strError;
+}
+
 TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   BootBundles::StartClasses();
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
@@ -149,7 +195,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       return u;
     };
     // The bottom row is darker than the top one, in every column.
-    for (size_t uColumn = 0; uColumn < 4; ++uColumn) EXPECT_LT(sum(63u * 4u + uColumn), sum(uColumn)) << pszMap;
+    for (size_t uColumn = 0; uColumn < 4; ++uColumn)
+      EXPECT_LT(sum(63u * 4u + uColumn), sum(uColumn)) << pszMap;
   }
   // The screen effects' vignette: white in the middle, darker in a corner.
   XBaseResourceDescriptor* pVignette = pGrm->FindDescriptor("Vignette");
@@ -184,9 +231,9 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   const char* const kRopes[] = {"NinjaRope", "NinjaRope_002", "NinjaRope_003", "GoatRope"};
   const auto pNames = QtShell_QEBSupport::GetCallbackNames(uCount);
   const int32_t iRopeCallback =
-      static_cast<int32_t>(std::find_if(pNames, pNames + uCount, [](const char* p) {
-                             return std::string(p) == "NinjaRopeCreate";
-                           }) - pNames);
+      static_cast<int32_t>(std::find_if(pNames, pNames + uCount,
+                                        [](const char* p) { return std::string(p) == "NinjaRopeCreate"; }) -
+                           pNames);
   for (uint32_t i = 0; i < 4; ++i) {
     XString strName;
     pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 17 + i);
@@ -259,8 +306,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   for (std::string strLine; std::getline(locators, strLine);) {
     char acMesh[64] = "", acName[64] = "", acParent[64] = "";
     float afOffset[3] = {0.0f, 0.0f, 0.0f};
-    const int iWords = std::sscanf(strLine.c_str(), "locator %63s %63s %f %f %f %63s", acMesh, acName, &afOffset[0],
-                                   &afOffset[1], &afOffset[2], acParent);
+    const int iWords = std::sscanf(strLine.c_str(), "locator %63s %63s %f %f %f %63s", acMesh, acName,
+                                   &afOffset[0], &afOffset[1], &afOffset[2], acParent);
     if (iWords < 5) continue;
     ++uLocators;
     XMatrix43f mAt, mParent;
@@ -270,8 +317,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     if (iWords == 6) {
       ASSERT_TRUE(MeshLocator::FindRestTransform(pMesh, acParent, mParent)) << acParent;
     }
-    EXPECT_EQ(mAt.GetTranslation(), (XVector3f{mParent.m41 + afOffset[0], mParent.m42 + afOffset[1],
-                                               mParent.m43 + afOffset[2]}))
+    EXPECT_EQ(mAt.GetTranslation(),
+              (XVector3f{mParent.m41 + afOffset[0], mParent.m42 + afOffset[1], mParent.m43 + afOffset[2]}))
         << acMesh << " " << acName;
   }
   // The held equipment the content tool makes keeps its muzzles, breech
@@ -309,9 +356,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   uint32_t uNamed = 0;
   bool bBatTip = false;
   QebScript::Datum::InitSystem();
-  for (const auto& entry : std::filesystem::directory_iterator(test_support::SourceDataFolder() + "/Scripts/equip")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(test_support::SourceDataFolder() + "/Scripts/equip")) {
     const std::string strStem = entry.path().stem().string();
-    if (entry.path().extension() != ".txt" || strStem == "defaults" || strStem.starts_with("EquipEnabled")) continue;
+    if (entry.path().extension() != ".txt" || strStem == "defaults" || strStem.starts_with("EquipEnabled"))
+      continue;
     std::ifstream file(entry.path(), std::ios::binary);
     const std::string strText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     QebPtr<QebScript::Datum> pRoot =
@@ -320,7 +369,7 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     const auto text = [&](const char* pszKey) {
       const char* psz = nullptr;
       return QebScript::AsText(pRoot.Get(), pszKey, psz) >= 0 && psz != nullptr ? std::string(psz)
-                                                                                          : std::string();
+                                                                                : std::string();
     };
     const std::string strHeld = text("Poser.ResourceMesh");
     const auto hasMesh = [&](const std::string& strMesh) {
@@ -330,16 +379,16 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     const auto hasLocator = [&](const std::string& strLocator) {
       ++uNamed;
       XMatrix43f m;
-      const auto* pHeld = static_cast<const XMeshDescriptor*>(strHeld.empty() ? nullptr
-                                                                             : pGrm->FindDescriptor(strHeld.c_str()));
+      const auto* pHeld = static_cast<const XMeshDescriptor*>(
+          strHeld.empty() ? nullptr : pGrm->FindDescriptor(strHeld.c_str()));
       return (pHeld != nullptr && MeshLocator::FindRestTransform(pHeld, strLocator.c_str(), m)) ||
              MeshLocator::FindRestTransform(pZarnMesh, strLocator.c_str(), m);
     };
     if (!strHeld.empty()) {
       EXPECT_TRUE(hasMesh(strHeld)) << strStem << " holds " << strHeld;
     }
-    for (const char* pszMesh : {"Gadget.SecondaryMesh", "Gadget.MuzzleQeb.Mesh", "Gadget.CartridgeQeb.Mesh",
-                                "Gadget.FireMeshName"})
+    for (const char* pszMesh :
+         {"Gadget.SecondaryMesh", "Gadget.MuzzleQeb.Mesh", "Gadget.CartridgeQeb.Mesh", "Gadget.FireMeshName"})
       if (const std::string strMesh = text(pszMesh); !strMesh.empty()) {
         EXPECT_TRUE(hasMesh(strMesh)) << strStem << " " << pszMesh << " " << strMesh;
       }
@@ -372,13 +421,14 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   EXPECT_EQ(pGrm->GetShaderProgramCount(), 33u);
   // With the post-processor's full-screen programs, the fade's, the movie
   // quad's, the anti-aliasing's, the rope's and those of plain shapes.
-  for (const char* pszName : {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
-                              "Root.Effects.MovieV.Vert", "Root.Effects.MovieF.Frag",
-                              "Root.Effects.PP_BloomCombine.Vert", "Root.Effects.PP_BlurVerticalF.Frag",
-                              "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag", "Root.Content.CelV.Vert",
-                              "Root.Content.CelF.Frag", "Root.Content.CelTexV.Vert", "Root.Content.CelTexF.Frag",
-                              "Root.Content.CelSkinV.Vert", "Root.Content.CelSeeF.Frag", "Root.UI.UI_Trans_Emis.Vert", "Root.UI.UI_Trans_Emis.Frag",
-                              "Root.Particles.ParticleV.Vert", "Root.Particles.ParticleF.Frag"})
+  for (const char* pszName :
+       {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
+        "Root.Effects.MovieV.Vert", "Root.Effects.MovieF.Frag", "Root.Effects.PP_BloomCombine.Vert",
+        "Root.Effects.PP_BlurVerticalF.Frag", "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag",
+        "Root.Content.CelV.Vert", "Root.Content.CelF.Frag", "Root.Content.CelTexV.Vert",
+        "Root.Content.CelTexF.Frag", "Root.Content.CelSkinV.Vert", "Root.Content.CelSeeF.Frag",
+        "Root.UI.UI_Trans_Emis.Vert", "Root.UI.UI_Trans_Emis.Frag", "Root.Particles.ParticleV.Vert",
+        "Root.Particles.ParticleF.Frag"})
     EXPECT_NE(pGrm->FindShaderProgram(pszName), nullptr) << pszName;
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
   ASSERT_NE(pProg, nullptr);
@@ -404,8 +454,9 @@ TEST(QtShellBootBundlesTest, TheMasksSpriteSetGivesTheSameOneBitPictureAsItsPngS
     ASSERT_NE(pFile, nullptr) << pszName;
     const std::string strPath = pFile->strName.ends_with(".qeb") ? std::string(pszName) : pszBundle;
     const uint32_t uSize = static_cast<uint32_t>(pFile->bytes.size());
-    ASSERT_EQ(pFile->strName.ends_with(".qeb") ? pGrm->LoadBundleStrings(pszName, pFile->bytes.data(), uSize)
-                                                : pGrm->LoadBundleFile(strPath.c_str(), pFile->bytes.data(), uSize),
+    ASSERT_EQ(pFile->strName.ends_with(".qeb")
+                  ? pGrm->LoadBundleStrings(pszName, pFile->bytes.data(), uSize)
+                  : pGrm->LoadBundleFile(strPath.c_str(), pFile->bytes.data(), uSize),
               0)
         << pszName;
   }
@@ -451,16 +502,18 @@ TEST(QtShellBootBundlesTest, ABitmapEntryCutsItsPictureIntoCellsOfItsSpriteShade
   };
   std::vector<BootBundles::File> files;
   std::string strError;
-  ASSERT_TRUE(BootBundles::Build({{"BundleStrings.qeb", "bundle Sheets\n"},
-                                  {"Sheets.bdl", "bitmap SheetTest Textures/Sheet.png 4 2\n"}},
-                                 read, files, strError))
+  ASSERT_TRUE(BootBundles::Build(
+      {{"BundleStrings.qeb", "bundle Sheets\n"}, {"Sheets.bdl", "bitmap SheetTest Textures/Sheet.png 4 2\n"}},
+      read, files, strError))
       << strError;
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   ASSERT_NE(pGrm, nullptr);
   const BootBundles::File* pBundle = BootBundlesFind(files, "Sheets.bdl");
   ASSERT_NE(pBundle, nullptr);
   const char* const pszBundle = "sheetsTest:/Sheets.bdl";
-  ASSERT_EQ(pGrm->LoadBundleFile(pszBundle, pBundle->bytes.data(), static_cast<uint32_t>(pBundle->bytes.size())), 0);
+  ASSERT_EQ(
+      pGrm->LoadBundleFile(pszBundle, pBundle->bytes.data(), static_cast<uint32_t>(pBundle->bytes.size())),
+      0);
   XBaseResourceDescriptor* pFound = pGrm->FindDescriptor("SheetTest");
   ASSERT_NE(pFound, nullptr);
   ASSERT_EQ(pFound->GetType(), kRDT_Bitmap);
@@ -516,7 +569,8 @@ TEST(QtShellBootBundlesTest, TheParticleShaderLibraryHoldsAShapeAPairWithItsPict
     names.emplace_back(pShape->m_Name.c_str());
     SCOPED_TRACE(names.back());
     EXPECT_EQ(pShape->m_pGeometry, nullptr) << "each emitter gives its own particle set";
-    ASSERT_TRUE(pShape->m_pShader != nullptr && pShape->m_pShader->GetClass()->IsKindOf(&XPsShaderInstance::c_class));
+    ASSERT_TRUE(pShape->m_pShader != nullptr &&
+                pShape->m_pShader->GetClass()->IsKindOf(&XPsShaderInstance::c_class));
     auto* pShader = static_cast<XPsShaderInstance*>(pShape->m_pShader);
     ASSERT_EQ(XSListCount(pShader->m_Prototype->m_Programs), 2u);
     EXPECT_EQ(static_cast<XPsProgReference*>(XSListEntry(pShader->m_Prototype->m_Programs, 0))->m_Name,
@@ -527,7 +581,8 @@ TEST(QtShellBootBundlesTest, TheParticleShaderLibraryHoldsAShapeAPairWithItsPict
     ASSERT_EQ(XSListCount(pShader->m_Textures), 1u);
     auto* pPicture = static_cast<XPsTextureReference*>(XSListEntry(pShader->m_Textures, 0));
     EXPECT_EQ(pPicture->m_PsParameterName, XString("ParticleSheet"));
-    const auto* pImage = static_cast<const XImage*>(static_cast<XOglTextureMap*>(pPicture->m_TextureMap)->m_Texture);
+    const auto* pImage =
+        static_cast<const XImage*>(static_cast<XOglTextureMap*>(pPicture->m_TextureMap)->m_Texture);
     ASSERT_NE(pImage, nullptr);
     // A still is one 64-pixel picture; a sprite set 4 x 4 frames of 32
     // pixels, the first at the top left (the image's rows run bottom up).
@@ -542,9 +597,9 @@ TEST(QtShellBootBundlesTest, TheParticleShaderLibraryHoldsAShapeAPairWithItsPict
   }
   EXPECT_EQ(sets, 6u) << "the smoke, dust, fire, ground, water and flame are sprite sets";
   // Every pair an emitter definition of the game names.
-  for (const char* pszName : {"PS_Smoke_SmokePuff", "PS_Smoke_DustPuff", "PS_Spark_FireBall", "PS_Spark_SparkGlow",
-                              "PS_Spark_Sparkle", "PS_Glow_LightBeam", "PS_Smoke_Debris", "PS_Smoke_WaterDrop",
-                              "PS_Spark_Flame"})
+  for (const char* pszName :
+       {"PS_Smoke_SmokePuff", "PS_Smoke_DustPuff", "PS_Spark_FireBall", "PS_Spark_SparkGlow",
+        "PS_Spark_Sparkle", "PS_Glow_LightBeam", "PS_Smoke_Debris", "PS_Smoke_WaterDrop", "PS_Spark_Flame"})
     EXPECT_NE(std::find(names.begin(), names.end(), pszName), names.end()) << pszName;
 }
 
@@ -556,9 +611,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       return true;
     }
     if (strPath == "Models/One.rtg") {
-      rText = "MATERIAL_LIST 1\nMATERIAL 0\nEND_MATERIAL_LIST\nHIERARCHY_LIST H 1\n0 t A\nrPiv: 0 0 0\n"
-              "END_HIERARCHY_LIST\nOBJECT_START A v3 n0 t0 p1\nUSES_MATERIAL 0\nVERTEX\n0 0 0 0\n1 1 0 0\n2 0 1 0\n"
-              "COLOR\n0 9 9 9 255\n1 9 9 9 255\n2 9 9 9 255\nPOLYGON\n0 v 0 1 2\nOBJECT_END\n";
+      rText =
+          "MATERIAL_LIST 1\nMATERIAL 0\nEND_MATERIAL_LIST\nHIERARCHY_LIST H 1\n0 t A\nrPiv: 0 0 0\n"
+          "END_HIERARCHY_LIST\nOBJECT_START A v3 n0 t0 p1\nUSES_MATERIAL 0\nVERTEX\n0 0 0 0\n1 1 0 0\n2 0 1 "
+          "0\n"
+          "COLOR\n0 9 9 9 255\n1 9 9 9 255\n2 9 9 9 255\nPOLYGON\n0 v 0 1 2\nOBJECT_END\n";
       return true;
     }
     if (strPath == "Textures/Sheet.png") {
@@ -596,9 +653,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "bitmap X Textures/None.png 4 2\n",
        "A.bdl.txt: line 1: the picture Textures/None.png cannot be read as a PNG file"},
       {"A.bdl", "bitmap X Textures/Sheet.png 3 2\n",
-       "A.bdl.txt: line 1: the bitmap X cannot be cut into 3 x 2 equal frames (at most 256) of its 64 x 32 picture"},
+       "A.bdl.txt: line 1: the bitmap X cannot be cut into 3 x 2 equal frames (at most 256) of its 64 x 32 "
+       "picture"},
       {"A.bdl", "bitmap X Textures/Sheet.png 0 2\n",
-       "A.bdl.txt: line 1: the bitmap X cannot be cut into 0 x 2 equal frames (at most 256) of its 64 x 32 picture"},
+       "A.bdl.txt: line 1: the bitmap X cannot be cut into 0 x 2 equal frames (at most 256) of its 64 x 32 "
+       "picture"},
       {"A.bdl", "mesh X Y Z\n", "A.bdl.txt: line 1: \"mesh\" takes 1 or 2 word(s)"},
       {"A.bdl", "mesh\n", "A.bdl.txt: line 1: \"mesh\" takes 1 or 2 word(s)"},
       {"A.bdl", "mesh X CreateNothing\n",
@@ -634,14 +693,18 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.bdl", "rtg X\n", "A.bdl.txt: line 1: \"rtg\" takes 2 word(s) and its options"},
       {"A.bdl", "null X\nrtg Y Models/One.rtg flatten squash\n",
        "A.bdl.txt: line 2: unknown rtg option \"squash\""},
-      {"A.bdl", "rtg Y Models/One.rtg quantise\n", "A.bdl.txt: line 1: the rtg option \"quantise\" takes 1 argument(s)"},
+      {"A.bdl", "rtg Y Models/One.rtg quantise\n",
+       "A.bdl.txt: line 1: the rtg option \"quantise\" takes 1 argument(s)"},
       {"A.bdl", "rtg Y Models/One.rtg quantise 6\n",
        "A.bdl.txt: line 1: Y: \"quantise\" takes a target of 3, 4, 5, 9 or 10, not \"6\""},
       {"A.bdl", "rtg Y Models/One.rtg flatten interleave flatten\n",
        "A.bdl.txt: line 1: the rtg option \"flatten\" is given twice"},
-      {"A.bdl", "null X\nrtg Y Models/None.rtg\n", "A.bdl.txt: line 2: the RTG file Models/None.rtg cannot be read"},
-      {"A.bdl", "rtg X Models/Bad.rtg\n", "A.bdl.txt: line 1: Models/Bad.rtg: RTG File(2) : Exception: Parse error"},
-      {"A.bdl", "rtg X Models/One.rtg\nrtg X Models/One.rtg\n", "A.bdl.txt: line 2: the resource X is named twice"},
+      {"A.bdl", "null X\nrtg Y Models/None.rtg\n",
+       "A.bdl.txt: line 2: the RTG file Models/None.rtg cannot be read"},
+      {"A.bdl", "rtg X Models/Bad.rtg\n",
+       "A.bdl.txt: line 1: Models/Bad.rtg: RTG File(2) : Exception: Parse error"},
+      {"A.bdl", "rtg X Models/One.rtg\nrtg X Models/One.rtg\n",
+       "A.bdl.txt: line 2: the resource X is named twice"},
       {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 or 3 word(s)"},
       {"A.bdl", "custom X CreateRootNode CreateRootNode CreateRootNode\n",
        "A.bdl.txt: line 1: \"custom\" takes 2 or 3 word(s)"},
@@ -656,7 +719,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
       {"A.qeb", "null X\n", "A.qeb.txt: a bundle's manifest is named <name>.bdl.txt"},
       {"A.bdl", "bundle B\n", "A.bdl.txt: string tables belong in BundleStrings.qeb.txt"},
       {"L.qeb", "vertex P Shaders/B.vert\n", "L.qeb.txt: line 1: the source Shaders/B.vert cannot be read"},
-      {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt\n", "P.qeb.txt: line 1: \"particleshader\" takes 5 word(s)"},
+      {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt\n",
+       "P.qeb.txt: line 1: \"particleshader\" takes 5 word(s)"},
       {"P.qeb", "particleshader PS_A V F Particles/None.txt Puff\n",
        "P.qeb.txt: line 1: the particle sheet Particles/None.txt cannot be read"},
       {"P.qeb", "particleshader PS_A V F Particles/Broken.txt Puff\n",
@@ -664,7 +728,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
        "<puff|fire|glow|star|beam|flake|chip|drop|flame> <softness 0..1> <grain 0..1> [<frames 1|16>]\""},
       {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt Smoke\n",
        "P.qeb.txt: line 1: the particle sheet Particles/Sheet.txt has no picture Smoke"},
-      {"P.qeb", "particleshader PS_A V F Particles/Sheet.txt Puff\nparticleshader PS_A V F Particles/Sheet.txt Puff\n",
+      {"P.qeb",
+       "particleshader PS_A V F Particles/Sheet.txt Puff\nparticleshader PS_A V F Particles/Sheet.txt Puff\n",
        "P.qeb.txt: line 2: the particle shader PS_A is given twice"},
       {"P.bdl", "particleshader PS_A V F Particles/Sheet.txt Puff\n",
        "P.bdl.txt: a shader library's manifest is named <name>.qeb.txt"},
@@ -696,18 +761,18 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   // An RTG mesh takes clips and locators as a mesh does, and its counts are logged.
   std::vector<std::string> log;
   BootBundles::SetLog([&log](const std::string& strLine) { log.push_back(strLine); });
-  EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables},
-                                  {"A.bdl", "rtg X Models/One.rtg\nclip X Go 2\nlocator X L 1 2 3\n"}},
-                                 read, files, strError))
+  EXPECT_TRUE(BootBundles::Build(
+      {{"BundleStrings.qeb", strTables}, {"A.bdl", "rtg X Models/One.rtg\nclip X Go 2\nlocator X L 1 2 3\n"}},
+      read, files, strError))
       << strError;
   BootBundles::SetLog({});
   EXPECT_EQ(log, std::vector<std::string>({"X: 1 nodes, 1 triangles"}));
   // Its options work on the graph in the order given.
   log.clear();
   BootBundles::SetLog([&log](const std::string& strLine) { log.push_back(strLine); });
-  EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables},
-                                  {"A.bdl", "rtg X Models/One.rtg flatten quantise 10 interleave\n"}},
-                                 read, files, strError))
+  EXPECT_TRUE(BootBundles::Build(
+      {{"BundleStrings.qeb", strTables}, {"A.bdl", "rtg X Models/One.rtg flatten quantise 10 interleave\n"}},
+      read, files, strError))
       << strError;
   BootBundles::SetLog({});
   EXPECT_EQ(log, std::vector<std::string>({"X: 1 nodes, 1 triangles", "X: flattened to 1 nodes, 1 triangles",
@@ -748,7 +813,9 @@ TEST(QtShellBootBundlesTest, AnInstanceResourcesCallbackBuildsEachInstanceAndACu
   std::string strError;
   ASSERT_TRUE(BootBundles::Build(
       {{"BundleStrings.qeb", "bundle A\ncallback CreateRootNode\ncallback CreateWSLayerMID\n"},
-       {"A.bdl", "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\ncustom Both CreateRootNode CreateWSLayerMID\n"}},
+       {"A.bdl",
+        "custom Once CreateRootNode\ninstance Each CreateWSLayerMID\ncustom Both CreateRootNode "
+        "CreateWSLayerMID\n"}},
       nullptr, files, strError))
       << strError;
   ASSERT_EQ(files.size(), 2u);

@@ -1,5 +1,7 @@
 #include "tools/bundles/BootBundles.h"
 
+#include <lodepng.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "qeb/stream/XBinaryObjectIn.h"
@@ -15,39 +18,41 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XVector2.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XNullDescriptor.h"
+#include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xrm/XSpriteSetDescriptor.h"
 #include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XFlattenAction.h"
 #include "qeb/xs/XGraphSet.h"
-#include "qeb/xs/XMatrix.h"
-#include "qeb/xs/XNode.h"
-#include "qeb/xctr/XFieldDescriptor.h"
-#include "qeb/xmath/XCoord.h"
-#include "qeb/xmath/XVector2.h"
-#include "qeb/xrm/XSpriteArrays.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XShaderLibrary.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTextureStage.h"
-#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XUniform.h"
-#include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsanim/XSAnimUnit.h"
-#include "qeb/xs/XFlattenAction.h"
 #include "qeb/xsaux/XCompressImagesAction.h"
 #include "qeb/xsaux/XConvertToPaperAnimAction.h"
 #include "qeb/xsaux/XCountAction.h"
@@ -56,16 +61,12 @@
 #include "qeb/xsaux/XReplacePsShaderAction.h"
 #include "qeb/xsaux/XRtgLoader.h"
 #include "qeb/xsaux/XSAuxUnit.h"
-#include "qeb/xs/XPsShaderInstance.h"
-#include "qeb/xs/XPsShape.h"
 #include "qeb/xspx/XParticleSheet.h"
 #include "tools/bundles/BundleVisibility.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentTextures.h"
 #include "tools/icons/UiArt.h"
-
-#include <lodepng.h>
 
 namespace BootBundles {
 
@@ -79,7 +80,6 @@ LogSink& BootBundlesLogSink() {
 void BootBundlesLog(const std::string& strLine) {
   if (BootBundlesLogSink()) BootBundlesLogSink()(strLine);
 }
-
 
 struct BootBundlesLine {
   int32_t iNumber = 0;
@@ -109,9 +109,9 @@ enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary, kParticleShader
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
-  if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "locator" ||
-      strWord == "spriteset" || strWord == "rtg" || strWord == "paper" || strWord == "bitmap" || strWord == "model" ||
-      strWord == "families")
+  if (strWord == "custom" || strWord == "instance" || strWord == "null" || strWord == "mesh" ||
+      strWord == "clip" || strWord == "locator" || strWord == "spriteset" || strWord == "rtg" ||
+      strWord == "paper" || strWord == "bitmap" || strWord == "model" || strWord == "families")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   if (strWord == "particleshader") return BootBundlesKind::kParticleShaders;
@@ -130,14 +130,20 @@ struct BootBundlesRtgTarget {
 };
 using BootBundlesRtgHandler = bool (*)(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
                                        std::string& strError);
-bool BootBundlesRtgCompress(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
-bool BootBundlesRtgLevels(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
-bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
-bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
-bool BootBundlesRtgQuantise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgCompress(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                            std::string& strError);
+bool BootBundlesRtgLevels(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                          std::string& strError);
+bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                           std::string& strError);
+bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                           std::string& strError);
+bool BootBundlesRtgQuantise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                            std::string& strError);
 bool BootBundlesRtgInterleave(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
                               std::string& strError);
-bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError);
+bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                          std::string& strError);
 bool BootBundlesRtgPalettise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
                              std::string& strError);
 
@@ -151,10 +157,10 @@ struct BootBundlesRtgOption {
   BootBundlesRtgHandler pfnApply;
 };
 const BootBundlesRtgOption kBootBundlesRtgOptions[] = {
-    {"flatten", 0, 0, &BootBundlesRtgFlatten},   {"quantise", 1, 1, &BootBundlesRtgQuantise},
+    {"flatten", 0, 0, &BootBundlesRtgFlatten},       {"quantise", 1, 1, &BootBundlesRtgQuantise},
     {"interleave", 0, 0, &BootBundlesRtgInterleave}, {"compress", 0, 1, &BootBundlesRtgCompress},
-    {"levels", 1, 1, &BootBundlesRtgLevels},     {"shaders", 1, 1, &BootBundlesRtgShaders},
-    {"kdtree", 1, 1, &BootBundlesRtgKdTree},     {"palettise", 1, 1, &BootBundlesRtgPalettise},
+    {"levels", 1, 1, &BootBundlesRtgLevels},         {"shaders", 1, 1, &BootBundlesRtgShaders},
+    {"kdtree", 1, 1, &BootBundlesRtgKdTree},         {"palettise", 1, 1, &BootBundlesRtgPalettise},
 };
 
 const BootBundlesRtgOption* BootBundlesRtgOptionNamed(const std::string& strWord) {
@@ -186,7 +192,9 @@ bool BootBundlesRtgCalls(const std::vector<std::string>& words, std::vector<Boot
         return false;
       }
     BootBundlesRtgCall call{pOption, {}};
-    for (++i; i < words.size() && call.args.size() < pOption->uMaxArgs && !BootBundlesRtgOptionNamed(words[i]); ++i)
+    for (++i;
+         i < words.size() && call.args.size() < pOption->uMaxArgs && !BootBundlesRtgOptionNamed(words[i]);
+         ++i)
       call.args.push_back(words[i]);
     // A word after an option that takes none is a word of no option.
     if (pOption->uMaxArgs == 0 && i < words.size() && !BootBundlesRtgOptionNamed(words[i])) {
@@ -195,9 +203,9 @@ bool BootBundlesRtgCalls(const std::vector<std::string>& words, std::vector<Boot
     }
     if (call.args.size() < pOption->uMinArgs || (i < words.size() && !BootBundlesRtgOptionNamed(words[i]))) {
       strError = "the rtg option \"" + std::string(pOption->pszName) + "\" takes " +
-                 (pOption->uMinArgs == pOption->uMaxArgs ? std::to_string(pOption->uMinArgs)
-                                                         : std::to_string(pOption->uMinArgs) + " to " +
-                                                               std::to_string(pOption->uMaxArgs)) +
+                 (pOption->uMinArgs == pOption->uMaxArgs
+                      ? std::to_string(pOption->uMinArgs)
+                      : std::to_string(pOption->uMinArgs) + " to " + std::to_string(pOption->uMaxArgs)) +
                  " argument(s)";
       return false;
     }
@@ -268,9 +276,8 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       strError = strAt + "\"rtg\" takes 2 word(s) and its options";
       return BootBundlesKind::kNone;
     }
-    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && strWord != "rtg" && strWord != "custom" &&
-        uWanted != 0 &&
-        line.words.size() != uWanted) {
+    if (strWord != "mesh" && strWord != "locator" && strWord != "spriteset" && strWord != "rtg" &&
+        strWord != "custom" && uWanted != 0 && line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
     }
@@ -363,7 +370,8 @@ bool BootBundlesLocators(const std::vector<BootBundlesLine>& lines, std::vector<
     locator.strMesh = line.words[1];
     locator.strName = line.words[2];
     if (std::find(meshes.begin(), meshes.end(), locator.strMesh) == meshes.end()) {
-      strError = strAt + "the locator " + locator.strName + " names no mesh above it (" + locator.strMesh + ")";
+      strError =
+          strAt + "the locator " + locator.strName + " names no mesh above it (" + locator.strMesh + ")";
       return false;
     }
     for (int32_t i = 0; i < 3; ++i) {
@@ -452,8 +460,8 @@ constexpr const char* kArtPrefix = "art:";
 constexpr const char* kPaintedPrefix = "painted:";
 
 // RGBA rows from the top as PNG bytes.
-bool BootBundlesEncodePng(const std::vector<uint8_t>& rgba, int32_t iWidth, int32_t iHeight, const std::string& strFile,
-                          std::string& rBytes, std::string& strError) {
+bool BootBundlesEncodePng(const std::vector<uint8_t>& rgba, int32_t iWidth, int32_t iHeight,
+                          const std::string& strFile, std::string& rBytes, std::string& strError) {
   std::vector<uint8_t> png;
   lodepng::State state;
   state.encoder.auto_convert = 0;
@@ -481,8 +489,8 @@ bool BootBundlesPaintTexture(const std::string& strPath, const SourceReader& rea
     return false;
   for (const Content::TextureEntry& entry : entries)
     if (entry.strPath == strPath)
-      return BootBundlesEncodePng(Content::PaintTexture(style, entry), entry.iWidth, entry.iHeight, strPath, rBytes,
-                                  strError);
+      return BootBundlesEncodePng(Content::PaintTexture(style, entry), entry.iWidth, entry.iHeight, strPath,
+                                  rBytes, strError);
   strError = std::string("the texture table has no picture ") + strPath;
   return false;
 }
@@ -507,8 +515,8 @@ bool BootBundlesPaintArt(const std::string& strFile, const SourceReader& read, s
   return BootBundlesEncodePng(image.rgba, image.iWidth, image.iHeight, strFile, rBytes, strError);
 }
 
-XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& strSource, const SourceReader& read,
-                               std::string& strError) {
+XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& strSource,
+                               const SourceReader& read, std::string& strError) {
   XImage* pImage = XImage::Create();
   pImage->m_Name = strName.c_str();
   const bool bArt = strSource.rfind(kArtPrefix, 0) == 0;
@@ -516,10 +524,10 @@ XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& st
     std::string strBytes;
     const bool bPainted =
         bArt ? BootBundlesPaintArt(strSource.substr(std::strlen(kArtPrefix)), read, strBytes, strError)
-             : BootBundlesPaintTexture(strSource.substr(std::strlen(kPaintedPrefix)), read, strBytes, strError);
-    if (!bPainted ||
-        FAILED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
-                                 static_cast<uint32_t>(strBytes.size())))) {
+             : BootBundlesPaintTexture(strSource.substr(std::strlen(kPaintedPrefix)), read, strBytes,
+                                       strError);
+    if (!bPainted || FAILED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
+                                              static_cast<uint32_t>(strBytes.size())))) {
       if (strError.empty()) strError = "the picture " + strSource + " cannot be read back";
       pImage->Release();
       return nullptr;
@@ -550,7 +558,8 @@ XImage* BootBundlesSpriteImage(const std::string& strName, const std::string& st
 
 // Gives the shader the picture (referenced, clamped, with the filter) as
 // the sampler of that name.
-void BootBundlesAddPicture(XPsShaderInstance* pShader, XImage* pImage, const char* pszSampler, int32_t iFilter) {
+void BootBundlesAddPicture(XPsShaderInstance* pShader, XImage* pImage, const char* pszSampler,
+                           int32_t iFilter) {
   XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
   pImage->AddRef();
   pMap->m_Texture = pImage;
@@ -596,13 +605,14 @@ constexpr const char* kBitmapFragmentProgram =
 // bitmap's); without, the descriptor's shared blend state is its blending
 // (a sprite set's, chosen by the set's flags). The picture is referenced,
 // not taken over. Null when the programs cannot be made.
-QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* pImage, int32_t iAcross, int32_t iUp,
-                                           bool bOwnBlend) {
+QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* pImage, int32_t iAcross,
+                                           int32_t iUp, bool bOwnBlend) {
   QebPtr<XPsShaderPrototype> pPrototype;
   pPrototype.Attach(XSNewContainer<XPsShaderPrototype>());
   pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
   for (const bool bVertex : {true, false}) {
-    XPsProg* pProgram = QebNewGlslProgram(bVertex, bVertex ? kQebTexturedQuadVertexProgram : kBitmapFragmentProgram);
+    XPsProg* pProgram =
+        QebNewGlslProgram(bVertex, bVertex ? kQebTexturedQuadVertexProgram : kBitmapFragmentProgram);
     if (!pProgram) return QebPtr<XPsTexFont>();
     XMFImpl::AppendInterface(pPrototype.Get(), QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
                              static_cast<IXSerializable*>(static_cast<XContainer*>(pProgram)));
@@ -630,8 +640,9 @@ QebPtr<XPsTexFont> BootBundlesSpriteShader(const std::string& strName, XImage* p
   auto pCoords = XArrayResize<XCoord2f>(pFont->m_CharCoords, uFrames);
   auto pSizes = XArrayResize<XVector2f>(pFont->m_CharSizes, uFrames);
   for (uint32_t i = 0; i < uFrames; ++i) {
-    pCoords[i] = XCoord2f{static_cast<float>(i % static_cast<uint32_t>(iAcross)) / static_cast<float>(iAcross),
-                          static_cast<float>(i / static_cast<uint32_t>(iAcross)) / static_cast<float>(iUp)};
+    pCoords[i] =
+        XCoord2f{static_cast<float>(i % static_cast<uint32_t>(iAcross)) / static_cast<float>(iAcross),
+                 static_cast<float>(i / static_cast<uint32_t>(iAcross)) / static_cast<float>(iUp)};
     pSizes[i] = XVector2f{1.0f / static_cast<float>(iAcross), 1.0f / static_cast<float>(iUp)};
   }
   return pFont;
@@ -708,7 +719,8 @@ bool BootBundlesBitmap(const std::string& strName, XImage* pImage, int32_t iAcro
 // Logs the count action's figures of a mesh's graph: "<mesh>: <what><n>
 // nodes, <t> triangles".
 void BootBundlesLogCount(const std::string& strMesh, const char* pszWhat, XContainer* pRoot) {
-  QebPtr<XCountAction> pCount = static_cast<XCountAction*>(static_cast<IXAction*>(XCountAction::c_class.CreateInstance()));
+  QebPtr<XCountAction> pCount =
+      static_cast<XCountAction*>(static_cast<IXAction*>(XCountAction::c_class.CreateInstance()));
   pCount->Apply(pRoot);
   BootBundlesLog(strMesh + ": " + pszWhat + std::to_string(pCount->GetNodeCount()) + " nodes, " +
                  std::to_string(pCount->GetTriangleCount()) + " triangles");
@@ -721,7 +733,8 @@ QebPtr<T> BootBundlesNewAction() {
 
 // "flatten": the hierarchy dissolved into the mesh's graph and the
 // transforms baked into its geometry.
-bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std::string>&, std::string& strError) {
+bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std::string>&,
+                           std::string& strError) {
   XContainer* pGraph = rTarget.pGraph;
   const std::string& strMesh = rTarget.strMesh;
   QebPtr<XFlattenAction> pFlatten = BootBundlesNewAction<XFlattenAction>();
@@ -773,7 +786,8 @@ bool BootBundlesCount(const std::string& strWord, uint32_t uFirst, uint32_t uLas
 
 // "kdtree <max leaf triangles>": the graph's geometry cut into a kd-tree
 // group with its visibility bits, made the same on every run.
-bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args, std::string& strError) {
+bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                          std::string& strError) {
   uint32_t uMaxLeaf = 0;
   if (!BootBundlesCount(args[0], 1, 65535, uMaxLeaf)) {
     strError = "\"kdtree\" takes a leaf size of 1 to 65535 triangles, not \"" + args[0] + "\"";
@@ -797,26 +811,30 @@ bool BootBundlesRtgPalettise(BootBundlesRtgTarget& rTarget, const std::vector<st
     return false;
   }
   const uint32_t uImages = PalettiseImages(rTarget.pGraph, uColours);
-  BootBundlesLog(rTarget.strMesh + ": " + std::to_string(uImages) + " images palettised to " + args[0] + " colours");
+  BootBundlesLog(rTarget.strMesh + ": " + std::to_string(uImages) + " images palettised to " + args[0] +
+                 " colours");
   return true;
 }
 
 // The graph an RTG file of the data folder describes (one reference), or
 // null with the reason. The count action's figures are logged.
 QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::string& strPath,
-                                      const SourceReader& read, bool bResolveTextures, std::string& strError) {
+                                      const SourceReader& read, bool bResolveTextures,
+                                      std::string& strError) {
   std::string strText;
   if (!read || !read(strPath, strText)) {
     strError = "the RTG file " + strPath + " cannot be read";
     return {};
   }
   if (strText.size() > XRtgLoader::kMaxStreamBytes) {
-    strError = "the RTG file " + strPath + " is larger than " + std::to_string(XRtgLoader::kMaxStreamBytes) + " bytes";
+    strError = "the RTG file " + strPath + " is larger than " + std::to_string(XRtgLoader::kMaxStreamBytes) +
+               " bytes";
     return {};
   }
   QebPtr<IXMemoryMappedStream> pStream;
   pStream.Attach(QebCreateMemoryStream(strText.data(), static_cast<uint32_t>(strText.size())));
-  QebPtr<XRtgLoader> pLoader = static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
+  QebPtr<XRtgLoader> pLoader =
+      static_cast<XRtgLoader*>(static_cast<IXRtgLoader*>(XRtgLoader::c_class.CreateInstance()));
   // Textures the options or a paper entry work on are read into the graph
   // (below the data folder's "Textures"); the others stay references
   // resolved at load.
@@ -833,7 +851,8 @@ QebPtr<XContainer> BootBundlesReadRtg(const std::string& strMesh, const std::str
   QebPtr<IXGraphSet> pHeld;
   pHeld.Attach(pGraphs);
   IXUnknown* pRootObject = nullptr;
-  if (pGraphs == nullptr || FAILED(pGraphs->GetGraphOfType(&GUID_RtgGeometry, 0, &pRootObject)) || !pRootObject) {
+  if (pGraphs == nullptr || FAILED(pGraphs->GetGraphOfType(&GUID_RtgGeometry, 0, &pRootObject)) ||
+      !pRootObject) {
     strError = "the RTG file " + strPath + " holds no geometry";
     return {};
   }
@@ -878,7 +897,8 @@ class BootBundlesImages final : public IXResourceRequestHandler {
 // of one build; afterwards the images nothing else holds leave the cache.
 class BootBundlesImageScope {
  public:
-  explicit BootBundlesImageScope(const SourceReader& read) : m_Images(read), m_pManager(XResourceManager::GetInstance()) {
+  explicit BootBundlesImageScope(const SourceReader& read)
+      : m_Images(read), m_pManager(XResourceManager::GetInstance()) {
     if (m_pManager == nullptr) return;
     m_pPrevious = m_pManager->GetRequestHandler();
     m_pManager->SetRequestHandler(&m_Images);
@@ -896,7 +916,8 @@ class BootBundlesImageScope {
 };
 
 // Every image a graph reaches through its reference fields, once each.
-void BootBundlesCollectImages(XContainer* pObject, std::vector<XContainer*>& seen, std::vector<XImage*>& images) {
+void BootBundlesCollectImages(XContainer* pObject, std::vector<XContainer*>& seen,
+                              std::vector<XImage*>& images) {
   if (pObject == nullptr || std::find(seen.begin(), seen.end(), pObject) != seen.end()) return;
   seen.push_back(pObject);
   if (pObject->GetClass()->IsKindOf(&XImage::c_class)) {
@@ -944,7 +965,8 @@ bool BootBundlesRtgCompress(BootBundlesRtgTarget& rTarget, const std::vector<std
     strError = "the compress action could not be made";
     return false;
   }
-  QebPtr<XCompressImagesAction> pCompress = static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject));
+  QebPtr<XCompressImagesAction> pCompress =
+      static_cast<XCompressImagesAction*>(static_cast<IXAction*>(pObject));
   pCompress->SetQuality(uQuality);
   pCompress->SetSourceFile(rTarget.strLevelFile.c_str());
   const HRESULT hr = pCompress->Apply(rTarget.pGraph);
@@ -954,8 +976,9 @@ bool BootBundlesRtgCompress(BootBundlesRtgTarget& rTarget, const std::vector<std
   BootBundlesLog(rTarget.strMesh + ": " + std::to_string(images.size()) + " image(s) compressed at quality " +
                  std::to_string(uQuality));
   if (FAILED(hr)) {
-    strError = rTarget.strLevelFile.empty() ? std::string("an image could not be compressed")
-                                            : "the level files of " + rTarget.strLevelFile + " could not be used";
+    strError = rTarget.strLevelFile.empty()
+                   ? std::string("an image could not be compressed")
+                   : "the level files of " + rTarget.strLevelFile + " could not be used";
     return false;
   }
   rTarget.strLevelFile.clear();
@@ -1078,10 +1101,13 @@ bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std:
   const HRESULT hrRead = pReader->ReadObject(&pRead, nullptr, 0);
   pReader->SetStream(nullptr);
   // Only a library folder is taken for a container.
-  const bool bFolder = SUCCEEDED(hrRead) && pRead != nullptr && pRead->GetClass()->IsKindOf(&XShaderLibraryFolder::c_class);
+  const bool bFolder =
+      SUCCEEDED(hrRead) && pRead != nullptr && pRead->GetClass()->IsKindOf(&XShaderLibraryFolder::c_class);
   QebPtr<XContainer> pLibrary;
-  if (bFolder) pLibrary.Attach(XContainerFromUnknown(pRead));
-  else if (pRead != nullptr) pRead->Release();
+  if (bFolder)
+    pLibrary.Attach(XContainerFromUnknown(pRead));
+  else if (pRead != nullptr)
+    pRead->Release();
   if (!pLibrary) {
     strError = "the shader library " + args[0] + " holds no shader library folder";
     return false;
@@ -1096,19 +1122,23 @@ bool BootBundlesRtgShaders(BootBundlesRtgTarget& rTarget, const std::vector<std:
     strError = "the shader replacement could not be made";
     return false;
   }
-  QebPtr<XReplacePsShaderAction> pReplace = static_cast<XReplacePsShaderAction*>(static_cast<IXAction*>(pObject));
+  QebPtr<XReplacePsShaderAction> pReplace =
+      static_cast<XReplacePsShaderAction*>(static_cast<IXAction*>(pObject));
   pReplace->AddShaderLibrary(pLibrary.Get());
   pReplace->Apply(rTarget.pGraph);
-  for (uint32_t i = 0; i < pReplace->GetWarningCount(); ++i) BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetWarning(i));
-  for (uint32_t i = 0; i < pReplace->GetErrorCount(); ++i) BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetError(i));
+  for (uint32_t i = 0; i < pReplace->GetWarningCount(); ++i)
+    BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetWarning(i));
+  for (uint32_t i = 0; i < pReplace->GetErrorCount(); ++i)
+    BootBundlesLog(rTarget.strMesh + ": " + pReplace->GetError(i));
   std::vector<XContainer*> seenAfter;
   std::vector<XImage*> pictures;
   BootBundlesCollectImages(rTarget.pGraph, seenAfter, pictures);
   for (const XImage* pImage : pictures)
     BootBundlesLog(rTarget.strMesh + ": picture " + pImage->m_Name.c_str() + " " +
                    BootBundlesImageText(pImage));
-  BootBundlesLog(rTarget.strMesh + ": shaders of " + args[0] + ": " + std::to_string(pReplace->GetWarningCount()) +
-                 " warning(s), " + std::to_string(pReplace->GetErrorCount()) + " error(s)");
+  BootBundlesLog(rTarget.strMesh + ": shaders of " + args[0] + ": " +
+                 std::to_string(pReplace->GetWarningCount()) + " warning(s), " +
+                 std::to_string(pReplace->GetErrorCount()) + " error(s)");
   return true;
 }
 
@@ -1154,12 +1184,12 @@ bool BootBundlesPaper(XMeshDescriptor* pMesh, std::string& strError) {
     const auto* pNode = static_cast<const XPaperNode*>(XSListEntry(pLibrary->m_PaperNodes, i));
     strNodes += (i ? ", " : "") + std::string(pNode->m_Name.c_str());
   }
-  BootBundlesLog(strMesh + ": " + std::to_string(XSListCount(pLibrary->m_PaperNodes)) + " paper node(s) (" + strNodes +
-                 ")");
+  BootBundlesLog(strMesh + ": " + std::to_string(XSListCount(pLibrary->m_PaperNodes)) + " paper node(s) (" +
+                 strNodes + ")");
   for (uint32_t i = 0; i < XSListCount(pLibrary->m_PaperClips); ++i) {
     const auto* pClip = static_cast<const XPaperClip*>(XSListEntry(pLibrary->m_PaperClips, i));
-    BootBundlesLog(strMesh + ": paper clip " + pClip->m_Name.c_str() + ", " + std::to_string(pClip->m_NumFrames) +
-                   " frames");
+    BootBundlesLog(strMesh + ": paper clip " + pClip->m_Name.c_str() + ", " +
+                   std::to_string(pClip->m_NumFrames) + " frames");
   }
   if (!bComplete) {
     strError = "the paper clips of " + strMesh + " could not be made";
@@ -1171,9 +1201,9 @@ bool BootBundlesPaper(XMeshDescriptor* pMesh, std::string& strError) {
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
                        const SourceReader& read, std::vector<uint8_t>& bytes, std::string& strError) {
   // A custom resource builds its object through its callback when the
-  // bundle completes, or each of its instances as it is made; a null resource only holds its name; a mesh is a root group
-  // named after it, with the clips the manifest gives it and, when it names
-  // one, the callback that gives it its shapes when it is loaded.
+  // bundle completes, or each of its instances as it is made; a null resource only holds its name; a mesh is
+  // a root group named after it, with the clips the manifest gives it and, when it names one, the callback
+  // that gives it its shapes when it is loaded.
   std::vector<BootBundlesClip> clips;
   if (!BootBundlesClips(lines, clips, strError)) return false;
   std::vector<BootBundlesLocator> locators;
@@ -1237,8 +1267,9 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         strError = strAt + strError;
         return false;
       }
-      BootBundlesLog(strName + ": " + std::to_string(made.uBones) + " bones, " + std::to_string(made.uTriangles) +
-                     " triangles, " + std::to_string(made.uClips) + " clips");
+      BootBundlesLog(strName + ": " + std::to_string(made.uBones) + " bones, " +
+                     std::to_string(made.uTriangles) + " triangles, " + std::to_string(made.uClips) +
+                     " clips");
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(made.pMesh.Get()),
                      made.pMesh->GetId());
       meshes.push_back(made.pMesh);
@@ -1254,7 +1285,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
         }
         // Options that work on the mesh's pictures need them in the graph.
         const bool bCompress = std::any_of(calls.begin(), calls.end(), [](const BootBundlesRtgCall& call) {
-          return call.pOption->pfnApply == &BootBundlesRtgCompress || call.pOption->pfnApply == &BootBundlesRtgPalettise;
+          return call.pOption->pfnApply == &BootBundlesRtgCompress ||
+                 call.pOption->pfnApply == &BootBundlesRtgPalettise;
         });
         // A paper entry packs the mesh's pictures into its page: they must
         // be in the graph, not references left for the load.
@@ -1286,7 +1318,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
           }
         if (pImages) pImages->Purge(true);
         if (!target.strLevelFile.empty()) {
-          strError = strAt + "the level files " + target.strLevelFile + " belong to a \"compress\" after them";
+          strError =
+              strAt + "the level files " + target.strLevelFile + " belong to a \"compress\" after them";
           return false;
         }
       }
@@ -1311,7 +1344,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       BootBundlesAddLocators(pRoot.Get(), strName, locators);
       pGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), strName.c_str());
       if (QebPtr<XAnimClipLibrary> pClips = BootBundlesClipLibrary(strName, clips))
-        pGraph->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), strName.c_str());
+        pGraph->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()),
+                         strName.c_str());
       pMesh->SetGraphSet(pGraph);
       pMesh->CopyFrom(pMesh);  // resolves the root node from its own graph set
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pMesh.Get()),
@@ -1320,8 +1354,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       continue;
     }
     if (line.words[0] == "spriteset") {
-      XImage* pImage =
-          BootBundlesSpriteImage(strName, line.words.size() == 3 ? line.words[2] : std::string(), read, strError);
+      XImage* pImage = BootBundlesSpriteImage(strName, line.words.size() == 3 ? line.words[2] : std::string(),
+                                              read, strError);
       if (pImage == nullptr) {
         strError = strAt + strError;
         return false;
@@ -1338,9 +1372,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
     if (line.words[0] == "bitmap") {
       XImage* pImage = BootBundlesSpriteImage(strName, line.words[2], read, strError);
       QebPtr<XBitmapDescriptor> pBitmap;
-      if (pImage == nullptr ||
-          !BootBundlesBitmap(strName, pImage, std::atoi(line.words[3].c_str()), std::atoi(line.words[4].c_str()),
-                             pBitmap, strError)) {
+      if (pImage == nullptr || !BootBundlesBitmap(strName, pImage, std::atoi(line.words[3].c_str()),
+                                                  std::atoi(line.words[4].c_str()), pBitmap, strError)) {
         if (pImage && !pBitmap) pImage->Release();
         strError = strAt + strError;
         return false;
@@ -1423,8 +1456,8 @@ bool BootBundlesLibrary(const std::vector<BootBundlesLine>& lines, const SourceR
 // One picture of the particle sheet, painted from its source line, as a
 // texture image (rows bottom up, as a PNG's are read). Null, with the
 // reason, when the sheet source cannot be read or has no such cell.
-XImage* BootBundlesParticleCell(const std::string& strSheet, const std::string& strCell, const SourceReader& read,
-                                std::string& strError) {
+XImage* BootBundlesParticleCell(const std::string& strSheet, const std::string& strCell,
+                                const SourceReader& read, std::string& strError) {
   std::string strText;
   if (!read || !read(strSheet, strText)) {
     strError = "the particle sheet " + strSheet + " cannot be read";
@@ -1458,7 +1491,8 @@ XImage* BootBundlesParticleCell(const std::string& strSheet, const std::string& 
   }
   for (uint32_t y = 0; y < uHeight; ++y)
     std::memcpy(pPixels + static_cast<size_t>(y) * uWidth * 4u,
-                &rgba[(static_cast<size_t>(uHeight - 1u - y) * uWidth) * 4u], static_cast<size_t>(uWidth) * 4u);
+                &rgba[(static_cast<size_t>(uHeight - 1u - y) * uWidth) * 4u],
+                static_cast<size_t>(uWidth) * 4u);
   return pImage;
 }
 
@@ -1621,7 +1655,7 @@ bool ReadCallbackNames(const std::string& strText, std::vector<std::string>& nam
 }
 
 bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std::vector<File>& files,
-           std::string& strError) {
+           std::string& strError, const std::string& strOnly, std::vector<std::string>* pLibrariesRead) {
   StartClasses();
   files.clear();
   std::vector<std::string> callbacks;
@@ -1646,6 +1680,9 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
     for (const auto& library : libraries)
       if (library.first == strPath) {
         rText = library.second;
+        if (pLibrariesRead &&
+            std::find(pLibrariesRead->begin(), pLibrariesRead->end(), strPath) == pLibrariesRead->end())
+          pLibrariesRead->push_back(strPath);
         return true;
       }
     return read && read(strPath, rText);
@@ -1657,6 +1694,9 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
       std::string strWhy;
       const BootBundlesKind eKind = BootBundlesCheck(lines, strWhy);
       if ((eKind == BootBundlesKind::kShaderLibrary) != bLibraries) continue;
+      // Another file than the one asked for is built only when it may be read.
+      const bool bAsked = strOnly.empty() || manifest.strName == strOnly;
+      if (!bAsked && eKind != BootBundlesKind::kShaderLibrary) continue;
       File file{manifest.strName, {}};
       const bool bBundleName = manifest.strName.size() > 4 && manifest.strName.ends_with(".bdl");
       const bool bObjectName = manifest.strName.size() > 4 && manifest.strName.ends_with(".qeb");
@@ -1697,14 +1737,19 @@ bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std
       }
       if (eKind == BootBundlesKind::kShaderLibrary)
         libraries.emplace_back(file.strName, std::string(file.bytes.begin(), file.bytes.end()));
-      built[uManifest] = std::move(file);
+      if (bAsked) built[uManifest] = std::move(file);
     }
   for (std::optional<File>& file : built)
     if (file) files.push_back(std::move(*file));
+  if (!strOnly.empty() && files.empty()) {
+    strError = "no manifest for " + strOnly;
+    return false;
+  }
   return true;
 }
 
-bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std::string& strError) {
+bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std::string& strError,
+                 const std::string& strOnly, std::vector<std::string>* pRead) {
   namespace fs = std::filesystem;
   auto readText = [](const fs::path& path, std::string& rText) {
     std::ifstream in(path, std::ios::binary);
@@ -1731,6 +1776,13 @@ bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std
   }
   std::sort(manifests.begin(), manifests.end(),
             [](const Manifest& a, const Manifest& b) { return a.strName < b.strName; });
+  std::set<std::string> readPaths;
+  // The manifests a file is built from: its own and the string tables'
+  // (every one, with no file asked for); the shader libraries' it read
+  // follow the build.
+  for (const Manifest& manifest : manifests)
+    if (strOnly.empty() || manifest.strName == strOnly || manifest.strName == kStringTablesFile)
+      readPaths.insert(std::string(kManifestFolder) + "/" + manifest.strName + ".txt");
   const SourceReader read = [&](const std::string& strPath, std::string& rText) {
     // Sources stay inside the data folder.
     if (strPath.empty() || strPath[0] == '/' || strPath.find("..") != std::string::npos) return false;
@@ -1740,12 +1792,20 @@ bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std
     std::error_code sizeError;
     if (!fs::is_regular_file(path, sizeError) || fs::file_size(path, sizeError) > XRtgLoader::kMaxStreamBytes)
       return false;
+    readPaths.insert(fs::path(strPath).lexically_normal().generic_string());
     return readText(path, rText);
   };
-  if (!Build(manifests, read, files, strError)) {
+  if (pRead) pRead->clear();
+  std::vector<std::string> libraries;
+  if (!Build(manifests, read, files, strError, strOnly, &libraries)) {
     strError = (folder / strError).string();
     return false;
   }
+  // A library read is built from its manifest and its sources, which a
+  // build of the one file read again when it built the library.
+  for (const std::string& strLibrary : libraries)
+    readPaths.insert(std::string(kManifestFolder) + "/" + strLibrary + ".txt");
+  if (pRead) pRead->assign(readPaths.begin(), readPaths.end());
   return true;
 }
 

@@ -102,12 +102,21 @@ std::vector<uint8_t> WriteObjectFile(IXSerializable* pRoot);
 // with the reason when the text is not such a manifest.
 bool ReadCallbackNames(const std::string& strText, std::vector<std::string>& names, std::string& strError);
 // Builds one file per manifest, in the manifests' order. False with the
-// manifest, line and reason of the first fault.
+// manifest, line and reason of the first fault. With strOnly, the file of
+// that name alone, with the same bytes: the string tables and the shader
+// libraries its entries may read are built for it, no other file.
+// pLibrariesRead, when given, receives the shader libraries the entries
+// read (by file name).
 bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std::vector<File>& files,
-           std::string& strError);
+           std::string& strError, const std::string& strOnly = {},
+           std::vector<std::string>* pLibrariesRead = nullptr);
 // The manifests of <data folder>/Bundles, sorted by name, and the files
-// they make (shader sources read below the data folder).
-bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std::string& strError);
+// they make (shader sources read below the data folder); with strOnly, that
+// file alone (as Build). pRead, when given, receives every file below the
+// data folder the build read (relative, '/'-separated, each once): the
+// manifests it used and their sources.
+bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std::string& strError,
+                 const std::string& strOnly = {}, std::vector<std::string>* pRead = nullptr);
 // Seeds of the bundle fuzz target, made with the boot files given: each file
 // is a choice byte (1: string tables, 0: bundle) and the bytes; the boot
 // bundles, a custom bundle, a null bundle, a bundle of a mesh, a bitmap, a

@@ -1,8 +1,12 @@
 // zarns_bundles [--seeds] <data folder> <output folder>
+// zarns_bundles --one <file> <depfile> <data folder> <output folder>
 // zarns_bundles --live <data folder> <game data root>
 //
 // Builds the boot bundles from the manifests in <data folder>/Bundles and
-// writes each into the output folder. With --seeds it writes the bundle fuzz
+// writes each into the output folder. With --one it builds and writes the
+// one file of that name, and writes the depfile: that file made from every
+// file of the data folder the build read (the build remakes a bundle only
+// when one of its own sources changes). With --seeds it writes the bundle fuzz
 // target's seeds instead. With --live it writes, for dynamic loading, the
 // bundler project at the game data root and the bundles' LiveLoad tree
 // below its DataPC/Bundles. A bundle or entry file whose bytes are already
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "tools/bundles/BootBundles.h"
+#include "tools/content/ContentDepfile.h"
 
 namespace {
 
@@ -50,20 +55,39 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t
 int main(int argc, char** argv) {
   const bool bSeeds = argc == 4 && std::strcmp(argv[1], "--seeds") == 0;
   const bool bLive = argc == 4 && std::strcmp(argv[1], "--live") == 0;
-  if (argc != 3 && !bSeeds && !bLive) {
+  const bool bOne = argc == 6 && std::strcmp(argv[1], "--one") == 0;
+  if (argc != 3 && !bSeeds && !bLive && !bOne) {
     std::fprintf(stderr,
                  "usage: zarns_bundles [--seeds] <data folder> <output folder>\n"
+                 "       zarns_bundles --one <file> <depfile> <data folder> <output folder>\n"
                  "       zarns_bundles --live <data folder> <game data root>\n");
     return 2;
   }
   const std::string strData = argv[argc - 2];
   const std::filesystem::path folder = argv[argc - 1];
   std::vector<BootBundles::File> files;
+  std::vector<std::string> read;
   std::string strError;
-  BootBundles::SetLog([](const std::string& strLine) { std::printf("zarns_bundles: %s\n", strLine.c_str()); });
-  if (!BootBundles::BuildFolder(strData, files, strError)) {
+  BootBundles::SetLog(
+      [](const std::string& strLine) { std::printf("zarns_bundles: %s\n", strLine.c_str()); });
+  if (!BootBundles::BuildFolder(strData, files, strError, bOne ? argv[2] : "", bOne ? &read : nullptr)) {
     std::fprintf(stderr, "zarns_bundles: %s\n", strError.c_str());
     return 1;
+  }
+  if (bOne) {
+    const std::filesystem::path path = std::filesystem::absolute(folder / files.front().strName);
+    if (!WriteIfChanged(path, files.front().bytes)) {
+      std::fprintf(stderr, "zarns_bundles: %s could not be written\n", path.c_str());
+      return 1;
+    }
+    std::vector<std::string> sources;
+    for (const std::string& strRead : read)
+      sources.push_back((std::filesystem::path(strData) / strRead).string());
+    if (!Content::WriteDepfile(argv[3], path.string(), sources)) {
+      std::fprintf(stderr, "zarns_bundles: %s could not be written\n", argv[3]);
+      return 1;
+    }
+    return 0;
   }
   if (bLive) {
     const std::filesystem::path bundles = std::filesystem::absolute(folder) / "DataPC" / "Bundles";

@@ -1,14 +1,15 @@
-// zarns_icons <data source folder> <archive folder>
+// zarns_icons <data source folder> <archive folder> [<depfile> <made file>]
 //
 // Draws the weapon icons of the icon table (Content/UI/WeaponIcons.txt below
-// the source folder) and the HUD's art (Content/UI/UiArt.txt) into atlas pages of the UI archive being gathered in
-// the archive folder: the pages go to uidata/textures/, their records are
-// added to the folder's atlases.txt, and the UI's icon list, which names
-// each picture by its id and file name, is written as uidata/system/ui_iconlist.txt. A
-// table, style or mesh source that does not read is reported with its file
-// and line and nothing is written.
+// the source folder) and the HUD's art (Content/UI/UiArt.txt) into atlas pages of the UI archive being
+// gathered in the archive folder: the pages go to uidata/textures/, their records are added to the folder's
+// atlases.txt, and the UI's icon list, which names each picture by its id and file name, is written as
+// uidata/system/ui_iconlist.txt. A table, style or mesh source that does not read is reported with its file
+// and line and nothing is written. With a depfile, every source read is
+// written to it as a source of the made file (the archive the pages go in).
 #include <lodepng.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentDepfile.h"
 #include "tools/content/ContentModel.h"
 #include "tools/icons/UiArt.h"
 #include "tools/icons/WeaponIcons.h"
@@ -36,16 +38,22 @@ constexpr uint32_t kFirstKey = 100;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: zarns_icons <data source folder> <archive folder>\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr,
+                 "usage: zarns_icons <data source folder> <archive folder> [<depfile> <made file>]\n");
     return 2;
   }
   const std::filesystem::path source(argv[1]), stage(argv[2]);
+  std::vector<std::string> sources;
   const Content::Reader read = [&](const std::string& strPath, std::string& rText) {
-    return ReadWhole(source / strPath, rText);
+    if (!ReadWhole(source / strPath, rText)) return false;
+    const std::string strSource = (source / strPath).lexically_normal().string();
+    if (std::find(sources.begin(), sources.end(), strSource) == sources.end()) sources.push_back(strSource);
+    return true;
   };
   std::string strStyle, strTable, strArt, strError;
-  if (!read(Content::kStylePath, strStyle) || !read(Icons::kTablePath, strTable) || !read(Icons::kUiArtPath, strArt)) {
+  if (!read(Content::kStylePath, strStyle) || !read(Icons::kTablePath, strTable) ||
+      !read(Icons::kUiArtPath, strArt)) {
     std::fprintf(stderr, "zarns_icons: %s, %s or %s cannot be read below %s\n", Content::kStylePath,
                  Icons::kTablePath, Icons::kUiArtPath, argv[1]);
     return 1;
@@ -66,13 +74,14 @@ int main(int argc, char** argv) {
   for (Icons::Picture& picture : Icons::PaintAllArt(art, style)) {
     for (const Icons::Picture& icon : pictures)
       if (icon.uId == picture.uId || icon.strFile == picture.strFile) {
-        std::fprintf(stderr, "zarns_icons: %s: the picture %s or its id %u is an icon's too\n", Icons::kUiArtPath,
-                     picture.strFile.c_str(), static_cast<unsigned>(picture.uId));
+        std::fprintf(stderr, "zarns_icons: %s: the picture %s or its id %u is an icon's too\n",
+                     Icons::kUiArtPath, picture.strFile.c_str(), static_cast<unsigned>(picture.uId));
         return 1;
       }
     pictures.push_back(std::move(picture));
   }
-  std::string strAtlas, strList = "# The weapon icons, drawn by zarns_icons from " + std::string(Icons::kTablePath) + ".\n";
+  std::string strAtlas,
+      strList = "# The weapon icons, drawn by zarns_icons from " + std::string(Icons::kTablePath) + ".\n";
   const std::vector<Icons::Page> pages = Icons::Pack(pictures, "textures", kFirstKey, strAtlas, strList);
   std::error_code error;
   std::filesystem::create_directories(stage / "uidata" / "textures", error);
@@ -98,7 +107,12 @@ int main(int argc, char** argv) {
   std::ofstream list(stage / "uidata" / "system" / "ui_iconlist.txt", std::ios::binary);
   list << strList;
   if (!atlases || !list) {
-    std::fprintf(stderr, "zarns_icons: the atlas records or the icon list cannot be written below %s\n", argv[2]);
+    std::fprintf(stderr, "zarns_icons: the atlas records or the icon list cannot be written below %s\n",
+                 argv[2]);
+    return 1;
+  }
+  if (argc == 5 && !Content::WriteDepfile(argv[3], argv[4], sources)) {
+    std::fprintf(stderr, "zarns_icons: the depfile %s cannot be written\n", argv[3]);
     return 1;
   }
   std::printf("zarns_icons: %zu pictures on %zu pages\n", pictures.size(), pages.size());

@@ -1,5 +1,5 @@
 // The build's content step: every tool that makes a file of the data folder
-// (the boot bundles with the content tool's meshes, the GUI and language
+// (the boot bundles with the content tool's meshes, each file alone, the GUI and language
 // files, the painted textures and the first level baked with them, the
 // particle sheet, the clips, the UI archive with its legal, loading and
 // level pages, weapon icons and UI art) run as the build runs it, with the
@@ -12,12 +12,15 @@
 // they wrote (of 2^20 bytes).
 //
 // BM_ContentStepRemadeByOneSource asks this tree's own build graph (ninja's
-// query tool) which made files of the data folder one changed source of
-// data/ makes the build remake, through every step that reads another
-// step's file (a painted texture remakes the baked level too): "sources"
+// query tool, and the depfiles in which the bundle and icon tools name the
+// sources each made file read) which made files of the data folder one
+// changed source of data/ makes the build remake, through every step that
+// reads another step's file (a painted texture remakes the baked level
+// too): "sources"
 // (those that feed the content step), "remaking_one" (those that remake one
 // made file at most: their bundle or their page), "most_remade" (the most
-// one source remakes; the label names it) and "mean_remade".
+// one source remakes; the label names it) and "mean_remade"; with
+// ZARNS_BENCH_LIST set, each source that remakes more than one is listed.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -141,7 +145,6 @@ std::vector<DataStepJob> DataStepJobs(const fs::path& out, const fs::path& stage
   const std::string strSource = test_support::SourceDataFolder();
   const std::string strOut = out.string();
   std::vector<DataStepJob> jobs = {
-      {"bundles", {ZARNS_BUNDLES_PROGRAM, strSource, strOut + "/DataPC/Bundles"}, {}},
       {"guidata", {ZARNS_GUIDATA_PROGRAM, strSource + "/Gui/GuiSource.txt", strOut + "/DataPC"}, {}},
       {"textures", {ZARNS_TEXTURES_PROGRAM, strSource, strOut}, {}},
       {"bakedworld",
@@ -162,6 +165,17 @@ std::vector<DataStepJob> DataStepJobs(const fs::path& out, const fs::path& stage
       {"wad", {ZARNS_WAD_PROGRAM, stage.string(), strOut + "/wads/uidata_0.wad"}, {"icons"}},
   };
   std::error_code error;
+  // A boot file each, as the build makes them (with its depfile).
+  for (fs::directory_iterator it(fs::path(strSource) / "Bundles", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().extension() != ".txt") continue;
+    const std::string strFile = it->path().stem().string();
+    jobs.push_back(
+        {"bundle_" + strFile,
+         {ZARNS_BUNDLES_PROGRAM, "--one", strFile, (stage.parent_path() / "deps" / (strFile + ".d")).string(),
+          strSource, strOut + "/DataPC/Bundles"},
+         {}});
+  }
   for (fs::directory_iterator it(fs::path(strSource) / "Movies", error), end; !error && it != end;
        it.increment(error)) {
     if (it->path().extension() != ".txt") continue;
@@ -218,7 +232,9 @@ void BM_ContentStepColdOnTwoCores(benchmark::State& state) {
     toolCpu.clear();
     for (const DataStepJob& job : jobs) {
       dCpu += job.dCpuSeconds;
-      toolCpu[job.strName.rfind("movie_", 0) == 0 ? "movies" : job.strName] += job.dCpuSeconds;
+      toolCpu[job.strName.rfind("movie_", 0) == 0    ? "movies"
+              : job.strName.rfind("bundle_", 0) == 0 ? "bundles"
+                                                     : job.strName] += job.dCpuSeconds;
     }
     dMade = static_cast<double>(DataStepBytes(out)) / (1024.0 * 1024.0);
     fs::remove_all(root, error);
@@ -274,6 +290,37 @@ std::map<std::string, std::vector<std::string>> DataStepQuery(const std::vector<
   return outputs;
 }
 
+// The sources the build read from the steps' depfiles (this tree's own
+// copies, CMakeFiles/d/*.d: "<made>: <source> ..."), made file by made
+// file.
+std::map<std::string, std::vector<std::string>> DataStepDepfiles(const fs::path& tree) {
+  std::map<std::string, std::vector<std::string>> sources;
+  std::error_code error;
+  for (fs::directory_iterator it(tree / "CMakeFiles" / "d", error), end; !error && it != end;
+       it.increment(error)) {
+    std::ifstream in(it->path());
+    std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Words split at blanks that no backslash escapes; a line's closing
+    // backslash goes on.
+    std::vector<std::string> words(1);
+    for (size_t i = 0; i < strText.size(); ++i) {
+      const char c = strText[i];
+      if (c == '\\' && i + 1 < strText.size() && strText[i + 1] != '\n') {
+        words.back() += strText[++i];
+      } else if (c == ' ' || c == '\n' || c == '\\' || c == '\t') {
+        if (!words.back().empty()) words.emplace_back();
+      } else {
+        words.back() += c;
+      }
+    }
+    if (words.back().empty()) words.pop_back();
+    if (words.empty() || words.front().back() != ':') continue;
+    const std::string strMade = words.front().substr(0, words.front().size() - 1);
+    sources[strMade].insert(sources[strMade].end(), words.begin() + 1, words.end());
+  }
+  return sources;
+}
+
 void BM_ContentStepRemadeByOneSource(benchmark::State& state) {
   const fs::path tree = ZARNS_BUILD_TREE;
   const fs::path data = tree / "data";
@@ -300,11 +347,19 @@ void BM_ContentStepRemadeByOneSource(benchmark::State& state) {
       const std::string strRelative = Absolute(strInput).lexically_relative(source).generic_string();
       if (!strRelative.empty() && strRelative.rfind("..", 0) != 0) sources.push_back(strInput);
     }
-    const auto direct = sources.empty() ? decltype(DataStepQuery(sources))() : DataStepQuery(sources);
+    auto direct = sources.empty() ? decltype(DataStepQuery(sources))() : DataStepQuery(sources);
     if (direct.empty()) {
       state.SkipWithError("ninja's query of this build tree could not be run");
       return;
     }
+    // The sources each step named in its depfile, beside the build's own.
+    for (const auto& [strMade, read] : DataStepDepfiles(tree))
+      for (const std::string& strRead : read) {
+        const std::string strRelative = Absolute(strRead).lexically_relative(source).generic_string();
+        if (strRelative.empty() || strRelative.rfind("..", 0) == 0) continue;
+        std::vector<std::string>& outputs = direct[Absolute(strRead).string()];
+        if (std::find(outputs.begin(), outputs.end(), strMade) == outputs.end()) outputs.push_back(strMade);
+      }
     // The made files each made file is read by, asked as often as new ones
     // come up.
     std::map<std::string, std::set<std::string>> madeFrom;
@@ -340,12 +395,18 @@ void BM_ContentStepRemadeByOneSource(benchmark::State& state) {
         if (!all.insert(strMade).second) continue;
         for (const std::string& strFurther : madeFrom[strMade]) walk.push_back(strFurther);
       }
-      if (!all.empty()) remade[Absolute(strSource).lexically_relative(source).generic_string()] = all;
+      if (!all.empty())
+        remade[Absolute(strSource).lexically_relative(source).generic_string()].insert(all.begin(),
+                                                                                       all.end());
     }
   }
   double dOne = 0.0, dTotal = 0.0, dMost = 0.0;
   std::string strMost;
+  // ZARNS_BENCH_LIST set: each source that remakes more than one made file,
+  // with how many, on the error stream.
+  const bool bList = std::getenv("ZARNS_BENCH_LIST") != nullptr;
   for (const auto& [strSource, made] : remade) {
+    if (bList && made.size() > 1) std::fprintf(stderr, "%zu  data/%s\n", made.size(), strSource.c_str());
     dTotal += static_cast<double>(made.size());
     if (made.size() <= 1) dOne += 1.0;
     if (static_cast<double>(made.size()) > dMost) {
