@@ -41,6 +41,15 @@
 // the two, each frame timed from one look between frames to the next (its
 // logic tick included), "frame_over_empty" the first over the second and
 // "layers_off" how many layers were turned off.
+// BM_ZarnsOffScreenFrameOverHiddenMeshes times the same frames in blocks of
+// kHiddenMeshBlockFrames drawn and with every instance of a generated mesh
+// hidden in turn (as BM_ZarnsWindowedFrameGeneratedMeshes hides them; the
+// layers stay on; a block's first frame is not counted), until each has
+// kEmptyFrameMedianFrames:
+// "frame_median_ms", "hidden_median_ms", "frame_over_hidden" (the target
+// is at most 1.5) and "meshes_hidden" (the most hidden at a look; the
+// instances the game keeps hidden itself, its pooled payloads at rest among
+// them, are left to it).
 //
 // BM_ZarnsWindowedFrame runs the program in a 1280 x 720 window ("/W:1280
 // /H:720 /WIN") on an X server of its own (Xvfb, Mesa's llvmpipe through
@@ -63,6 +72,14 @@
 // loaded machine moves far less than the wall time, and "creatures" how
 // many creatures had a mesh at the last frame; "ticks_per_s_drawn" and
 // "ticks_per_s_hidden" the logic ticks per wall second of each.
+// BM_ZarnsWindowedFrameGeneratedMeshes does the same with every instance of
+// a mesh our tools made hidden instead (the creatures and all they hold,
+// payloads, crates, vehicles, scenery, giblets, graves, effect and HUD
+// meshes; the land, water, sky, ropes and particles stay drawn): the
+// counters as above (the target for "drawn_over_hidden" is at most 1.5)
+// and "meshes_hidden", the most instances hidden at a frame; "kept_hidden"
+// the share of them found still hidden at the next look (near 1: nothing
+// showed them again in between, and the hidden frames drew none of them).
 // BM_ZarnsWindowedFrameGuardedLevel times the same windowed frames on the
 // guarded level of the program tests (tests/shell/GuardedTankLevel.h: the
 // first match with a sentry gun of each team, an attracting and a repelling
@@ -118,7 +135,9 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xrm/XResourcePool.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSkin.h"
@@ -199,10 +218,15 @@ struct ZarnsFrameFigures {
   double dFrames = 0.0;
   double dTicks = 0.0;      // the logic ticks run over them
   double dCreatures = 0.0;  // creatures with a mesh at the last look
+  double dMeshes = 0.0;     // generated meshes' instances hidden at a look, at the most
+  double dMeshesLooked = 0.0, dMeshesKeptHidden = 0.0;  // of them, over every look; found still hidden
   int32_t iExitCode = -1;
 };
 ZarnsFrameFigures g_Frames;
-bool g_bHideCreatures = false;
+// What the windowed run hides between frames: nothing, the creatures'
+// skins, or every instance of a generated mesh.
+enum class ZarnsHidden : int32_t { kNothing = 0, kCreatures = 1, kGeneratedMeshes = 2 };
+ZarnsHidden g_eHidden = ZarnsHidden::kNothing;
 uint32_t g_uFramesSeen = 0;
 Clock::time_point g_LastFrame;
 double g_dFramesStartCpu = 0.0;
@@ -238,6 +262,45 @@ double ZarnsLookAtCreatures(bool bHide) {
   return dCreatures;
 }
 
+// Every used instance of a mesh our tools made hidden (its root group
+// flagged hidden, which the frame's cull skips with all below it): a mesh
+// of the bundles that no creation callback builds (the creatures and what
+// they hold, payloads, crates, vehicles, scenery, giblets, graves, the
+// effect and HUD meshes; not the world system's land, water and sky or the
+// ropes, whose callbacks make them). One walk of the mesh pool; how many.
+double ZarnsHideGeneratedMeshes(bool bHide = true) {
+  IXResourcePool& pool = XMeshDescriptor::GetPool();
+  // The instances this hid (by pool index): only those are shown again.
+  static std::vector<uint8_t> s_Hidden;
+  s_Hidden.resize(pool.GetMaxInstances(), 0);
+  double dHidden = 0.0;
+  for (uint32_t i = 0; i < pool.GetMaxInstances(); ++i) {
+    XResourceInstance* pInstance = pool.GetInstance(i);
+    const bool bOurs = s_Hidden[i] != 0;
+    s_Hidden[i] = 0;
+    if (pInstance == nullptr || !pInstance->IsUsed()) continue;
+    const auto* pMesh = static_cast<const XMeshDescriptor*>(pInstance->GetDescriptor());
+    if (pMesh == nullptr || pMesh->GetInitCallback() != nullptr || pMesh->GetInstanceCallback() != nullptr)
+      continue;
+    XGroup* pRoot = static_cast<XMeshInstance*>(pInstance)->GetRootNode();
+    if (pRoot == nullptr) continue;
+    const bool bWasHidden = pRoot->HasObjectFlag(XGroup::kObjectFlagHidden);
+    if (!bHide) {
+      if (bOurs) pRoot->SetObjectFlag(XGroup::kObjectFlagHidden, false);
+      continue;
+    }
+    // Still hidden from the last look: nothing showed it in between.
+    if (bOurs && bWasHidden) g_Frames.dMeshesKeptHidden += 1.0;
+    if (bOurs) g_Frames.dMeshesLooked += 1.0;
+    // One the game hid itself stays its own.
+    if (bWasHidden && !bOurs) continue;
+    pRoot->SetObjectFlag(XGroup::kObjectFlagHidden, true);
+    s_Hidden[i] = 1;
+    dHidden += 1.0;
+  }
+  return dHidden;
+}
+
 // Times the frame that ends at this look; true once the timed frames are
 // all in (the program is then asked to quit).
 bool ZarnsTimeFrame() {
@@ -269,7 +332,9 @@ bool ZarnsTimeFrame() {
 bool ZarnsFrameProbe() {
   const GameState* pState = GameState::GetInstance();
   if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
-  g_Frames.dCreatures = ZarnsLookAtCreatures(g_bHideCreatures);
+  g_Frames.dCreatures = ZarnsLookAtCreatures(g_eHidden == ZarnsHidden::kCreatures);
+  if (g_eHidden == ZarnsHidden::kGeneratedMeshes)
+    g_Frames.dMeshes = std::max(g_Frames.dMeshes, ZarnsHideGeneratedMeshes());
   return ZarnsTimeFrame();
 }
 
@@ -301,9 +366,16 @@ struct ZarnsEmptyFrameFigures {
   double dFrameMedianSeconds = 0.0;
   double dEmptyMedianSeconds = 0.0;
   double dLayersOff = 0.0;
+  double dMeshesHidden = 0.0;  // with the generated meshes hidden instead: the most at a look
   int32_t iExitCode = -1;
 };
 ZarnsEmptyFrameFigures g_EmptyFrames;
+// The frames with the generated meshes hidden come in blocks of this many,
+// between as many drawn ones.
+constexpr uint32_t kHiddenMeshBlockFrames = 10;
+uint32_t g_uBlockFrames = 0;
+bool g_bBlockHidden = false;
+bool g_bBlockJustSwitched = false;
 std::vector<double> g_FrameSeconds, g_EmptyFrameSeconds;
 bool g_bEmptyFramesTiming = false;
 bool g_bLayersJustTurnedOff = false;
@@ -355,6 +427,40 @@ bool ZarnsEmptyFrameProbe() {
   }
   g_EmptyFrameSeconds.push_back(dFrame);
   if (g_EmptyFrameSeconds.size() < kEmptyFrameMedianFrames) return false;
+  g_EmptyFrames.dFrameMedianSeconds = ZarnsMedian(g_FrameSeconds);
+  g_EmptyFrames.dEmptyMedianSeconds = ZarnsMedian(g_EmptyFrameSeconds);
+  return true;
+}
+
+// The same frames in blocks drawn and with every generated mesh hidden in
+// turn (the match moving on alike under both); the first frame of a block
+// is neither. The hidden ones go where the empty ones go.
+bool ZarnsHiddenMeshFrameProbe() {
+  const GameState* pState = GameState::GetInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  if (pTaskMan->GetStepsWithPauses() < kEmptyFrameTimedFromTick) return false;
+  const Clock::time_point now = Clock::now();
+  const double dFrame = std::chrono::duration<double>(now - g_LastFrame).count();
+  g_LastFrame = now;
+  if (!g_bEmptyFramesTiming) {
+    g_bEmptyFramesTiming = true;
+    return false;
+  }
+  std::vector<double>& timed = g_bBlockHidden ? g_EmptyFrameSeconds : g_FrameSeconds;
+  if (!g_bBlockJustSwitched && timed.size() < kEmptyFrameMedianFrames) timed.push_back(dFrame);
+  g_bBlockJustSwitched = false;
+  if (++g_uBlockFrames >= kHiddenMeshBlockFrames) {
+    g_uBlockFrames = 0;
+    g_bBlockHidden = !g_bBlockHidden;
+    g_bBlockJustSwitched = true;
+    if (!g_bBlockHidden) ZarnsHideGeneratedMeshes(false);
+  }
+  // New instances (a shot's payload, its giblets) are hidden as they come.
+  if (g_bBlockHidden)
+    g_EmptyFrames.dMeshesHidden = std::max(g_EmptyFrames.dMeshesHidden, ZarnsHideGeneratedMeshes());
+  if (g_FrameSeconds.size() < kEmptyFrameMedianFrames || g_EmptyFrameSeconds.size() < kEmptyFrameMedianFrames)
+    return false;
   g_EmptyFrames.dFrameMedianSeconds = ZarnsMedian(g_FrameSeconds);
   g_EmptyFrames.dEmptyMedianSeconds = ZarnsMedian(g_EmptyFrameSeconds);
   return true;
@@ -563,13 +669,13 @@ bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchDrawing eDrawing, ZarnsMatchFigu
 // Plays the match's first frames in a window of the X server's display in a
 // child process; false when the child failed.
 bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures, std::string& strWhy,
-                      bool bHideCreatures = false, const std::string& strDataFolder = {},
+                      ZarnsHidden eHidden = ZarnsHidden::kNothing, const std::string& strDataFolder = {},
                       uint32_t uTimedFromTick = 0) {
   const std::string strData = strDataFolder.empty() ? ZarnsMatchDataFolder() : strDataFolder;
   ZarnsFrameFigures figures;
   const bool bRead = ZarnsRunChild(strData, strDisplay.c_str(), &ZarnsFrameProbe,
                                    {"/W:1280", "/H:720", "/WIN"}, g_Frames, figures, [&] {
-                                     g_bHideCreatures = bHideCreatures;
+                                     g_eHidden = eHidden;
                                      g_uTimedFromTick = uTimedFromTick;
                                    });
   if (!bRead || figures.iExitCode != 0 || figures.dFrames <= 0.0) {
@@ -582,11 +688,11 @@ bool ZarnsWindowedRun(const std::string& strDisplay, ZarnsFrameFigures& rFigures
 
 // The off-screen frames and the empty ones in a child process; false when
 // the child failed.
-bool ZarnsEmptyFrameRun(ZarnsEmptyFrameFigures& rFigures, std::string& strWhy) {
+bool ZarnsEmptyFrameRun(ZarnsEmptyFrameFigures& rFigures, std::string& strWhy, bool bHideMeshes = false) {
   const std::string strData = ZarnsMatchDataFolder();
   ZarnsEmptyFrameFigures figures;
   const bool bRead =
-      ZarnsRunChild(strData, nullptr, &ZarnsEmptyFrameProbe,
+      ZarnsRunChild(strData, nullptr, bHideMeshes ? &ZarnsHiddenMeshFrameProbe : &ZarnsEmptyFrameProbe,
                     {"/W:1280", "/H:720", "/DRAWHEADLESS", "/FIXEDSTEP"}, g_EmptyFrames, figures);
   if (!bRead || figures.iExitCode != 0 || figures.dEmptyMedianSeconds <= 0.0) {
     strWhy = "the off-screen match timed no frame on " + strData;
@@ -761,6 +867,26 @@ void BM_ZarnsOffScreenFrameOverEmpty(benchmark::State& state) {
 }
 BENCHMARK(BM_ZarnsOffScreenFrameOverEmpty)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_ZarnsOffScreenFrameOverHiddenMeshes(benchmark::State& state) {
+  ZarnsEmptyFrameFigures figures;
+  for (auto _ : state) {
+    std::string strWhy;
+    if (!ZarnsEmptyFrameRun(figures, strWhy, true)) {
+      state.SkipWithError(strWhy.c_str());
+      return;
+    }
+    state.SetIterationTime(figures.dFrameMedianSeconds);
+  }
+  state.counters["frame_median_ms"] = 1000.0 * figures.dFrameMedianSeconds;
+  state.counters["hidden_median_ms"] = 1000.0 * figures.dEmptyMedianSeconds;
+  state.counters["frame_over_hidden"] = figures.dFrameMedianSeconds / figures.dEmptyMedianSeconds;
+  state.counters["meshes_hidden"] = figures.dMeshesHidden;
+}
+BENCHMARK(BM_ZarnsOffScreenFrameOverHiddenMeshes)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The windowed frames of the match the data folder plays (empty: the
 // build's), timed from the given match tick (0: after the warm-up frames).
 void ZarnsTimeWindowedFrames(benchmark::State& state, const std::string& strData, uint32_t uTimedFromTick) {
@@ -773,7 +899,8 @@ void ZarnsTimeWindowedFrames(benchmark::State& state, const std::string& strData
   for (auto _ : state) {
     ZarnsFrameFigures figures;
     std::string strWhy;
-    if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy, false, strData, uTimedFromTick)) {
+    if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy, ZarnsHidden::kNothing, strData,
+                          uTimedFromTick)) {
       state.SkipWithError(strWhy.c_str());
       return;
     }
@@ -804,19 +931,23 @@ void BM_ZarnsWindowedFrameGuardedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ZarnsWindowedFrameGuardedLevel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
+// The windowed frames drawn and with what is given hidden, two runs of each
+// taken in turn; their figures as the counters.
+void ZarnsTimeDrawnAgainstHidden(benchmark::State& state, ZarnsHidden eHidden) {
   test_support::XvfbServer server("1280x720x24");
   if (!server.IsRunning()) {
     state.SkipWithError("no X server could be started (/usr/bin/Xvfb)");
     return;
   }
-  double adFrames[2] = {}, adWall[2] = {}, adCpu[2] = {}, adTicks[2] = {}, dCreatures = 0.0;
+  double adFrames[2] = {}, adWall[2] = {}, adCpu[2] = {}, adTicks[2] = {}, dCreatures = 0.0, dMeshes = 0.0,
+         dLooked = 0.0, dKept = 0.0;
   for (auto _ : state) {
     for (int iRound = 0; iRound < 4; ++iRound) {
       const int iHidden = iRound % 2;
       ZarnsFrameFigures figures;
       std::string strWhy;
-      if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy, iHidden != 0)) {
+      if (!ZarnsWindowedRun(server.GetDisplay(), figures, strWhy,
+                            iHidden != 0 ? eHidden : ZarnsHidden::kNothing)) {
         state.SkipWithError(strWhy.c_str());
         return;
       }
@@ -825,6 +956,9 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
       adCpu[iHidden] += figures.dCpuSeconds;
       adTicks[iHidden] += figures.dTicks;
       dCreatures = std::max(dCreatures, figures.dCreatures);
+      dMeshes = std::max(dMeshes, figures.dMeshes);
+      dLooked += figures.dMeshesLooked;
+      dKept += figures.dMeshesKeptHidden;
     }
     state.SetIterationTime(adFrames[0] > 0.0 ? adWall[0] / adFrames[0] : 0.0);
   }
@@ -841,8 +975,24 @@ void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
   state.counters["ticks_per_s_drawn"] = adWall[0] > 0.0 ? adTicks[0] / adWall[0] : 0.0;
   state.counters["ticks_per_s_hidden"] = adWall[1] > 0.0 ? adTicks[1] / adWall[1] : 0.0;
   state.counters["creatures"] = dCreatures;
+  if (eHidden == ZarnsHidden::kGeneratedMeshes) {
+    state.counters["meshes_hidden"] = dMeshes;
+    state.counters["kept_hidden"] = dLooked > 0.0 ? dKept / dLooked : 0.0;
+  }
+}
+
+void BM_ZarnsWindowedFrameCreatures(benchmark::State& state) {
+  ZarnsTimeDrawnAgainstHidden(state, ZarnsHidden::kCreatures);
 }
 BENCHMARK(BM_ZarnsWindowedFrameCreatures)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZarnsWindowedFrameGeneratedMeshes(benchmark::State& state) {
+  ZarnsTimeDrawnAgainstHidden(state, ZarnsHidden::kGeneratedMeshes);
+}
+BENCHMARK(BM_ZarnsWindowedFrameGeneratedMeshes)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Plays the headless matches of a benchmark's iterations, each timed over
 // its match, and gives their figures as its counters (tests/shell's data
