@@ -15,10 +15,11 @@
 #include "qeb/xbase/QebAssert.h"
 #include "sys/base/SysThread.h"
 
-inline constexpr GUID CLSID_TaskMan = {0xE49B9E33, 0x46A1, 0x4DFE, {0x8B, 0x1D, 0x6E, 0x31, 0x23, 0x4F, 0xB2, 0x24}};
+inline constexpr GUID CLSID_TaskMan = {
+    0xE49B9E33, 0x46A1, 0x4DFE, {0x8B, 0x1D, 0x6E, 0x31, 0x23, 0x4F, 0xB2, 0x24}};
 
-static const QebClassInfo s_TaskManInfo = {"TaskMan", 0, sizeof(TaskMan), &CLSID_TaskMan, &g_GameUnit,
-                                           0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_TaskManInfo = {"TaskMan", 0, sizeof(TaskMan), &CLSID_TaskMan, &g_GameUnit, 0,
+                                           0,         0, nullptr,         nullptr};
 XServiceClass TaskMan::c_class(&s_TaskManInfo, &Service::c_class, &QebCreateTracked<TaskMan>,
                                kCategoryService, nullptr);
 
@@ -71,8 +72,8 @@ void WriteU32(uint8_t* p, uint32_t u) {
 }
 
 uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void WriteF32(uint8_t* p, float f) {
@@ -154,6 +155,23 @@ uint32_t TaskMan::PackColour(float fRed, float fGreen, float fBlue) {
   return Byte(fRed) | (Byte(fGreen) << 8) | (Byte(fBlue) << 16);
 }
 
+namespace {
+// The objects taken out of the tree while a walk was inside them.
+std::vector<QebPtr<TaskObject>> g_WalkHeld;
+}  // namespace
+
+inline void TaskMan::EnterWalked(TaskObject* pObject) { ++pObject->m_uWalkDepth; }
+
+inline void TaskMan::LeaveWalked(TaskObject* pObject) {
+  if (--pObject->m_uWalkDepth == 0 && !g_WalkHeld.empty()) [[unlikely]]
+    ReleaseWalkHeld(pObject);
+}
+
+inline void TaskMan::HoldIfWalked(TaskObject* pObject) {
+  if (pObject->m_uWalkDepth != 0) [[unlikely]]
+    g_WalkHeld.emplace_back(pObject);
+}
+
 float TaskMan::LogicalUpdate(float fTime) {
   const float fDelta = fTime - m_LastLogicTime;
   if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection1();
@@ -189,7 +207,11 @@ float TaskMan::LogicalUpdate(float fTime) {
   RunHook(kStep_EveryUpdateEvents, fTime, fDelta);
   // Lists of parents that are gone are dropped now and then (no walk runs).
   if (m_KeptChildren.size() > 256) m_KeptChildren.clear();
-  LogicalWalk(m_pRoot.Get());
+  if (TaskObject* pRoot = m_pRoot.Get()) {
+    EnterWalked(pRoot);
+    LogicalWalk(pRoot);
+    LeaveWalked(pRoot);
+  }
   m_LastLogicTime = fTime;
   RunHook(kStep_JobPool, fTime, fDelta);
   if (!RunHook(kStep_ReplayController, fTime, fDelta)) g_bInLogicalStep = false;
@@ -215,7 +237,7 @@ void TaskMan::LogicalWalk(TaskObject* pObject) {
     if (pObject->m_ChildCount >= kKeptChildrenAtLeast)
       LogicalWalkKeptChildren(pObject);
     else
-      ForEachTaskChild(pObject, [this](TaskObject* pChild) { LogicalWalk(pChild); });
+      WalkSiblings(pObject->GetFirstChild(), [this](TaskObject* pChild) { LogicalWalk(pChild); });
   } else if (uFlags & TaskObject::kLogicSuspended) {
     pObject->SuspendedLogicUpdate(m_LogicalTime);
   }
@@ -233,6 +255,32 @@ bool TaskMan::KeptChildren::Holds() const {
 // changed. While a kept child's update changes neither, the next kept child
 // is the one the plain walk would come to; once one of them changes, the
 // rest of the list is walked the plain way from that child on.
+void TaskMan::ReleaseWalkHeld(TaskObject* pObject) {
+  // Taken out of the list before any goes: a destructor may take more
+  // objects out of the tree.
+  std::vector<QebPtr<TaskObject>> released;
+  for (size_t i = 0; i < g_WalkHeld.size();) {
+    if (g_WalkHeld[i].Get() != pObject) {
+      ++i;
+      continue;
+    }
+    released.push_back(g_WalkHeld[i]);
+    g_WalkHeld.erase(g_WalkHeld.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+template <class Walk>
+void TaskMan::WalkSiblings(TaskObject* pFirst, Walk&& walk) {
+  TaskObject* pChild = pFirst;
+  while (pChild != nullptr) {
+    EnterWalked(pChild);
+    walk(pChild);
+    TaskObject* pNext = pChild->GetNextSibling();
+    LeaveWalked(pChild);
+    pChild = pNext;
+  }
+}
+
 template <class Visited, class Walk>
 void TaskMan::WalkKeptChildren(KeptChildrenMap& rMap, TaskObject* pParent, Visited&& isVisited, Walk&& walk) {
   KeptChildren& kept = rMap[pParent];
@@ -244,15 +292,18 @@ void TaskMan::WalkKeptChildren(KeptChildrenMap& rMap, TaskObject* pParent, Visit
     kept.uFlagChanges = TaskFlags::GetChanges();
     kept.bKept = true;
   }
+  // While the kept children hold, no link changed: the next kept child is
+  // still in the tree.
   for (size_t i = 0; i < kept.children.size(); ++i) {
-    const QebPtr<TaskObject> pHeld(kept.children[i]);
-    walk(pHeld.Get());
-    if (kept.Holds()) continue;
-    QebPtr<TaskObject> pChild = pHeld->GetNextSibling();
-    while (pChild) {
-      walk(pChild.Get());
-      pChild = pChild->GetNextSibling();
+    TaskObject* pHeld = kept.children[i];
+    EnterWalked(pHeld);
+    walk(pHeld);
+    if (kept.Holds()) {
+      LeaveWalked(pHeld);
+      continue;
     }
+    WalkSiblings(pHeld->GetNextSibling(), walk);
+    LeaveWalked(pHeld);
     return;
   }
 }
@@ -325,6 +376,7 @@ void TaskMan::SetRoot(TaskObject* pRoot) {
     return;
   }
   pRoot->Initialize();
+  if (m_pRoot) HoldIfWalked(m_pRoot.Get());
   m_pRoot = pRoot;
 }
 
@@ -344,6 +396,7 @@ void TaskMan::RemoveSubtree(TaskObject* pObject) {
   ++s_uTreeEdits;
   QebPtr<TaskObject> pChild = pObject->m_pFirstChild;
   while (pChild) {
+    HoldIfWalked(pChild.Get());
     QebPtr<TaskObject> pNext = pChild->m_pNextSibling;
     RemoveSubtree(pChild.Get());
     pChild->OnRemoved();
@@ -357,6 +410,7 @@ void TaskMan::RemoveChild(TaskObject* pParent, TaskObject* pChild) {
   ++s_uTreeEdits;
   CheckUnlocked();
   if (pChild == nullptr) return;
+  HoldIfWalked(pChild);
   QebPtr<TaskObject> pHold = pChild;
   RemoveSubtree(pChild);
   pChild->OnRemoved();
@@ -380,6 +434,7 @@ void TaskMan::RemoveRoot() {
   ++s_uTreeEdits;
   CheckUnlocked();
   if (!m_pRoot) return;
+  HoldIfWalked(m_pRoot.Get());
   RemoveSubtree(m_pRoot.Get());
   m_pRoot->m_ChildCount = 0;
   m_pRoot = nullptr;
@@ -481,13 +536,15 @@ bool TaskMan::RestoreSnapshot(const uint8_t* pIn, uint32_t uSize) {
   return true;
 }
 
-uint32_t TaskMan::CompareSnapshots(const uint8_t* pThis, const uint8_t* pOther, uint32_t uSize, bool bHeaderOnly) {
+uint32_t TaskMan::CompareSnapshots(const uint8_t* pThis, const uint8_t* pOther, uint32_t uSize,
+                                   bool bHeaderOnly) {
   QEB_ASSERT(!m_InUpdate);
   if (pThis == nullptr || pOther == nullptr || uSize < kSnapshotHeaderSize) return 1;
   const bool bTimeDiffers = std::memcmp(pThis, pOther, 4) != 0;
   const bool bFrameDiffers = ReadU32(pThis + 4) != ReadU32(pOther + 4);
   QEB_ASSERT(!bTimeDiffers && "Comparing snapshots from different logical times! - they wont be the same!");
-  QEB_ASSERT(!bFrameDiffers && "Comparing snapshots from different logical frame counts! - they wont be the same!");
+  QEB_ASSERT(!bFrameDiffers &&
+             "Comparing snapshots from different logical frame counts! - they wont be the same!");
   if (bHeaderOnly) return 0;
   if (bTimeDiffers || bFrameDiffers) return 1;
   if (uSize != GetSavedSnapshotSize()) return 1;

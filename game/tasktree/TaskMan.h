@@ -32,23 +32,23 @@ class TaskMan : public Service {
   // is used (true: busy). The program installs every step at start-up
   // (GameTickSteps); the level profiler's timing is TaskMan's own.
   enum TickStep : int32_t {
-    kStep_PlatformPump,          // with the logic-tick argument true
+    kStep_PlatformPump,  // with the logic-tick argument true
     kStep_KeyboardLighting,
     kStep_ReplayPlayback,
-    kStep_NetworkReceive,        // network games only
+    kStep_NetworkReceive,  // network games only
     kStep_UserManager,
     kStep_GuiInputRouting,
-    kStep_NetworkSend,           // network games only
+    kStep_NetworkSend,  // network games only
     kStep_ReplayRecording,
     kStep_UserInterface2D,
-    kStep_NetworkPause,          // network games only
-    kStep_InGameGuiPump,         // unless paused in a network game
+    kStep_NetworkPause,   // network games only
+    kStep_InGameGuiPump,  // unless paused in a network game
     kStep_ScriptFibres,
-    kStep_DestructionTick,       // unless paused
-    kStep_EveryUpdateEvents,     // the event system's every-update type, before the tree walk
-    kStep_JobPool,               // start the game job pool and wait for it
+    kStep_DestructionTick,    // unless paused
+    kStep_EveryUpdateEvents,  // the event system's every-update type, before the tree walk
+    kStep_JobPool,            // start the game job pool and wait for it
     kStep_ReplayController,
-    kStep_PlatformPumpGraphical, // with the logic-tick argument false
+    kStep_PlatformPumpGraphical,  // with the logic-tick argument false
     kStep_UserInterface2DGraphical,
     kStep_InGameGuiFrame,
     kStep_KeyboardLightingUpdate,
@@ -168,6 +168,20 @@ class TaskMan : public Service {
 
  private:
   static void RemoveSubtree(TaskObject* pObject);
+  // The walks hold the objects they are inside without a counted reference
+  // on each (a locked add and subtract for every object walked, most of a
+  // walk's time): an object taken out of the tree while a walk is inside it
+  // is held until the walk steps past it, and goes then, as it
+  // did when the walk held a reference on it.
+  static void EnterWalked(TaskObject* pObject);
+  static void LeaveWalked(TaskObject* pObject);
+  // Called before the tree lets go of an object.
+  static void HoldIfWalked(TaskObject* pObject);
+  static void ReleaseWalkHeld(TaskObject* pObject);
+  // Calls walk on each child from pFirst on, inside it while walk runs; its
+  // next sibling is read only afterwards (none once it was taken out).
+  template <class Walk>
+  static void WalkSiblings(TaskObject* pFirst, Walk&& walk);
   void LogicalWalk(TaskObject* pObject);
   // The children of a long list that a walk does something for, in order,
   // as they were while the tree's links and every object's flags stood at

@@ -9,7 +9,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
-inline constexpr GUID CLSID_TaskObject = {0x648A524F, 0x4DB3, 0x4444, {0x9A, 0x37, 0x45, 0xED, 0xD6, 0x5D, 0x3A, 0x67}};
+inline constexpr GUID CLSID_TaskObject = {
+    0x648A524F, 0x4DB3, 0x4444, {0x9A, 0x37, 0x45, 0xED, 0xD6, 0x5D, 0x3A, 0x67}};
 
 static const QebClassInfo s_TaskObjectInfo = {
     "TaskObject", 0, sizeof(TaskObject), &CLSID_TaskObject, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -35,6 +36,7 @@ TaskObject::TaskObject() {
   m_ChildCount = 0;
   m_uTickSumSlot = TickSums::kNoSlot;
   m_bTickSumInPlay = false;
+  m_uWalkDepth = 0;
 }
 
 TaskObject::~TaskObject() {
@@ -156,7 +158,8 @@ void TaskObject::SetSuspendPropagates() {
 }
 
 void TaskObject::SetRestoreFlags(bool bRestore) {
-  m_Flags = bRestore ? static_cast<uint8_t>(m_Flags | kRestoreFlags) : static_cast<uint8_t>(m_Flags & ~kRestoreFlags);
+  m_Flags = bRestore ? static_cast<uint8_t>(m_Flags | kRestoreFlags)
+                     : static_cast<uint8_t>(m_Flags & ~kRestoreFlags);
   MarkLogicalDataWritten();
 }
 

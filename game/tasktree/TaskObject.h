@@ -19,21 +19,21 @@
 #include <string>
 #include <type_traits>
 
+#include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
-#include "game/tasktree/TickSums.h"
 
 // Declares, inside a class, the overrides of the logical-data operations
 // that every class with its own logical block provides.
-#define TASK_DECLARE_LOGICAL_DATA()                                                                        \
-  uint32_t GetDataSize() override;                                                                         \
-  uint32_t SaveData(uint8_t* pOut) override;                                                               \
-  uint32_t RestoreData(const uint8_t* pIn) override;                                                       \
+#define TASK_DECLARE_LOGICAL_DATA()                                                                          \
+  uint32_t GetDataSize() override;                                                                           \
+  uint32_t SaveData(uint8_t* pOut) override;                                                                 \
+  uint32_t RestoreData(const uint8_t* pIn) override;                                                         \
   uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) \
-      override;                                                                                            \
-  std::string GetDataMemberName(uint32_t uOffset) override;                                                \
-  uint32_t GetDataChecksum() override;                                                                     \
+      override;                                                                                              \
+  std::string GetDataMemberName(uint32_t uOffset) override;                                                  \
+  uint32_t GetDataChecksum() override;                                                                       \
   void GetChecksumText(std::string& strOut) override;
 
 // A task object's flags byte (and its suspension flags byte): reads as the
@@ -151,7 +151,8 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   }
   virtual uint32_t RestoreData(const uint8_t* pIn);
   virtual void PostRestoreSnapshot();
-  virtual uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame);
+  virtual uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                               uint32_t uFrame);
   virtual std::string GetDataMemberName(uint32_t uOffset);
   virtual uint32_t GetDataChecksum() { return 0; }
   virtual void GetChecksumText(std::string& strOut) { strOut.clear(); }
@@ -230,6 +231,10 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // its marks go; not logical data.
   uint32_t m_uTickSumSlot;
   bool m_bTickSumInPlay;
+  // How many of the task manager's walks are inside this object (its update
+  // or its subtree's) now: one taken out of the tree then is kept alive
+  // until the walk steps past it (TaskMan::LeaveWalked). Not logical data.
+  uint8_t m_uWalkDepth;
 };
 
 // Calls fn on every child of pParent, first to last. A reference is held on

@@ -1,5 +1,3 @@
-#include "game/tasktree/TaskMan.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "game/tasktree/Property.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -27,7 +26,8 @@ class Recorder : public TaskObject {
   float LogicUpdate(float fTime) override {
     m_LastTime = fTime;
     Log("logic " + m_Name);
-    if (m_pRemoveFrom != nullptr) TaskMan::RemoveChild(m_pRemoveFrom, this);
+    if (m_pRemoveFrom != nullptr)
+      TaskMan::RemoveChild(m_pRemoveFrom, m_pRemoveTarget != nullptr ? m_pRemoveTarget : this);
     if (m_pResume != nullptr) m_pResume->Resume();
     if (m_pSuspend != nullptr) m_pSuspend->SuspendNow();
     if (m_pAddTo != nullptr && m_pAdd) m_pAddTo->AddChild(m_pAdd);
@@ -60,12 +60,20 @@ class Recorder : public TaskObject {
   float m_LastTime = -1.0f;
   bool m_bLogical = true;
   TaskObject* m_pRemoveFrom = nullptr;
+  TaskObject* m_pRemoveTarget = nullptr;  // what it takes out (none: itself)
   TaskObject* m_pResume = nullptr;
   TaskObject* m_pSuspend = nullptr;
   TaskObject* m_pAddTo = nullptr;
   TaskObject* m_pResumeInGraphic = nullptr;
   QebPtr<Recorder> m_pAdd;
   bool m_bSuspendedUpdate = true;
+};
+
+// A recorder that logs its end.
+class Mortal : public Recorder {
+ public:
+  using Recorder::Recorder;
+  ~Mortal() override { Log("destroyed " + m_Name); }
 };
 
 class TaskManTest : public ::testing::Test {
@@ -78,7 +86,8 @@ class TaskManTest : public ::testing::Test {
     TaskMan::SetPausedQuery([] { return g_bPaused; });
   }
   void TearDown() override {
-    for (int i = 0; i < TaskMan::kStep_Count; ++i) TaskMan::SetTickHook(static_cast<TaskMan::TickStep>(i), nullptr);
+    for (int i = 0; i < TaskMan::kStep_Count; ++i)
+      TaskMan::SetTickHook(static_cast<TaskMan::TickStep>(i), nullptr);
     TaskMan::SetPausedQuery(nullptr);
     m_pTaskMan = nullptr;
     g_pLog = nullptr;
@@ -117,14 +126,16 @@ class TaskManTest : public ::testing::Test {
 };
 
 TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
-  static const char* const kNames[] = {"pump",     "lighting", "playback",    "netrecv",     "users",
-                                       "routing",  "netsend",  "recording",   "ui2d",        "netpause",
-                                       "guipump",  "fibres",   "destruction", "everyupdate", "jobs",
-                                       "replayctl"};
+  static const char* const kNames[] = {
+      "pump", "lighting", "playback", "netrecv", "users",       "routing",     "netsend", "recording",
+      "ui2d", "netpause", "guipump",  "fibres",  "destruction", "everyupdate", "jobs",    "replayctl"};
   TaskMan::SetNetworkGameQuery([] { return true; });
   // One hook per step, each logging its own name.
-#define HOOK(step, name) \
-  TaskMan::SetTickHook(TaskMan::step, [](float, float) { Log(name); return false; })
+#define HOOK(step, name)                                 \
+  TaskMan::SetTickHook(TaskMan::step, [](float, float) { \
+    Log(name);                                           \
+    return false;                                        \
+  })
   HOOK(kStep_PlatformPump, "pump");
   HOOK(kStep_KeyboardLighting, "lighting");
   HOOK(kStep_ReplayPlayback, "playback");
@@ -273,6 +284,76 @@ TEST_F(TaskManTest, ObjectRemovedDuringItsUpdateEndsTheSiblingWalk) {
   EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic b"}));
 }
 
+// An object that only the tree holds, taken out while the walk is inside it
+// (by its own update or by its child's), lives until the walk steps past it
+// and goes then, before anything else runs; the walk of its siblings ends
+// there. Its children, which the walk is not inside, go as they are taken
+// out. Short lists and kept long ones alike.
+TEST_F(TaskManTest, AnObjectTakenOutWhileTheWalkIsInsideItGoesAsTheWalkStepsPastIt) {
+  struct Case {
+    const char* pszWhat;
+    bool bLongList;
+    bool bByChild;  // a's child a1 takes a out, not a's own update
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> kItself = {"logic a",      "removed a1", "removed a2", "destroyed a2",
+                                            "destroyed a1", "removed a",  "destroyed a"};
+  const std::vector<std::string> kByChild = {"logic a",      "logic a1",  "removed a1",   "removed a2",
+                                             "destroyed a2", "removed a", "destroyed a1", "destroyed a"};
+  const auto after = [](std::vector<std::string> first, const std::vector<std::string>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  const std::vector<Case> kCases = {
+      {"itself, short list", false, false, after({"logic root"}, kItself)},
+      {"by its child, short list", false, true, after({"logic root"}, kByChild)},
+      {"itself, long list", true, false, after({"logic root", "logic pool", "logic p5"}, kItself)},
+      {"by its child, long list", true, true, after({"logic root", "logic pool", "logic p5"}, kByChild)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    QebPtr<Recorder> pPool;
+    std::vector<QebPtr<Recorder>> spares;
+    TaskObject* pParent = nullptr;
+    if (c.bLongList) {
+      spares = BuildPool(pPool);
+      for (const QebPtr<Recorder>& pSpare : spares) pSpare->m_bSuspendedUpdate = false;
+      pParent = pPool.Get();
+    } else {
+      m_pRoot = new Recorder("root");
+      m_pTaskMan->SetRoot(m_pRoot);
+      pParent = m_pRoot.Get();
+    }
+    // a (-> a1, a2), then a sibling the walk would come to next: b, or the
+    // pool's active p30.
+    QebPtr<Recorder> pA = new Mortal("a");
+    QebPtr<Recorder> pA1 = new Mortal("a1");
+    QebPtr<Recorder> pA2 = new Mortal("a2");
+    pA->AddChild(pA1);
+    pA->AddChild(pA2);
+    pParent->AddChild(pA);
+    if (c.bLongList)
+      m_pTaskMan->MoveChildToEnd(pParent, spares[30]);
+    else
+      pParent->AddChild(new Recorder("b"));
+    if (c.bByChild) pA1->m_pRemoveTarget = pA.Get();
+    (c.bByChild ? pA1 : pA)->m_pRemoveFrom = pParent;
+    // Only the tree holds them now.
+    pA = nullptr;
+    pA1 = nullptr;
+    pA2 = nullptr;
+    m_Log.clear();
+    m_pTaskMan->LogicalUpdate(0.0f);
+    EXPECT_EQ(m_Log, c.log);
+    m_Log.clear();
+    m_pTaskMan->LogicalUpdate(0.0f);
+    const std::vector<std::string> kNext =
+        c.bLongList ? std::vector<std::string>{"logic root", "logic pool", "logic p5", "logic p30"}
+                    : std::vector<std::string>{"logic root", "logic b"};
+    EXPECT_EQ(m_Log, kNext);
+  }
+}
+
 // A long list of children (a pool of spares at rest) is walked from the
 // children kept at its last reading: what each tick updates, and in which
 // order, is what the plain walk of every child gives, also when an update
@@ -282,7 +363,8 @@ TEST_F(TaskManTest, LongChildListsWalkAsEveryChildWouldBe) {
   std::vector<QebPtr<Recorder>> spares = BuildPool(pPool);
   for (int i = 0; i < 40; ++i) spares[i]->m_bSuspendedUpdate = i == 12;  // p12 alone has a suspended update
   ASSERT_GE(pPool->GetChildCount(), 16);
-  const std::vector<std::string> kResting = {"logic root", "logic pool", "logic p5", "suspended p12", "logic p30"};
+  const std::vector<std::string> kResting = {"logic root", "logic pool", "logic p5", "suspended p12",
+                                             "logic p30"};
   for (int iTick = 0; iTick < 3; ++iTick) {
     m_Log.clear();
     m_pTaskMan->LogicalUpdate(0.0f);
@@ -296,24 +378,26 @@ TEST_F(TaskManTest, LongChildListsWalkAsEveryChildWouldBe) {
   spares[30]->m_pAdd = new Recorder("late");
   m_Log.clear();
   m_pTaskMan->LogicalUpdate(0.0f);
-  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "logic p5", "suspended p12", "logic p20",
-                                             "logic p30", "logic late"}));
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "logic p5", "suspended p12",
+                                             "logic p20", "logic p30", "logic late"}));
   spares[5]->m_pResume = nullptr;
   spares[30]->m_pSuspend = nullptr;
   spares[30]->m_pAddTo = nullptr;
   m_Log.clear();
   m_pTaskMan->LogicalUpdate(0.0f);
-  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p20", "logic p30",
-                                             "logic late"}));
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p20",
+                                             "logic p30", "logic late"}));
   // p20 takes itself out of the list: the walk of the list ends there, as
   // it does for a short one.
   spares[20]->m_pRemoveFrom = pPool;
   m_Log.clear();
   m_pTaskMan->LogicalUpdate(0.0f);
-  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p20", "removed p20"}));
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p20",
+                                             "removed p20"}));
   m_Log.clear();
   m_pTaskMan->LogicalUpdate(0.0f);
-  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p30", "logic late"}));
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic pool", "suspended p12", "logic p30",
+                                             "logic late"}));
   // A flags byte written with the value it holds is no change.
   const uint32_t uChanges = TaskFlags::GetChanges();
   spares[30]->Resume();
@@ -337,7 +421,8 @@ TEST_F(TaskManTest, LongChildListsDrawAsEveryChildWould) {
     return m_Log;
   };
   for (int iFrame = 0; iFrame < 3; ++iFrame)
-    EXPECT_EQ(frame(), (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p30"}))
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"graphic root", "graphic pool", "graphic p5", "graphic p30"}))
         << "frame " << iFrame;
   // p5's frame resumes p20, which the same frame reaches.
   spares[5]->m_pResumeInGraphic = spares[20];
@@ -372,7 +457,7 @@ TEST_F(TaskManTest, SnapshotRoundTripAndSkipping) {
   ASSERT_EQ(uSize, 8u + 4u * 5u);
   std::vector<uint8_t> saved(uSize);
   ASSERT_EQ(m_pTaskMan->SaveSnapshot(saved.data(), uSize), uSize - 8);
-  EXPECT_EQ(saved[4], 1u);  // frame 1, little-endian
+  EXPECT_EQ(saved[4], 1u);      // frame 1, little-endian
   EXPECT_EQ(saved[8 + 5], 7u);  // a's block follows root's
   m_pA->m_Value = 99;
   m_pA2->Suspend();
