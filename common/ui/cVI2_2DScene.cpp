@@ -16,8 +16,8 @@
 #include "common/ui/cVI2_2DList.h"
 #include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DMovie.h"
-#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DQeb.h"
 #include "common/ui/cVI2_2DScalar.h"
 #include "common/ui/cVI2_2DScrollBar.h"
 #include "common/ui/cVI2_2DScrollZone.h"
@@ -471,8 +471,12 @@ void cVI2_2DScene::RefreshDataItems() {
     return m_DataVisited[p->GetID().GetIndex() % kMaxItems];
   };
   // Data parents first, so that their rows are known to the items that
-  // read them.
+  // read them, then the other items with something to refresh, each in the
+  // tree's order: one walk finds both (nothing it reads changes while it
+  // runs), the second list kept apart until every parent is known.
+  m_DataItems.clear();
   cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
+    if (p->m_NDSID.HasSomethingToRefresh() && !p->IsDataRefreshBlocked()) m_DataItems.push_back(p);
     const XID parentID = p->m_NDSID.m_DataParentID;
     if (!parentID.IsValid()) return;
     cVI2_2DP* pParent = GetItem(parentID.GetIndex());
@@ -480,11 +484,11 @@ void cVI2_2DScene::RefreshDataItems() {
     visited(pParent) = 1;
     m_DataOrder.push_back(pParent);
   });
-  cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
-    if (visited(p) || !p->m_NDSID.HasSomethingToRefresh() || p->IsDataRefreshBlocked()) return;
+  for (cVI2_2DP* p : m_DataItems) {
+    if (visited(p)) continue;
     visited(p) = 1;
     m_DataOrder.push_back(p);
-  });
+  }
   for (cVI2_2DP* p : m_DataOrder) {
     if (p->IsDataRefreshBlocked()) continue;
     if (bAll) p->m_DirtyFlags |= cVI2_2DP::kDirtyData;

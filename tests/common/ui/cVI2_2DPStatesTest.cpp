@@ -152,6 +152,54 @@ TEST_F(CVI22DPStatesTest, AcceptPlaysTheSoundOrChangesTheDataAsTheInputSourceSay
   }
 }
 
+std::vector<std::string> g_Refreshed;
+
+// An item that notes each refresh it is given.
+class NotedItem : public ValueItem {
+ public:
+  explicit NotedItem(const char* pszNote) : m_pszNote(pszNote) {}
+  bool RefreshData() override {
+    g_Refreshed.emplace_back(m_pszNote);
+    return ValueItem::RefreshData();
+  }
+  const char* m_pszNote;
+};
+
+// A scene's update refreshes the data parents first, in the order the tree
+// names them, then every other item with a field in the tree's order: a
+// data parent with a field of its own is refreshed once, as a parent, and
+// an item whose refresh is blocked is left out.
+TEST_F(CVI22DPStatesTest, TheSceneRefreshesDataParentsFirstThenTheOtherBoundItemsInTreeOrder) {
+  struct Row {
+    const char* pszNote;
+    uint16_t uIndex;
+    uint16_t uDataParent;  // 0: none
+    bool bField;
+    bool bBlocked;
+  };
+  // In tree order: r reads p, q reads p2; p2 has a field too, p none.
+  const Row kRows[] = {{"r", 60, 63, true, false}, {"blocked", 61, 0, true, true},
+                       {"q", 62, 64, true, false}, {"p", 63, 0, false, false},
+                       {"p2", 64, 0, true, false}, {"idle", 65, 0, false, false}};
+  for (const Row& row : kRows) {
+    NotedItem* pItem = new NotedItem(row.pszNote);
+    pItem->SetID(XID(VI2UI_TYPE_BUTTON, row.uIndex));
+    m_pScene->GetRoot()->AddChild(pItem);
+    m_pScene->AddSubtree(pItem);
+    cNDS_ID& binding = pItem->GetNDSID();
+    if (row.uDataParent != 0) binding.m_DataParentID = XID(VI2UI_TYPE_BUTTON, row.uDataParent);
+    if (row.bField) binding.m_FieldID = XID(cNDS_System::kFieldType, kField);
+    if (row.bBlocked) pItem->SetDataRefreshBlocked(true);
+  }
+  // The first update also primes the blocked item, once, as it places it.
+  m_pScene->Update(0.0, 1.0f / 60.0f);
+  for (const int iUpdate : {1, 2}) {
+    g_Refreshed.clear();
+    m_pScene->Update(0.0, 1.0f / 60.0f);
+    EXPECT_EQ(g_Refreshed, (std::vector<std::string>{"p", "p2", "r", "q"})) << iUpdate;
+  }
+}
+
 TEST_F(CVI22DPStatesTest, ARefreshMarksTheAppearanceOnlyWhenTheValueChanged) {
   g_iServed = 7;
   Refresh(m_pValue);
@@ -203,7 +251,8 @@ TEST_F(CVI22DPStatesTest, AMonitorThatSaysTheDataChangedRunsTheRefresh) {
       "{\"MONITOR\": {\"count\": 2, \"CB_[1]\": {\"m_ID:Index\": 1, \"m_GlobalID:Index\": 21, \"m_Type\": 4, "
       "\"m_Name\": \"Watch\"}}}";
   ASSERT_TRUE(db.LoadFromText(strDB.data(), static_cast<uint32_t>(strDB.size()), "callbacks.jsn"));
-  ASSERT_TRUE(db.GetRegistry().RegisterCallback(&Monitor, static_cast<int32_t>(XID(VI2CB_RUNTIMECALLBACK, 21).ToU32()),
+  ASSERT_TRUE(db.GetRegistry().RegisterCallback(&Monitor,
+                                                static_cast<int32_t>(XID(VI2CB_RUNTIMECALLBACK, 21).ToU32()),
                                                 static_cast<int32_t>(XID(VI2CB_MONITOR, 1).ToU32())));
   const cVI2_CBRecord* pRecord = db.Find(XID(VI2CB_MONITOR, 1));
   ASSERT_NE(pRecord, nullptr);
@@ -291,8 +340,8 @@ int ServeEverything(cNDS_Query* pQuery) {
 constexpr uint16_t kEverythingField = 4;
 bool RegisterEverything(cVI2_CBRegistry& reg) {
   RegisterServe(reg);
-  return reg.RegisterCallback(&ServeEverything,
-                              static_cast<int32_t>(XID(cNDS_System::kFieldType, kEverythingField).ToU32()), 0);
+  return reg.RegisterCallback(
+      &ServeEverything, static_cast<int32_t>(XID(cNDS_System::kFieldType, kEverythingField).ToU32()), 0);
 }
 
 // An item that notes each output it is handed, in order.
@@ -305,7 +354,9 @@ class RecordingItem : public ValueItem {
   void SetIntValue2(int32_t i) override { m_Applied.push_back("value2 " + std::to_string(i)); }
   void SetNDSGlobalContext(uint32_t u) override { m_Applied.push_back("userdata " + std::to_string(u)); }
   void SetDataText(cVUZ_String) override {}
-  void SetExtraText(const cVUZ_String& text) override { m_Applied.push_back(std::string("extra ") + text.c_str()); }
+  void SetExtraText(const cVUZ_String& text) override {
+    m_Applied.push_back(std::string("extra ") + text.c_str());
+  }
   void SetColourFromData(uint32_t u) override { m_Applied.push_back("colour " + std::to_string(u)); }
   bool SetValueFromQuery(const cNDS_Query& query) override {
     m_Applied.push_back("texture " + std::to_string(query.m_TextureID.GetIndex()));
@@ -346,15 +397,12 @@ class CVI22DPPrimeOrderTest : public FlowSceneTest {
 TEST_F(CVI22DPPrimeOrderTest, TheOutputsAreAppliedInOrderAndAZeroAnswerAppliesNothing) {
   m_pItem->m_bActivated = true;
   Prime();
-  const std::vector<std::string> want = {"token FE.Token",
-                                         "resolved 1",
-                                         "text Shown",
-                                         "value 5",
-                                         "value2 60",
-                                         "userdata " + std::to_string(XID(13004, 2).ToU32()),
-                                         "extra Extra",
-                                         "colour " + std::to_string(0x11223344u),
-                                         "texture 7"};
+  const std::vector<std::string> want = {
+      "token FE.Token", "resolved 1",
+      "text Shown",     "value 5",
+      "value2 60",      "userdata " + std::to_string(XID(13004, 2).ToU32()),
+      "extra Extra",    "colour " + std::to_string(0x11223344u),
+      "texture 7"};
   EXPECT_EQ(m_pItem->m_Applied, want);
   EXPECT_FALSE(m_pItem->m_bActivated);
   g_iAnswer = 0;
