@@ -187,12 +187,11 @@ BaseItemImpl* CoreParentItem(const BaseItemImpl* pItem) {
   return pParent && pParent->IsKindOf(BaseItemImpl::g_TypeId) ? static_cast<BaseItemImpl*>(pParent) : nullptr;
 }
 
-void CoreInputPass(int32_t iUser) {
-  CoreUser& user = g_Users[iUser];
-  const int32_t s = user.m_StateBank;
-  const float* pfValue = user.m_Value[user.m_ValueBank];
+// The digital state of each channel from its value, with a switch's
+// hysteresis; a masked channel reads released.
+void CoreStepStates(CoreUser& user, int32_t s, const float* pfValue) {
   for (int32_t c = kCoreInput_Limit - 1; c >= 0; --c) {
-    if (user.m_InputLocks > 0 || user.m_Mask[c]) {
+    if (user.m_Mask[c]) {
       user.m_State[s][c] = 0;
       continue;
     }
@@ -210,6 +209,18 @@ void CoreInputPass(int32_t iUser) {
       default:
         break;
     }
+  }
+}
+
+void CoreInputPass(int32_t iUser) {
+  CoreUser& user = g_Users[iUser];
+  const int32_t s = user.m_StateBank;
+  const float* pfValue = user.m_Value[user.m_ValueBank];
+  // Every channel of a locked user (most users, most steps) reads released.
+  if (user.m_InputLocks > 0) {
+    std::fill(std::begin(user.m_State[s]), std::end(user.m_State[s]), 0);
+  } else {
+    CoreStepStates(user, s, pfValue);
   }
   if (!CoreHasPointer()) return;
   const Rect screen = GetScreenRect();
