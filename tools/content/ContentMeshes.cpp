@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xmath/XMath.h"
 #include "tools/content/ContentBuilder.h"
 
 namespace Content {
@@ -16,7 +17,7 @@ namespace {
 
 using QebScript::Datum;
 
-constexpr float kPi = 3.14159265358979f;
+using XMath::kPi;
 
 struct Parameter {
   const char* pszName;

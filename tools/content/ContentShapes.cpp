@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qeb/xmath/XMath.h"
+
 namespace Content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using XMath::kPi;
 using V3 = std::array<float, 3>;
 
 V3 Add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qeb/xmath/XMath.h"
+
 namespace Content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using XMath::kPi;
 
 // A small generator of our own, so that a seed paints the same bytes on
 // every machine and library.

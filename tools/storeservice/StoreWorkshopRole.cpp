@@ -23,7 +23,7 @@ namespace {
 
 constexpr uint64_t kSubscriptionsFileMax = 1u << 20;
 
-bool IsLineText(const std::string& strText, size_t uMax) {
+bool IsLineTextOrEmpty(const std::string& strText, size_t uMax) {
   if (strText.size() > uMax) return false;
   for (const char c : strText)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
@@ -117,7 +117,7 @@ bool ParseStoreWorkshopItem(const std::string& strText, StoreWorkshopItem& item,
     const std::string strValue = uSpace == std::string::npos ? std::string() : strLine.substr(uSpace + 1);
     const std::string strAt = "line " + std::to_string(iLine) + ": ";
     // A description's escapes may double it on its line.
-    if (!IsLineText(strValue, 2 * sys::kStoreWorkshopDescriptionMax)) {
+    if (!IsLineTextOrEmpty(strValue, 2 * sys::kStoreWorkshopDescriptionMax)) {
       strWhy = strAt + "control characters or too long";
       return false;
     }
