@@ -1,9 +1,7 @@
 #include "game/gui/GuiCore.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "game/gui/GuiData.h"
@@ -286,19 +284,8 @@ void CorePromptPass(int32_t iUser) {
   user.m_Prompt->SetText(bShow ? user.m_Focus.GetPrompt() : Text(""));
 }
 
-// Whether no channel of the user moved, changed its state or is masked
-// since the last pump: the dispatch pass then sends nothing and changes
-// nothing (most users, most steps), and is passed over.
-bool CoreUserIsStill(const CoreUser& user) {
-  if (std::memcmp(user.m_Value[0], user.m_Value[1], sizeof(user.m_Value[0])) != 0 ||
-      std::memcmp(user.m_State[0], user.m_State[1], sizeof(user.m_State[0])) != 0)
-    return false;
-  return std::all_of(std::begin(user.m_Mask), std::end(user.m_Mask), [](uint8_t u) { return u == 0; });
-}
-
 void CoreDispatchPass(int32_t iUser) {
   CoreUser& user = g_Users[iUser];
-  if (CoreUserIsStill(user)) return;
   const int32_t s = user.m_StateBank;
   const int32_t vb = user.m_ValueBank;
   for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
@@ -565,15 +552,11 @@ void CoreCursorPass(int32_t iUser) {
 
 }  // namespace
 
-BaseItem GetCursorItem(int32_t iUser) {
-  return CoreUserIndexOk(iUser) ? g_Users[iUser].m_Cursor : BaseItem();
-}
+BaseItem GetCursorItem(int32_t iUser) { return CoreUserIndexOk(iUser) ? g_Users[iUser].m_Cursor : BaseItem(); }
 
 int32_t GetCursorShown(int32_t iUser) { return CoreUserIndexOk(iUser) ? g_Users[iUser].m_CursorShown : -1; }
 
-Point GetCursorHotSpot(int32_t iUser) {
-  return CoreUserIndexOk(iUser) ? g_Users[iUser].m_CursorHotSpot : Point();
-}
+Point GetCursorHotSpot(int32_t iUser) { return CoreUserIndexOk(iUser) ? g_Users[iUser].m_CursorHotSpot : Point(); }
 
 void GraphicalUpdate() {
   if (!ScreenInited()) return;

@@ -1,9 +1,10 @@
+#include "game/gui/GuiCore.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "GuiCoreTestSupport.h"
-#include "game/gui/GuiCore.h"
 #include "game/gui/GuiEvent.h"
 #include "game/gui/GuiScreen.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -14,8 +15,7 @@ namespace {
 using namespace GuiCoreTestSupport;
 using Events = std::vector<int32_t>;
 
-constexpr uint32_t kGuiCoreTestFocusable =
-    Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled | Gui::kBaseFlag_Focusable;
+constexpr uint32_t kGuiCoreTestFocusable = Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled | Gui::kBaseFlag_Focusable;
 
 class GuiCoreTest : public ::testing::Test {
  protected:
@@ -25,8 +25,7 @@ class GuiCoreTest : public ::testing::Test {
   // An enabled user 0 focused on "Button" in a panel (a screen) under
   // GuiMain; the panel remembers which of its children has the focus.
   Gui::BaseItem FocusButton() {
-    m_Panel =
-        MakeGrid("Panel", Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled | Gui::kBaseFlag_FocusChildren);
+    m_Panel = MakeGrid("Panel", Gui::kBaseFlag_Visible | Gui::kBaseFlag_Enabled | Gui::kBaseFlag_FocusChildren);
     Gui::GetMainRoot().AddChild(m_Panel.AsBaseItem());
     Gui::BaseItem button = MakeItem("Button", kGuiCoreTestFocusable);
     m_Panel.AddChild(button);
@@ -53,9 +52,8 @@ TEST_F(GuiCoreTest, InitBuildsTheRootsInOrderAndLocksEveryUser) {
     uint32_t uFlags;
     bool bSized;
   };
-  const Row kRows[] = {{"GuiMain", 0xCB, true},     {"GuiTest", 0x60E, true},
-                       {"GuiOverlays", 0x49, true}, {"GuiWebcam", 0x408, true},
-                       {"GuiLegend", 0x408, false}, {"GuiUserName", 0x408, false}};
+  const Row kRows[] = {{"GuiMain", 0xCB, true},     {"GuiTest", 0x60E, true},     {"GuiOverlays", 0x49, true},
+                       {"GuiWebcam", 0x408, true},  {"GuiLegend", 0x408, false},  {"GuiUserName", 0x408, false}};
   Gui::GridItemImpl* pRoot = static_cast<Gui::GridItemImpl*>(root.Get());
   ASSERT_EQ(pRoot->GetCount(), 6);
   for (int32_t i = 0; i < 6; ++i) {
@@ -106,23 +104,6 @@ TEST_F(GuiCoreTest, AChannelHeldOverAFocusChangeIsReleasedAndMaskedUntilNearZero
   EXPECT_TRUE(TypesFor("Other").empty());
   Feed(3, 0.05f);
   Feed(3, 1.0f);
-  EXPECT_EQ(TypesFor("Other"), (Events{14}));
-}
-
-// A focus change masks every channel; pumps in which nothing moves at all
-// still unmask the channels at rest, so that the next press reaches the new
-// focus.
-TEST_F(GuiCoreTest, ChannelsMaskedByAFocusChangeAreUnmaskedByPumpsInWhichNothingMoves) {
-  FocusButton();
-  Gui::BaseItem other = MakeItem("Other", kGuiCoreTestFocusable);
-  m_Panel.AddChild(other);
-  Gui::Pump();
-  Gui::SetFocus(0, other);
-  ASSERT_EQ(Gui::GetFocus(0), other);
-  Gui::Pump();
-  Gui::Pump();
-  Log().clear();
-  Feed(5, 0.95f);
   EXPECT_EQ(TypesFor("Other"), (Events{14}));
 }
 
@@ -385,11 +366,7 @@ TEST(GuiScreenTest, AModesProjectionSpansItsPassViewportInGuiUnits) {
     Gui::ModeProjection want;
   };
   const Case kCases[] = {
-      {"one to one",
-       {0.0f, 1920.0f, 0.0f, 1080.0f, 1.0f, false},
-       {1.0f, 1.0f},
-       1.0f,
-       {960.0f, 540.0f, 0.0f, -1080.0f}},
+      {"one to one", {0.0f, 1920.0f, 0.0f, 1080.0f, 1.0f, false}, {1.0f, 1.0f}, 1.0f, {960.0f, 540.0f, 0.0f, -1080.0f}},
       {"offset viewport, scaled target, half and quarter ratio",
        {100.0f, 500.0f, 50.0f, 350.0f, 2.0f, false},
        {0.5f, 0.25f},
@@ -400,11 +377,7 @@ TEST(GuiScreenTest, AModesProjectionSpansItsPassViewportInGuiUnits) {
        {1.0f, 1.0f},
        4.0f,
        {200.0f, 150.0f, 0.0f, -300.0f}},
-      {"any other pass ignores it",
-       {0.0f, 800.0f, 0.0f, 600.0f, 2.0f, false},
-       {1.0f, 1.0f},
-       4.0f,
-       {800.0f, 600.0f, 0.0f, -1200.0f}},
+      {"any other pass ignores it", {0.0f, 800.0f, 0.0f, 600.0f, 2.0f, false}, {1.0f, 1.0f}, 4.0f, {800.0f, 600.0f, 0.0f, -1200.0f}},
       {"an empty ratio or display scale counts as one",
        {0.0f, 800.0f, 0.0f, 600.0f, 1.0f, true},
        {0.0f, 0.0f},
