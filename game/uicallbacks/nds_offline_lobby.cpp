@@ -155,6 +155,27 @@ const WSRM_ThemeManager* Themes() {
 
 bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
+bool IsDemo() {
+  bool bDemo = false;
+  GameOptions::GetBool("?DemoMode", bDemo);
+  return bDemo;
+}
+
+// A theme the lobby offers: in the demo only the demo's own, else any.
+bool IsOfferedTheme(const WSRM_Theme* pTheme, bool bDemo) {
+  return pTheme && (!bDemo || SameName(pTheme->GetName(), RandomLandscapeGenerator::kDemoTheme));
+}
+
+// The id of the used theme of that name, or 0 (without the theme
+// manager's warning: the rules name no theme before their first draw).
+int32_t ThemeIdOf(const WSRM_ThemeManager& themes, const char* pszName) {
+  const uint32_t uEnd = themes.GetLoopCount();
+  for (uint32_t j = 1; j < uEnd; ++j)
+    if (const WSRM_Theme* pTheme = themes.GetTheme(j); pTheme && SameName(pTheme->GetName(), pszName))
+      return static_cast<int32_t>(j);
+  return 0;
+}
+
 // A new landscape of a theme: option 55's value is cleared; a busy
 // generator takes nothing more.
 void RequestTheme(NetSetup& net, const char* pszTheme) {
@@ -290,6 +311,14 @@ int NDSPRIMER_OfflineNewRandomLandscape(cNDS_Query* pQuery) {
   return 1;
 }
 
+int32_t StepToOfferedTheme(const WSRM_ThemeManager& themes, int32_t iNow, int32_t iStep, bool bDemo) {
+  if (iStep == 0) return 0;
+  const int32_t iEnd = static_cast<int32_t>(themes.GetLoopCount());
+  for (int32_t i = std::max(iNow, 0) + iStep; i >= 1 && i < iEnd; i += iStep)
+    if (IsOfferedTheme(themes.GetTheme(static_cast<uint32_t>(i)), bDemo)) return i;
+  return 0;
+}
+
 int NDSPRIMER_OfflineTheme(cNDS_Query* pQuery) {
   if (pQuery == nullptr) return 0;
   NetSetup* pNet = Lobby();
@@ -299,17 +328,22 @@ int NDSPRIMER_OfflineTheme(cNDS_Query* pQuery) {
   const WSRM_ThemeManager* pThemes = Themes();
   const XID context = pQuery->m_ContextID;
   if (context.GetType() != kContextLobbyOption) {
-    // An arrow button steps the generator's theme through the used ids.
-    const int32_t iStep = NDS_IsUserAction(pQuery) ? NDS_ButtonStep(pQuery->m_pItem) : 0;
+    // The theme's row: an arrow button steps the generator's theme through
+    // the themes the theme list offers (the demo's alone in the demo, so
+    // there the arrows hold), and the row shows the generator's theme.
     const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
-    if (iStep == 0 || !pThemes || !pGenerator) return 1;
-    const int32_t iCount = static_cast<int32_t>(pThemes->GetThemeCount());
-    int32_t iNow = std::max<int32_t>(pThemes->FindThemeIndexByName(pGenerator->GetRules().GetThemeName().c_str()), 0);
-    for (int32_t i = iNow + iStep; i >= 1 && i <= iCount; i += iStep)
-      if (const WSRM_Theme* pTheme = pThemes->GetTheme(static_cast<uint32_t>(i))) {
-        RequestTheme(*pNet, pTheme->GetName());
-        break;
-      }
+    if (!pThemes || !pGenerator) return 1;
+    const int32_t iStep = NDS_IsUserAction(pQuery) ? NDS_ButtonStep(pQuery->m_pItem) : 0;
+    const bool bDemo = IsDemo();
+    const int32_t iNext = StepToOfferedTheme(
+        *pThemes, ThemeIdOf(*pThemes, pGenerator->GetRules().GetThemeName().c_str()), iStep, bDemo);
+    if (iNext != 0) RequestTheme(*pNet, pThemes->GetTheme(static_cast<uint32_t>(iNext))->GetName());
+    const XString strTheme = pGenerator->GetRules().GetThemeName();
+    const int32_t iNow = ThemeIdOf(*pThemes, strTheme.c_str());
+    if (iNow >= 1) {
+      pQuery->m_TitleToken = ThemeMan::GetThemeTitle(strTheme.c_str()).c_str();
+      pQuery->m_ResultID = XID(kContextLobbyOption, static_cast<uint16_t>(iNow));
+    }
     return 1;
   }
   const WSRM_Theme* pTheme = pThemes ? pThemes->GetTheme(context.GetIndex()) : nullptr;
@@ -328,15 +362,13 @@ int NDSPRIMER_OfflineThemeList(cNDS_Query* pQuery) {
   if (pList == nullptr || pThemes == nullptr) return 0;
   const uint32_t n = pThemes->GetThemeCount();
   pList->Allocate(static_cast<int32_t>(n));
-  bool bDemo = false;
-  GameOptions::GetBool("?DemoMode", bDemo);
+  const bool bDemo = IsDemo();
   const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
   const XString strRules = pGenerator ? pGenerator->GetRules().GetThemeName() : XString();
   for (uint32_t j = 1; j <= n; ++j) {
     const WSRM_Theme* pTheme = pThemes->GetTheme(j);
     if (bDemo) {
-      if (pTheme && SameName(pTheme->GetName(), RandomLandscapeGenerator::kDemoTheme))
-        pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));
+      if (IsOfferedTheme(pTheme, bDemo)) pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));
       continue;
     }
     pList->Add(XID(kContextLobbyOption, static_cast<uint16_t>(j)));

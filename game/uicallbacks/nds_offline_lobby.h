@@ -13,6 +13,7 @@
 
 class cNDS_Query;
 class cVI2_CBRegistry;
+class WSRM_ThemeManager;
 
 namespace NDSInterface_offline_lobby {
 
@@ -62,9 +63,14 @@ int NDSPRIMER_OfflineTeleportIn(cNDS_Query* pQuery);
 int NDSPRIMER_OfflineZarnHealth(cNDS_Query* pQuery);
 // A new landscape of the generator's theme (any theme without one).
 int NDSPRIMER_OfflineNewRandomLandscape(cNDS_Query* pQuery);
-// A theme's title; chosen, a landscape of that theme is requested (an
-// arrow button steps to the next or previous theme).
+// A theme's title; chosen, a landscape of that theme is requested. On the
+// theme's row (any other context) it is the generator's theme's title, and
+// an arrow button steps to the next or previous theme the list offers.
 int NDSPRIMER_OfflineTheme(cNDS_Query* pQuery);
+// The theme an arrow's step (-1 or 1) from theme id iNow reaches among
+// those the theme list offers (the demo's alone under bDemo); 0 when the
+// step reaches none (the row's end, or nothing else offered).
+int32_t StepToOfferedTheme(const WSRM_ThemeManager& themes, int32_t iNow, int32_t iStep, bool bDemo);
 // The themes (13029, id); "?DemoMode" offers only "england".
 int NDSPRIMER_OfflineThemeList(cNDS_Query* pQuery);
 // A player's team name, or a saved team's (chosen: the row player's team).

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -165,6 +166,53 @@ TEST(ZarnsLocalLobbyTest, TheDemosLobbyGrowsItsMatchOnAnEnglandLandscapeOfItsOwn
     EXPECT_EQ(run.strOutput.find("Theme Manager Load Issue"), std::string::npos) << run.strOutput;
     // England's pieces stand in the demo's table alone.
     EXPECT_EQ(run.strOutput.find("[England") != std::string::npos, *r.pszOptions != 0) << run.strOutput;
+  }
+}
+
+// The theme row's arrows, pressed with the keys in the lobby (its keyboard
+// user and a computer seated): Right twice and five Downs reach the row's
+// ">", Enter presses it; two Lefts reach its "<", Enter presses that. In a
+// normal start each press grows a landscape of the next or the previous
+// theme, back to the first; the demo offers England alone, so the arrows
+// hold: its one landscape is England's first.
+TEST(ZarnsLocalLobbyTest, TheThemeRowsArrowsStepTheLandscapesThemeButHoldOnEnglandInTheDemo) {
+  const std::string strKeys = std::string(shelltest::kToTheLocalLobbyKeys) +
+                              "ui 100 208 down\nui 103 208 up\nui 200 28 down\nui 210 28 up\n"
+                              "ui 300 205 down\nui 303 205 up\nui 340 205 down\nui 343 205 up\n"
+                              "ui 380 208 down\nui 383 208 up\nui 420 208 down\nui 423 208 up\n"
+                              "ui 460 208 down\nui 463 208 up\nui 500 208 down\nui 503 208 up\n"
+                              "ui 540 208 down\nui 543 208 up\nui 600 28 down\nui 610 28 up\n"
+                              "ui 700 203 down\nui 703 203 up\nui 740 203 down\nui 743 203 up\n"
+                              "ui 800 28 down\nui 810 28 up\nui 1000 quit\n";
+  constexpr const char* kGrown = "RandomLandscapeGenerator: generated seed '' (theme ";
+  // The themes of the landscapes grown, in their order.
+  const auto grown = [&](const std::string& strLog) {
+    std::vector<std::string> themes;
+    for (size_t uAt = strLog.find(kGrown); uAt != std::string::npos; uAt = strLog.find(kGrown, uAt + 1)) {
+      const size_t uName = uAt + std::strlen(kGrown);
+      themes.push_back(strLog.substr(uName, strLog.find(',', uName) - uName));
+    }
+    return themes;
+  };
+  for (const bool bDemo : {false, true}) {
+    SCOPED_TRACE(bDemo ? "demo" : "normal start");
+    ScratchData data(bDemo ? "local_lobby_theme_row_demo" : "local_lobby_theme_row");
+    shelltest::PrepareNormalStart(data, strKeys.c_str());
+    data.Write("Default.cfg", std::string("/RUNMODE:GAME_ONLY /FIXEDSTEP") + (bDemo ? " /UI_MODE:DEMO" : "") +
+                                  " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
+    const RunResult run = data.Run({}, {}, 300.0 * shelltest::LoadFactor());
+    ASSERT_FALSE(run.bHung) << run.HowFar();
+    shelltest::ExpectInOrder(run.strOutput,
+                             {"UICB_Scene_LocalLobby: entered with 1 players", "CPU2 seated in slot 1",
+                              "key 28 up at tick", "key 28 up at tick"});
+    const std::vector<std::string> themes = grown(run.strOutput);
+    if (bDemo) {
+      EXPECT_EQ(themes, std::vector<std::string>{"england"}) << run.strOutput;
+    } else {
+      ASSERT_EQ(themes.size(), 3u) << run.strOutput;
+      EXPECT_NE(themes[1], themes[0]) << "\">\" steps to another theme";
+      EXPECT_EQ(themes[2], themes[0]) << "\"<\" steps back to the first";
+    }
   }
 }
 

@@ -22,10 +22,14 @@
 #include "game/uicallbacks/NDS_LobbyOptions.h"
 #include "game/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
 #include "game/uicallbacks/nds_offline_lobby.h"
+#include "game/world/RLGRules.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/ThemeGroups.h"
 
 #include <chrono>
 #include <functional>
@@ -373,6 +377,75 @@ TEST_F(OfflineLobbyFieldsTest, ThemeListOffersEveryThemeOrOnlyEnglandInTheDemo) 
       EXPECT_EQ(store.GetID(0), Entry(static_cast<uint32_t>(themes.FindThemeIndexByName("england"))));
     }
   }
+  themes.Clear();
+}
+
+// The theme row's arrows step through the themes the list offers: every
+// used theme in a full start (the row's ends hold, an unused id between
+// two is passed over), the demo's England alone in the demo, where the
+// arrows hold on England and lead to it from a theme the demo does not
+// offer.
+TEST_F(OfflineLobbyFieldsTest, TheThemeRowsArrowsStepThroughTheThemesTheListOffers) {
+  WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+  themes.Clear();
+  themes.Initialise();
+  for (const char* pszName : {"Farm", "England", "Unused", "Beach"}) themes.AddTheme(pszName);
+  const auto id = [&](const char* pszName) { return themes.FindThemeIndexByName(pszName); };
+  ASSERT_TRUE(themes.RemoveTheme(themes.GetTheme(static_cast<uint32_t>(id("Unused")))));
+  const int32_t iFarm = id("Farm"), iEngland = id("England"), iBeach = id("Beach");
+  ASSERT_EQ(iEngland, iFarm + 1);
+  ASSERT_EQ(iBeach, iEngland + 2) << "one unused id between England and the beach";
+  struct Case {
+    bool bDemo;
+    int32_t iNow;
+    int32_t iStep;
+    int32_t iReached;
+  };
+  for (const Case& c :
+       {Case{false, iFarm, 1, iEngland}, Case{false, iEngland, 1, iBeach}, Case{false, iBeach, -1, iEngland},
+        Case{false, iBeach, 1, 0}, Case{false, iFarm, -1, 0}, Case{false, 0, 1, iFarm},
+        Case{false, iFarm, 0, 0}, Case{true, iEngland, 1, 0}, Case{true, iEngland, -1, 0},
+        Case{true, iFarm, 1, iEngland}, Case{true, iBeach, -1, iEngland}, Case{true, iBeach, 1, 0}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.bDemo ? "demo" : "full") << " from " << c.iNow << " by " << c.iStep);
+    EXPECT_EQ(lobby::StepToOfferedTheme(themes, c.iNow, c.iStep, c.bDemo), c.iReached);
+  }
+  themes.Clear();
+}
+
+// The theme's row (a context that is no list entry) shows the title of the
+// generator's theme, its value the theme's entry; without a generator, or
+// with rules naming no theme, it shows nothing.
+TEST_F(OfflineLobbyFieldsTest, TheThemeRowShowsTheGeneratorsThemeByItsTitle) {
+  WSRM_ThemeManager& themes = WSRM_System::GetInstance()->GetThemeManager();
+  themes.Clear();
+  themes.Initialise();
+  for (const char* pszName : {"Farm", "England"}) themes.AddTheme(pszName);
+  theme_test::ThemeGroups groups;
+  for (const char* pszName : {"Farm", "England"})
+    groups.Add(pszName, {{"RLGTemplates:Seed"}})
+        ->Insert("Title", (std::string("FE.Theme.") + pszName).c_str());
+  cVI2_2DP* pValue = Item("TXT_ValueTheme");
+  const auto shown = [&](XID& value) {
+    cNDS_Query query;
+    Prepare(query, XID(), false, pValue);
+    EXPECT_EQ(lobby::NDSPRIMER_OfflineTheme(&query), 1);
+    value = query.m_ResultID;
+    return std::string(query.m_TitleToken.c_str() ? query.m_TitleToken.c_str() : "");
+  };
+  XID value;
+  EXPECT_EQ(shown(value), "") << "no generator";
+  QebPtr<RandomLandscapeGenerator> pGenerator = new RandomLandscapeGenerator;
+  for (const char* pszTheme : {"england", "farm", "nowhere"}) {
+    SCOPED_TRACE(pszTheme);
+    RLGRules rules;
+    rules.SetTheme(XString(pszTheme));
+    pGenerator->StartFromRules(rules);
+    const int32_t iId = themes.FindThemeIndexByName(pszTheme);
+    EXPECT_EQ(shown(value), iId > 0 ? ThemeMan::GetThemeTitle(pszTheme).c_str() : "");
+    EXPECT_EQ(value, iId > 0 ? Entry(static_cast<uint32_t>(iId)) : XID());
+  }
+  EXPECT_EQ(ThemeMan::GetThemeTitle("england"), "FE.Theme.England");
   themes.Clear();
 }
 
