@@ -420,6 +420,8 @@ void NUI_Cache::ResetMatchValues() {
   m_bTurnStarted = false;
   m_bRoundFinished = false;
   m_bRoundResultsShown = false;
+  m_bMatchHudShown = false;
+  m_bRoundResultsAwaited = false;
   m_bHideZarnHUD = false;
   m_bLeaderboardRequestPending = false;
   m_bDebugArsenalFilled = false;

@@ -378,6 +378,12 @@ class NUI_Cache : public Service {
   bool m_bTurnStarted = false;
   bool m_bRoundFinished = false;
   bool m_bRoundResultsShown = false;
+  // The match's HUD has been shown (its round ends through the HUD's quit
+  // panel into the round results), and a mission round's end waits for
+  // those results: raised by the round as its end is saved, lowered as the
+  // results leave, so that a failed run given up there can still restart.
+  bool m_bMatchHudShown = false;
+  bool m_bRoundResultsAwaited = false;
   // The game flow leaves the match by itself (an "?AutoExec" run, which
   // exits once its match is over): the round results do not wait for a
   // click.

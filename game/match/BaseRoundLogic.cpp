@@ -640,7 +640,13 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
     case 17: {
       SaveGameMan* pSaves = SaveGameMan::GetInstance();
       if (pSaves != nullptr && !pSaves->IsIdle()) break;
-      if (NUI_Cache* pCache = Cache()) pCache->m_bRoundFinished = true;
+      if (NUI_Cache* pCache = Cache()) {
+        pCache->m_bRoundFinished = true;
+        // A mission's results decide whether its round ends or starts
+        // again: the round waits for them when the HUD will lead there.
+        if (MatchSpec::IsAlive() && MatchSpec::GetType() != kMatchType_Normal && pCache->m_bMatchHudShown)
+          pCache->m_bRoundResultsAwaited = true;
+      }
       m_RoundLd.m_State = 18;
       break;
     }
@@ -649,7 +655,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         RequestRestore();
         break;
       }
-      if (NUI_Cache* pCache = Cache(); pCache != nullptr && pCache->m_bRoundResultsShown) break;
+      if (NUI_Cache* pCache = Cache();
+          pCache != nullptr && (pCache->m_bRoundResultsShown || pCache->m_bRoundResultsAwaited))
+        break;
       SetCameraFollow(false);
       m_RoundLd.m_State = 19;
       break;

@@ -378,6 +378,7 @@ int OnEnter(cVI2_2DP* pCaller) {
   FindElements(data);
   data.m_iNumTeams = MatchSpec::IsAlive() ? static_cast<int32_t>(MatchSpec::GetNumTeams()) : 0;
   data.m_iHudState = kHudState_Start;
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMatchHudShown = true;
   data.m_bQuitStarted = false;
   data.m_bQuitPanelShown = false;
   data.m_bCovered = false;

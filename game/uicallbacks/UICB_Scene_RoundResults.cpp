@@ -456,6 +456,7 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTrack(0, 1);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_bRoundResultsShown = false;
+    pCache->m_bRoundResultsAwaited = false;
   }
   UICB_SceneSupport::SetPrimaryGamerInvolved(QebPlatform::kInvolvedType_ResultsScreen, false);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMissionFailed = false;

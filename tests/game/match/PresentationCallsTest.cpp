@@ -14,7 +14,6 @@
 #include "game/app/InGameTime.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundResourceMan.h"
-#include "tests/game/audio/MusicOutputStub.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
@@ -40,6 +39,7 @@
 #include "qeb/xapp/InputMessages.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/audio/MusicOutputStub.h"
 #include "tests/game/gui/GuiTestTexts.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
@@ -309,6 +309,56 @@ TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
   EXPECT_EQ(m_pRound->GetRoundState(), 18);  // the results screen holds it
   pCache->m_bRoundResultsShown = false;
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }, 1000));
+}
+
+// A mission's round (any match type but 0) whose HUD was shown waits at
+// its end for the results screen, which the HUD shows only after it: the
+// results decide. Their leaving lets the round end; a restart signalled
+// while it waits (a failed training run given up there) starts the round
+// again. A match of type 0, or a round no HUD showed, goes on to its end.
+TEST_F(PresentationCallsTest, AMissionsRoundWaitsForItsResultsWhichMayStartItAgain) {
+  struct Case {
+    const char* pszWhat;
+    uint32_t uType;
+    bool bHudShown;
+    bool bWaits;
+  };
+  for (const Case& c : {Case{"a training round", 1, true, true}, Case{"a campaign round", 3, true, true},
+                        Case{"a lobby's match", 0, true, false}, Case{"no HUD", 1, false, false}}) {
+    SCOPED_TRACE(c.pszWhat);
+    SpecOptions o;
+    o.uType = c.uType;
+    Start(o);
+    ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+    NUI_Cache* pCache = NUI_Cache::GetInstance();
+    pCache->m_bMatchHudShown = c.bHudShown;
+    m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+    if (!c.bWaits) {
+      ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }, 2000));
+      EXPECT_FALSE(pCache->m_bRoundResultsAwaited);
+      TearDown();
+      SetUp();
+      continue;
+    }
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
+    m_pHarness->Tick(100);
+    EXPECT_EQ(m_pRound->GetRoundState(), 18) << "the results have not been shown yet";
+    EXPECT_TRUE(pCache->m_bRoundResultsAwaited);
+    // Given up from the results: the round starts again from its start.
+    m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() < 13; }, 2000));
+    // Its next end waits again, until the results leave.
+    pCache->m_bRoundResultsAwaited = false;
+    ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+    m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
+    m_pHarness->Tick(100);
+    EXPECT_EQ(m_pRound->GetRoundState(), 18);
+    pCache->m_bRoundResultsAwaited = false;  // as the results leave
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }, 1000));
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
