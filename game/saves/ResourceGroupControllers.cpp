@@ -248,6 +248,15 @@ HRESULT RGZarnAttachment::ReadRecord(ZarnAttachmentsStructDEF& record, const Res
   return S_OK;
 }
 
+int32_t RGCampaign::MissionKindOf(const char* pszType) {
+  static const char* const kTypes[] = {"training", "campaign", "challenge", "bonus"};
+  XString strLower = pszType ? pszType : "";
+  strLower.MakeLower();
+  for (int32_t i = 0; i < 4; ++i)
+    if (strLower == kTypes[i]) return i;
+  return -1;
+}
+
 HRESULT RGCampaign::ReadRecord(CampaignStruct& record, const ResourceGroup& group) {
   ReadName(group, record.GroupName);
   const Datum* pBlock = group.pDatum ? group.pDatum->FindChild("Mission") : nullptr;
@@ -276,16 +285,9 @@ HRESULT RGCampaign::ReadRecord(CampaignStruct& record, const ResourceGroup& grou
   QebScript::ToBool(pBlock, "?ViewVideoOnComplete", record.ViewVideoOnComplete);
   QebScript::ToNumber(pBlock, "?Movie", record.Movie);
   if (SUCCEEDED(QebScript::ToString(pBlock, "?Type", record.Type))) {
-    static const char* const kTypes[] = {"training", "campaign", "challenge", "bonus"};
-    XString strLower = record.Type;
-    strLower.MakeLower();
-    bool bKnown = false;
-    for (int32_t i = 0; i < 4; ++i)
-      if (strLower == kTypes[i]) {
-        record.eMissionType = static_cast<MissionType>(i);
-        bKnown = true;
-      }
-    if (!bKnown) {
+    const int32_t iKind = MissionKindOf(record.Type.c_str());
+    if (iKind >= 0) record.eMissionType = static_cast<MissionType>(iKind);
+    if (iKind < 0) {
       QebAssertFailed("RGCampaign", __LINE__, "0 && \"Cannot Identify type of Mission\"");
       return E_FAIL;
     }

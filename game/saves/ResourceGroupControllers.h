@@ -180,6 +180,9 @@ class RGCampaign : public ResourceGroupController<CampaignStruct, kResourceType_
   static RGCampaign* GetController();
   HRESULT ReadRecord(CampaignStruct& record, const ResourceGroup& group) override;
   int CountMissionsOfType(MissionType eType) const;
+  // A mission's "?Type" text as its kind ("training" 0, "campaign" 1,
+  // "challenge" 2, "bonus" 3, in any case); -1 for any other text.
+  static int32_t MissionKindOf(const char* pszType);
 };
 
 class RGGraveStone : public ResourceGroupController<GravestonesStructDEF, kResourceType_GraveStone> {

@@ -33,6 +33,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/uicallbacks/UICB_SceneSupport.h"
 #include "game/world/RandomLandscapeGenerator.h"
@@ -635,18 +636,26 @@ bool LoadBakedWorld() {
   return true;
 }
 
+std::string MissionScreenName(const QebScript::Datum* pMission, uint32_t uNumber) {
+  static const char* const kFormats[] = {"Training_%u", "Campaign_%u", "Challenge_%u", "Bonus_%u"};
+  // The kind is the mission's "?Type" text ("training" ...).
+  XString strType;
+  const int32_t iKind = SUCCEEDED(QebScript::ToString(pMission, "?Type", strType))
+                            ? RGCampaign::MissionKindOf(strType.c_str())
+                            : -1;
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), iKind >= 0 && iKind <= 3 ? kFormats[iKind] : "UnknownMissionType_%u",
+                uNumber);
+  return szName;
+}
+
 void SendMissionScreenView() {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID());
   GameApp* pApp = GameApp::GetInstance();
   if (!pCache || !pMission || !pApp) return;
-  static const char* const kFormats[] = {"Training_%u", "Campaign_%u", "Challenge_%u", "Bonus_%u"};
-  int32_t iKind = -1;
-  QebScript::ToNumber(pMission, "?Type", iKind);
-  char szName[32];
-  std::snprintf(szName, sizeof(szName), iKind >= 0 && iKind <= 3 ? kFormats[iKind] : "UnknownMissionType_%u",
-                static_cast<uint32_t>(pCache->m_MissionNumber));
-  pApp->SendAnalyticsScreen(szName);
+  pApp->SendAnalyticsScreen(
+      MissionScreenName(pMission, static_cast<uint32_t>(pCache->m_MissionNumber)).c_str());
 }
 
 int OnExit(cVI2_2DP* /*pCaller*/) {

@@ -28,6 +28,9 @@ class WS_System;
 namespace Json {
 class Value;
 }
+namespace QebScript {
+class Datum;
+}
 
 namespace UICB_Scene_LoadingScreen {
 // The world the scene loads until another is named ("worlds:/<name>.wld"):
@@ -96,6 +99,10 @@ bool StartLevelBake(WS_System& rWorld, WS_Baker& rBaker, WS_Baker::ProgressFn pr
 void OnBakeProgress(float fFraction, bool bFlag, bool bFinished);
 void OnBakeStage(bool bFlag);
 void SetUpBakedWorld();
+// The screen name a mission's loading reports: "Training_%u",
+// "Campaign_%u", "Challenge_%u" or "Bonus_%u" by the kind its "?Type" text
+// names, else "UnknownMissionType_%u", with the mission number.
+std::string MissionScreenName(const QebScript::Datum* pMission, uint32_t uNumber);
 void SendMissionScreenView();
 // The cache's mission values by match type, from the mission record the
 // flow item's context names (training: the medal times too).

@@ -444,6 +444,31 @@ TEST_F(UICBLoadingScreenTest, TheMatchTypeDecidesWhatTheCacheTakesFromTheMission
   pGroups->ClearResourceGroups(kResourceType_Missions);
 }
 
+// A mission's loading reports a screen named by its kind, which the
+// record's "?Type" names as text, in any case ("training" ...); any other
+// text, a number or none is an unknown kind. (Before, the text was read as
+// a number: every mission, the shipped training too, was unknown.)
+TEST_F(UICBLoadingScreenTest, AMissionsScreenNameFollowsTheKindItsTypeTextNames) {
+  struct Case {
+    const char* pszRecord;
+    const char* pszName;
+  };
+  for (const Case& c :
+       {Case{"Type = \"training\";", "Training_4"}, Case{"Type = \"Campaign\";", "Campaign_4"},
+        Case{"Type = \"CHALLENGE\";", "Challenge_4"}, Case{"Type = \"bonus\";", "Bonus_4"},
+        Case{"Type = \"versus\";", "UnknownMissionType_4"}, Case{"Type = 0;", "UnknownMissionType_4"},
+        Case{"Index = 4;", "UnknownMissionType_4"}}) {
+    SCOPED_TRACE(c.pszRecord);
+    QebPtr<QebScript::Datum> pMission =
+        savetest::ParseTree((std::string("Mission = { ") + c.pszRecord + " }").c_str());
+    ASSERT_NE(pMission.Get(), nullptr);
+    // The parse's root is the block, or holds it.
+    const QebScript::Datum* pBlock = pMission->FindChild("Mission");
+    if (pBlock == nullptr) pBlock = pMission.Get();
+    EXPECT_EQ(UICB_Scene_LoadingScreen::MissionScreenName(pBlock, 4), c.pszName);
+  }
+}
+
 // The shipped missions table keeps each record in its group's "Mission"
 // block: a training match takes its number, title and medal times from
 // there (before, the times were looked for on the group itself, found
