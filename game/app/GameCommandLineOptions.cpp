@@ -184,6 +184,17 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     GameOptions::SetText("AudioLoopbackFile", pszValue);
     return;
   }
+  // The microphone mode of this device's players in place of their saved
+  // one (a developer's run has no profiles): one digit, 0 (always on) to 5
+  // (always off); anything else is ignored and the saved mode stays in use.
+  if (Is(pszName, "/MICMODE")) {
+    if (pszValue[0] >= '0' && pszValue[0] <= '5' && pszValue[1] == '\0')
+      GameOptions::SetUint("MicMode", static_cast<uint32_t>(pszValue[0] - '0'));
+    else
+      std::printf("GameCommandLineOptions: /MICMODE:%s is not a microphone mode (0 to 5): ignored\n",
+                  pszValue);
+    return;
+  }
   // Each round's per-tick logical checksums go to this host file.
   if (Is(pszName, "/TICKSUMS")) {
     GameOptions::SetText("TickSumsFile", pszValue);

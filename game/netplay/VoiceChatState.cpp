@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/app/GameOptions.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
 #include "qeb/xbase/QebAssert.h"
@@ -22,10 +23,14 @@ VoiceEntry* FindVoiceEntry(uint64_t uCode) {
   return nullptr;
 }
 
-// The microphone mode saved for a local rival's gamer.
+// The microphone mode saved for a local rival's gamer, or the one the
+// command line gives ("/MICMODE:", a developer's run without profiles).
 void SendMicMode(QebPlatform::Rival rival) {
   const uint64_t uGamer = rival.GetGamer().IsValid() ? rival.GetGamer().GetCode() : rival.GetCode();
-  rival.SetMicMode(SaveGameHelper::GetMicMode(uGamer));
+  uint32_t uMode = SaveGameHelper::GetMicMode(uGamer);
+  uint32_t uGiven = 0;
+  if (GameOptions::GetUint("?MicMode", uGiven) == S_OK) uMode = uGiven;
+  rival.SetMicMode(uMode);
 }
 
 }  // namespace

@@ -79,12 +79,15 @@ void StartStoreVoiceRecording() {
   // The device's callback takes the lock: it is opened and paused outside it.
   if (!bTried) SysStoreVoiceOpenDevice(s);
   if (s.uDevice != 0) SDL_PauseAudioDevice(s.uDevice, 0);
+  std::fprintf(stderr, "store: voice recording starts%s\n",
+               s.uDevice != 0 ? "" : " (no capture device: nothing is recorded)");
 }
 
 void StopStoreVoiceRecording() {
   SysStoreVoiceState& s = SysStoreVoiceGlobal();
   if (s.uDevice != 0) SDL_PauseAudioDevice(s.uDevice, 1);
   const std::lock_guard<std::mutex> guard(s.lock);
+  if (s.bRecording) std::fprintf(stderr, "store: voice recording stops\n");
   s.bRecording = false;
   s.samples.clear();
 }

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -1038,6 +1040,16 @@ TEST(ZarnsOnlineDevRunTest, AHostsSchemesTurnTimeIsTheMatchsOnBothPrograms) {
               LineAfter(finder.strOutput, kTurnLine).c_str());
 }
 
+// Both computer characters taken out of the level's match in a data copy,
+// so that each device's keyboard plays its own team; false when the copy
+// could not be changed.
+bool MakeBothTeamsPersons(const std::filesystem::path& data) {
+  return shelltest::EditFirstMatchAndRebake(data, [](std::string& strMatch) {
+    return shelltest::TakeOutTheComputerCharacter(strMatch, "Earthzarn") != std::string::npos &&
+           shelltest::TakeOutTheComputerCharacter(strMatch, "Tapezarn") != std::string::npos;
+  });
+}
+
 // The chat of an online match, typed by keys at both programs: each team is
 // a person's (both computer characters taken out of the level's match, so
 // that each device's keyboard plays its own team), and each program's key
@@ -1056,12 +1068,8 @@ TEST(ZarnsOnlineDevRunTest, AChatLineTypedInTheMatchShowsInTheOtherProgramsOpenM
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   ScratchData hostData("online_chat_host", ScratchData::Copy::kBytes);
   ScratchData findData("online_chat_find", ScratchData::Copy::kBytes);
-  const auto PersonsOnly = [](std::string& strMatch) {
-    return shelltest::TakeOutTheComputerCharacter(strMatch, "Earthzarn") != std::string::npos &&
-           shelltest::TakeOutTheComputerCharacter(strMatch, "Tapezarn") != std::string::npos;
-  };
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(hostData.Data(), PersonsOnly));
-  ASSERT_TRUE(shelltest::EditFirstMatchAndRebake(findData.Data(), PersonsOnly));
+  ASSERT_TRUE(MakeBothTeamsPersons(hostData.Data()));
+  ASSERT_TRUE(MakeBothTeamsPersons(findData.Data()));
   // The keys on each match's ticks (set-1 codes): PageDown (0xD1) opens
   // the chat and starts typing; the letters (H 0x23, I 0x17, O 0x18, K
   // 0x25) go into the entry; Return (0x1C) sends what it holds.
@@ -1184,6 +1192,163 @@ TEST(ZarnsOnlineDevRunTest, AChatLineTypedInTheMatchShowsInTheOtherProgramsOpenM
     const std::string strShown = LineAfter(strHeard.substr(uShown), side.pszShown);
     EXPECT_NE(strShown.find(" line(s), the last \"" + strText + "\""), std::string::npos) << strShown;
   }
+  EXPECT_TRUE(service.Stop());
+}
+
+// The level of a tone of the frequency in each tenth of a second of a
+// loopback output's samples (stereo float at 48 kHz, both sides mixed): the
+// amplitude of that frequency's part of the window.
+std::vector<double> ToneLevels(const std::filesystem::path& samples, double dFrequency) {
+  std::ifstream in(samples, std::ios::binary | std::ios::ate);
+  std::vector<float> pcm(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) / sizeof(float));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(float)));
+  constexpr size_t kWindow = 4800;
+  std::vector<double> levels;
+  for (size_t uFrom = 0; (uFrom + kWindow) * 2 <= pcm.size(); uFrom += kWindow) {
+    double dSin = 0.0;
+    double dCos = 0.0;
+    for (size_t u = 0; u < kWindow; ++u) {
+      const double dSample = 0.5 * (pcm[(uFrom + u) * 2] + pcm[(uFrom + u) * 2 + 1]);
+      const double dPhase = 2.0 * M_PI * dFrequency * static_cast<double>(u) / 48000.0;
+      dSin += dSample * std::sin(dPhase);
+      dCos += dSample * std::cos(dPhase);
+    }
+    levels.push_back(2.0 * std::sqrt(dSin * dSin + dCos * dCos) / kWindow);
+  }
+  return levels;
+}
+
+// Voice through the online match into the other program's sound output.
+// The finder's capture device is SDL2's disk driver reading a 1,500 Hz tone
+// (11,025 Hz 16-bit mono, as the store records); its players talk while
+// they hold push-to-talk ("/MICMODE:3", hold to talk; the key NumPad * on
+// the match's ticks, twice, 1,200 ticks each, 2,400 ticks apart). The host
+// renders its sound into a loopback file (frame n x 800 at tick n). The
+// finder records only while the key is held; the host hears the tone in two
+// stretches as far apart as the presses, no longer than them, and nothing
+// before, between or after.
+TEST(ZarnsOnlineDevRunTest, TheFindersVoiceIsHeardInTheHostsSoundOutputOnlyWhilePushToTalkIsHeld) {
+  using shelltest::KeyScriptedPress;
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  ScratchData hostData("online_voice_host", ScratchData::Copy::kBytes);
+  ScratchData findData("online_voice_find", ScratchData::Copy::kBytes);
+  ASSERT_TRUE(MakeBothTeamsPersons(hostData.Data()));
+  ASSERT_TRUE(MakeBothTeamsPersons(findData.Data()));
+  constexpr double kTone = 1500.0;
+  {
+    std::string strTone;
+    for (uint32_t u = 0; u < 11025u * 120u; ++u) {
+      const int16_t iSample = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * kTone * u / 11025.0));
+      strTone += static_cast<char>(iSample & 0xFF);
+      strTone += static_cast<char>((iSample >> 8) & 0xFF);
+    }
+    findData.Write("tone.raw", strTone);
+  }
+  constexpr uint32_t kPress = 1200;
+  constexpr uint32_t kApart = 3600;  // from one press's start to the next's
+  constexpr uint32_t kFirst = 600;
+  constexpr uint32_t kPushToTalk = 0x37;  // NumPad * (set 1)
+  findData.Write("voice_keys.txt",
+                 "# tick key state\n" + KeyScriptedPress(kPushToTalk, kFirst, kFirst + kPress) +
+                     KeyScriptedPress(kPushToTalk, kFirst + kApart, kFirst + kApart + kPress));
+  const std::string strLastUp =
+      "Key script: key 55 up at tick " + std::to_string(kFirst + kApart + kPress) + " of the match";
+  const std::filesystem::path heard = hostData.Data() / "heard.f32";
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  const std::string strSocket = "ZARNS_STORE_SOCKET=" + service.GetSocket();
+  const ScratchData::Started host = hostData.Start(
+      {"/ONLINEHOST:2", "/AUDIOLOOPBACK:" + heard.string(), "/QUITAFTER:" + Seconds(240 * dFactor)},
+      {strSocket, "ALSOFT_DRIVERS=null"});
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start(
+      {"/ONLINEFIND", "/MICMODE:3", "/KEYSCRIPT:" + (findData.Data() / "voice_keys.txt").string(),
+       "/QUITAFTER:" + Seconds(240 * dFactor)},
+      {strSocket, "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=disk",
+       "SDL_DISKAUDIOFILEIN=" + (findData.Data() / "tone.raw").string(), "SDL_DISKAUDIOFILE=/dev/null"});
+  // The finder is stopped a second after its last release (what the host
+  // hears then would have been sent with the key up).
+  std::chrono::steady_clock::time_point released{};
+  bool bStopped = false;
+  const RunResult finder = findData.Wait(find, 300.0, [&](pid_t pid, const std::string& strOutput) {
+    if (bStopped) return;
+    if (released == std::chrono::steady_clock::time_point{} && strOutput.find(strLastUp) != std::string::npos)
+      released = std::chrono::steady_clock::now();
+    if (released != std::chrono::steady_clock::time_point{} &&
+        std::chrono::steady_clock::now() - released > std::chrono::seconds(1)) {
+      bStopped = true;
+      ::kill(pid, SIGTERM);
+    }
+  });
+  bool bHostAsked = false;
+  const RunResult hoster = hostData.Wait(host, 60.0, [&bHostAsked](pid_t pid, const std::string&) {
+    if (!bHostAsked) ::kill(pid, SIGTERM);
+    bHostAsked = true;
+  });
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  ASSERT_TRUE(bStopped) << OnlineLines(finder.strOutput) << finder.strOutput;
+  for (const RunResult* pRun : {&hoster, &finder})
+    EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
+  // The finder recorded from each press to its release, and only then.
+  {
+    const std::string& s = finder.strOutput;
+    size_t uAt = 0;
+    for (uint32_t uDown : {kFirst, kFirst + kApart}) {
+      SCOPED_TRACE("the press at tick " + std::to_string(uDown));
+      const size_t uPress =
+          s.find("Key script: key 55 down at tick " + std::to_string(uDown) + " of the match");
+      const size_t uRelease =
+          s.find("Key script: key 55 up at tick " + std::to_string(uDown + kPress) + " of the match");
+      const size_t uStarts = s.find("store: voice recording starts", uAt);
+      ASSERT_NE(uRelease, std::string::npos) << s;
+      EXPECT_LT(uPress, uStarts) << s;
+      const size_t uStops = s.find("store: voice recording stops", uStarts);
+      EXPECT_LT(uRelease, uStops) << s;
+      uAt = uStops == std::string::npos ? s.size() : uStops;
+    }
+    EXPECT_EQ(s.find("store: voice recording starts", uAt), std::string::npos) << s;
+  }
+  // What the host heard: the windows holding the tone, each also clearly
+  // more of the tone than of another frequency (not the match's own sounds).
+  const std::vector<double> levels = ToneLevels(heard, kTone);
+  const std::vector<double> others = ToneLevels(heard, 700.0);
+  ASSERT_EQ(levels.size(), others.size());
+  constexpr double kHeard = 0.02;
+  std::vector<size_t> toneWindows;
+  for (size_t u = 0; u < levels.size(); ++u)
+    if (levels[u] > kHeard) {
+      EXPECT_LT(others[u], 0.5 * levels[u]) << "window " << u;
+      toneWindows.push_back(u);
+    }
+  ASSERT_FALSE(toneWindows.empty()) << "the host heard nothing of the finder's voice\n"
+                                    << OnlineLines(hoster.strOutput) << hoster.strOutput;
+  // Split where the tone pauses for longer than a press: one stretch a press.
+  constexpr size_t kTicksPerWindow = 6;
+  std::vector<std::pair<size_t, size_t>> stretches;
+  for (size_t u : toneWindows) {
+    if (stretches.empty() || u - stretches.back().second > kPress / kTicksPerWindow)
+      stretches.push_back({u, u});
+    else
+      stretches.back().second = u;
+  }
+  std::string strStretches;
+  for (const auto& [uFrom, uTo] : stretches)
+    strStretches += " [" + std::to_string(uFrom) + ", " + std::to_string(uTo) + "]";
+  ASSERT_EQ(stretches.size(), 2u) << "the tone's stretches (windows of 0.1 s):" << strStretches;
+  // A window stands for 6 ticks of the host's clock, which also runs while
+  // its match waits for the finder's turns (so at least as many as the
+  // match's); the voice is polled every tenth of a second of the wall
+  // clock, which an unwatched match outruns many times: a stretch may start
+  // up to a poll late (and a capture block later). Between the stretches
+  // lies the release, at least as long as it was on the match's ticks; each
+  // stretch is as long as its press, a third of the distance between them.
+  constexpr size_t kSlack = 600 / kTicksPerWindow;
+  const size_t uApart = stretches[1].first - stretches[0].first;
+  EXPECT_GT(uApart + kSlack, kApart / kTicksPerWindow) << strStretches;
+  EXPECT_GT(stretches[1].first - stretches[0].second + kSlack, (kApart - kPress) / kTicksPerWindow)
+      << strStretches;
+  for (const auto& [uFrom, uTo] : stretches) EXPECT_LT(uTo - uFrom, uApart / 2) << strStretches;
   EXPECT_TRUE(service.Stop());
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/app/GameCommandLineOptions.h"
 #include "game/app/GameOptions.h"
@@ -149,28 +150,55 @@ TEST_F(GameOptionsTest, APlacementSeedIsAWholeNumberBelowTwoToThe32) {
   EXPECT_EQ(uSeed, 5u);
 }
 
-// The forced desync's turn counts from 1: a turn 0, a sign, a fraction or a
-// number past the bound forces nothing.
-TEST_F(GameOptionsTest, AForcedDesyncNamesATurnFromOneTo100000) {
-  const struct {
-    const char* pszValue;
-    bool bSet;
-    uint32_t uTurn;
-  } kCases[] = {
-      {"3", true, 3u},     {"100000", true, 100000u}, {"0", false, 0u},   {"100001", false, 0u},
-      {"-2", false, 0u},   {"+2", false, 0u},         {"2.5", false, 0u}, {"", false, 0u},
-      {"18446744073709551617", false, 0u},
-  };
-  for (const auto& k : kCases) {
-    SCOPED_TRACE(k.pszValue);
+// A whole-number option's value as each text gives it on the command line
+// ("/NAME:text"): set to the value, or not set at all.
+struct NumberOptionCase {
+  const char* pszValue;
+  bool bSet;
+  uint32_t uValue;
+};
+void ExpectNumberOptionParsed(const char* pszArg, const char* pszOption,
+                              const std::vector<NumberOptionCase>& cases) {
+  for (const NumberOptionCase& k : cases) {
+    SCOPED_TRACE(std::string(pszArg) + ":" + k.pszValue);
     GameOptions::Release();
     GameOptions::Create();
     GameCommandLineOptions options;
-    options.ParseArgument((std::string("/NETFORCEDESYNC:") + k.pszValue).c_str());
-    uint32_t uTurn = 0;
-    EXPECT_EQ(GameOptions::GetUint("NetForceDesyncTurn", uTurn) == S_OK, k.bSet);
-    EXPECT_EQ(uTurn, k.uTurn);
+    options.ParseArgument((std::string(pszArg) + ":" + k.pszValue).c_str());
+    uint32_t uValue = 0;
+    EXPECT_EQ(GameOptions::GetUint(pszOption, uValue) == S_OK, k.bSet);
+    EXPECT_EQ(uValue, k.uValue);
   }
+}
+
+// The forced desync's turn counts from 1: a turn 0, a sign, a fraction or a
+// number past the bound forces nothing.
+TEST_F(GameOptionsTest, AForcedDesyncNamesATurnFromOneTo100000) {
+  ExpectNumberOptionParsed("/NETFORCEDESYNC", "NetForceDesyncTurn",
+                           {{"3", true, 3u},
+                            {"100000", true, 100000u},
+                            {"0", false, 0u},
+                            {"100001", false, 0u},
+                            {"-2", false, 0u},
+                            {"+2", false, 0u},
+                            {"2.5", false, 0u},
+                            {"", false, 0u},
+                            {"18446744073709551617", false, 0u}});
+}
+
+// The microphone mode given on the command line is one digit from 0 to 5;
+// anything else sets none (the saved mode stays in use).
+TEST_F(GameOptionsTest, AGivenMicrophoneModeIsOneDigitFromZeroToFive) {
+  ExpectNumberOptionParsed("/MICMODE", "MicMode",
+                           {{"0", true, 0u},
+                            {"3", true, 3u},
+                            {"5", true, 5u},
+                            {"6", false, 0u},
+                            {"33", false, 0u},
+                            {"-1", false, 0u},
+                            {"", false, 0u},
+                            {"3x", false, 0u},
+                            {"a", false, 0u}});
 }
 
 }  // namespace
