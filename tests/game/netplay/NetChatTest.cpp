@@ -418,4 +418,40 @@ TEST_F(NetChatCommandTest, InAMatchTheLineTakesTheTeamsColourAndTeamChatGoesToTh
   EXPECT_EQ(m_pChat->ParseInput("hi").strText.substr(0, 16), strLobbyColour);
 }
 
+// Outside a match a team line goes to the rivals whose lobby team is the
+// player's own: not to one on another team, nor to one whose options this
+// lobby holds no record of (no slot, no team option).
+TEST_F(NetChatCommandTest, InTheLobbyTeamChatReachesOnlyTheRivalsOfItsLobbyTeam) {
+  Join(0xA1, "Alan");
+  Join(0xA2, "Al");
+  Join(0xA3, "Bob");
+  const uint64_t uOwn = lobby_support::Devices::Code(0, 0);
+  const auto SetTeam = [this](uint64_t uCode, uint32_t uAlliance) {
+    m_pSetup->CreatePlayerOptionTracking(uCode);
+    const int32_t iRecord = m_pSetup->GetPlayerOptionTrackingIndex(uCode);
+    ASSERT_GE(iRecord, 0) << uCode;
+    const int32_t iOption = NetSetup::kPlayerOption_Alliance + iRecord * NetSetup::kPlayerOptionStride;
+    m_pSetup->SelectOption(iOption, uAlliance);
+    ASSERT_EQ(m_pSetup->GetSelectedOptionIndex(iOption), static_cast<int32_t>(uAlliance)) << uCode;
+  };
+  SetTeam(uOwn, 0);  // the first team, the value a missing option must not pass for
+  SetTeam(0xA1, 0);  // the same team
+  SetTeam(0xA3, 4);  // another team
+  m_pSetup->ForgetPlayerOptions(0xA2);
+  ASSERT_LT(m_pSetup->GetPlayerOptionTrackingIndex(0xA2), 0) << "Al has no options here";
+  const NetChat::Outgoing team = m_pChat->ParseInput("/t go left");
+  EXPECT_EQ(team.uChannel, NetChat::kChatChannel_Team);
+  EXPECT_EQ(team.uTarget, 0u) << "the player's own lobby team";
+  m_pChat->SendChat("/t go left");
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  const auto Heard = [this](uint32_t d) { return m_pDevices->confabs[d].Receive("TextChatData").IsValid(); };
+  EXPECT_TRUE(Heard(1)) << "Alan, of the same team";
+  EXPECT_FALSE(Heard(2)) << "Al, without a team option";
+  EXPECT_FALSE(Heard(3)) << "Bob, of another team";
+  m_pDevices->Play(0);
+  m_pChat->LogicalUpdate(1.0f / 60.0f);
+  ASSERT_EQ(m_pChat->GetMessages().GetCount(), 1u) << "this player's own copy";
+  EXPECT_NE(m_pChat->GetMessages().GetMessage(0).m_Text.find(": go left"), std::string::npos);
+}
+
 }  // namespace
