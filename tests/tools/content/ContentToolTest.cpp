@@ -2578,6 +2578,34 @@ TEST(ContentToolTest, GravestonesTheFrontEndsButtonAndTheBeamHaveShapesOfTheirSi
   }
 }
 
+// A grave plays its "Go" when it is set down (the creature starts it at a
+// random point): two seconds long on every gravestone the game names, and
+// on the two our tool makes a sway about the foot that comes back to the
+// pose it started from, so that a cycle shows no jump.
+TEST(ContentToolTest, EveryGravestoneHasItsGoClipAndOursSwayBackToWhereTheyStarted) {
+  const ContentBundles& bundles = ContentBundles::Get();
+  ASSERT_TRUE(bundles.bOk);
+  for (const char* psz : {"CU_Gravestone_01", "Cross", "Gravestone"}) {
+    SCOPED_TRACE(psz);
+    ASSERT_TRUE(bundles.meshes.count(psz));
+    XAnimClipLibrary* pClips = bundles.meshes.at(psz)->FindGraphObject();
+    ASSERT_NE(pClips, nullptr);
+    const int32_t iGo = ClipIndex(pClips, "Go");
+    ASSERT_GE(iGo, 0);
+    EXPECT_FLOAT_EQ(pClips->GetClipInfo(static_cast<uint32_t>(iGo))->fLength, 2.0f);
+    if (std::string(psz) == "Gravestone") continue;  // read from its RTG text, whose clip has no keys of ours
+    const std::map<uint32_t, float> start = ClipPose(pClips, "Go", 0.0f), end = ClipPose(pClips, "Go", 2.0f);
+    ASSERT_FALSE(start.empty()) << "the clip moves nothing";
+    float fSwing = 0.0f;
+    for (const float fTime : {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f})
+      for (const auto& [uAttribute, fValue] : ClipPose(pClips, "Go", fTime))
+        fSwing = std::max(fSwing, std::fabs(fValue - start.at(uAttribute)));
+    EXPECT_GT(fSwing, 1e-3f) << "the stone does not sway";
+    for (const auto& [uAttribute, fValue] : start)
+      EXPECT_NEAR(end.at(uAttribute), fValue, 1e-4f) << uAttribute;
+  }
+}
+
 // The front end's 3-D background: the four theme scenes the background
 // shows by number, each wide enough to fill the view behind the screens and
 // looping a "Go"; the stage whose four transitions open, close and swing it
