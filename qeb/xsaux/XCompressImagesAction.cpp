@@ -145,11 +145,85 @@ bool CompressLevelOf(const XImage* pImage, CompressLevel& rLevel) {
 
 nvtt::Quality CompressQualityOf(uint32_t uQuality) {
   switch (uQuality) {
-    case 2: return nvtt::Quality_Normal;
-    case 3: return nvtt::Quality_Production;
-    case 4: return nvtt::Quality_Highest;
-    default: return nvtt::Quality_Fastest;
+    case 2:
+      return nvtt::Quality_Normal;
+    case 3:
+      return nvtt::Quality_Production;
+    case 4:
+      return nvtt::Quality_Highest;
+    default:
+      return nvtt::Quality_Fastest;
   }
+}
+
+// Runs the encoder over the levels. With pNew, its data is sized to the
+// encoding and holds it: false when the levels are refused, or the encoding
+// is short, overflows or is smaller than the levels pNew describes. Without,
+// the encoding is dropped.
+bool CompressRun(const std::vector<CompressLevel>& levels, bool bMips, nvtt::Format eFormat,
+                 uint32_t uQuality, XImage* pNew) {
+  nvtt::CompressionOptions compression;
+  nvtt::InputOptions input;
+  nvtt::OutputOptions output;
+  nvtt::Compressor compressor;
+  input.setTextureLayout(nvtt::TextureType_2D, static_cast<int>(levels[0].uWidth),
+                         static_cast<int>(levels[0].uHeight), 1);
+  input.setMipmapGeneration(bMips, -1);
+  bool bOk = true;
+  for (size_t i = 0; i < levels.size() && bOk; ++i)
+    bOk = input.setMipmapData(levels[i].pixels.data(), static_cast<int>(levels[i].uWidth),
+                              static_cast<int>(levels[i].uHeight), 1, 0, static_cast<int>(i));
+  compression.setQuality(CompressQualityOf(uQuality));
+  compression.setFormat(eFormat);
+  compressor.enableCudaAcceleration(false);
+  const int iSize = bOk ? compressor.estimateSize(input, compression) : 0;
+  if (iSize <= 0) return false;
+  if (pNew == nullptr) {
+    IFC_OutputHandler handler(nullptr, 0);
+    output.setOutputHandler(&handler);
+    return compressor.process(input, compression, output);
+  }
+  if (static_cast<uint64_t>(iSize) < pNew->GetChainBytes()) return false;
+  uint8_t* pData = XMFImpl::Resize(&pNew->m_Data, static_cast<uint32_t>(iSize), 1, XMFImpl::kDiscard);
+  if (pData == nullptr) return false;
+  IFC_OutputHandler handler(pData, iSize);
+  output.setOutputHandler(&handler);
+  return compressor.process(input, compression, output) && !handler.Overflowed() &&
+         handler.GetWritten() == iSize;
+}
+
+// The encoder's colour fit (every quality above the fastest) reads stack it
+// has not written; what it finds there is what its own earlier work left,
+// except on the first call of each of the library's routines in the
+// process, when the loader's lazy binding has written over it. So the same
+// image came out with other colour indices depending on whether it was the
+// first of its kind the process encoded. Every format, quality and level
+// path is run once on a small picture before the first real encoding, so
+// that every encoding sees the bound routines and depends on its image alone.
+void CompressBindEncoder() {
+  static const bool s_bBound = [] {
+    // An 8 x 8 picture: a block of one colour, one of two (a dark column
+    // beside light stone), one of a ramp and one of a ramp in alpha.
+    CompressLevel level;
+    level.uWidth = level.uHeight = 8;
+    level.pixels.resize(8 * 8 * 4);
+    for (uint32_t y = 0; y < 8; ++y)
+      for (uint32_t x = 0; x < 8; ++x) {
+        uint8_t* p = &level.pixels[(y * 8 + x) * 4];
+        const uint8_t uRamp = static_cast<uint8_t>((x % 4 + 4 * (y % 4)) * 16);
+        const bool bDark = x % 4 == 0;
+        const uint32_t uBlock = (y / 4) * 2 + x / 4;
+        p[0] = uBlock == 0 ? 90 : uBlock == 1 ? (bDark ? 105 : 140) : uRamp;
+        p[1] = uBlock == 0 ? 90 : uBlock == 1 ? (bDark ? 115 : 170) : static_cast<uint8_t>(255 - uRamp);
+        p[2] = uBlock == 0 ? 90 : uBlock == 1 ? (bDark ? 120 : 190) : 128;
+        p[3] = uBlock == 3 ? uRamp : 255;
+      }
+    for (const nvtt::Format eFormat : {nvtt::Format_DXT1, nvtt::Format_DXT5})
+      for (uint32_t uQuality = 1; uQuality <= 4; ++uQuality)
+        for (const bool bMips : {false, true}) CompressRun({level}, bMips, eFormat, uQuality, nullptr);
+    return true;
+  }();
+  (void)s_bBound;
 }
 
 // Encodes the levels into a new image copied from the template, of the
@@ -168,34 +242,8 @@ XImage* CompressEncode(const XImage* pTemplate, const std::vector<CompressLevel>
     pNew->Release();
     return nullptr;
   }
-  bool bOk = true;
-  {
-    nvtt::CompressionOptions compression;
-    nvtt::InputOptions input;
-    nvtt::OutputOptions output;
-    nvtt::Compressor compressor;
-    input.setTextureLayout(nvtt::TextureType_2D, static_cast<int>(levels[0].uWidth),
-                           static_cast<int>(levels[0].uHeight), 1);
-    input.setMipmapGeneration(bMips, -1);
-    for (size_t i = 0; i < levels.size() && bOk; ++i)
-      bOk = input.setMipmapData(levels[i].pixels.data(), static_cast<int>(levels[i].uWidth),
-                                static_cast<int>(levels[i].uHeight), 1, 0, static_cast<int>(i));
-    compression.setQuality(CompressQualityOf(uQuality));
-    compression.setFormat(eFormat);
-    compressor.enableCudaAcceleration(false);
-    const int iSize = bOk ? compressor.estimateSize(input, compression) : 0;
-    bOk = bOk && iSize > 0 && static_cast<uint64_t>(iSize) >= pNew->GetChainBytes();
-    uint8_t* pData = bOk ? XMFImpl::Resize(&pNew->m_Data, static_cast<uint32_t>(iSize), 1, XMFImpl::kDiscard)
-                         : nullptr;
-    if (pData != nullptr) {
-      IFC_OutputHandler handler(pData, iSize);
-      output.setOutputHandler(&handler);
-      bOk = compressor.process(input, compression, output) && !handler.Overflowed() &&
-            handler.GetWritten() == iSize;
-    } else {
-      bOk = false;
-    }
-  }
+  CompressBindEncoder();
+  const bool bOk = CompressRun(levels, bMips, eFormat, uQuality, pNew);
   if (!bOk) {
     pNew->Release();
     return nullptr;
@@ -216,7 +264,9 @@ XImage* CompressLookup(const std::string& strName, HRESULT* pHr) {
   return pImage;
 }
 
-XCompressImagesAction* CompressOf(XActionBase* a) { return static_cast<XCompressImagesAction*>(XAction::FromBase(a)); }
+XCompressImagesAction* CompressOf(XActionBase* a) {
+  return static_cast<XCompressImagesAction*>(XAction::FromBase(a));
+}
 
 HRESULT CompressImageMethod(XActionBase* a, XContainer* p) {
   return CompressOf(a)->CompressVisitedImage(static_cast<XImage*>(p));
@@ -237,9 +287,14 @@ const XActionMethodBinding kXCompressImagesActionMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XCompressImagesActionMethodsNode = {
-    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XCompressImagesAction, "XCompressImagesAction_Methods",
-    nullptr, kXCompressImagesActionMethods, 0};
+ComponentRegistryNode g_XCompressImagesActionMethodsNode = {nullptr,
+                                                            XActionClass::kMethodTable,
+                                                            nullptr,
+                                                            &CLSID_XCompressImagesAction,
+                                                            "XCompressImagesAction_Methods",
+                                                            nullptr,
+                                                            kXCompressImagesActionMethods,
+                                                            0};
 
 }  // namespace
 
@@ -313,10 +368,11 @@ HRESULT XCompressImagesAction::CompressImageFromFiles(XImage* pImage, const char
   int32_t iResult = 0;
   std::string strStem;
   std::string strExtension;
-  if ((pImage->m_HintFlagsBitField & kHintNoCompression) != 0 || pFirst->m_Compression == kCompressionOpNone ||
-      CompressIsDxt(pFirst->GetFormat())) {
+  if ((pImage->m_HintFlagsBitField & kHintNoCompression) != 0 ||
+      pFirst->m_Compression == kCompressionOpNone || CompressIsDxt(pFirst->GetFormat())) {
     hrResult = S_OK;
-  } else if (pFirst->m_Width < 4 || pFirst->m_Height < 4 || !CompressTargetOf(pFirst->GetFormat(), eFormat, iResult)) {
+  } else if (pFirst->m_Width < 4 || pFirst->m_Height < 4 ||
+             !CompressTargetOf(pFirst->GetFormat(), eFormat, iResult)) {
     hrResult = 1;
   } else if (!SplitLevelFileName(pszFile, strStem, strExtension)) {
     hrResult = E_FAIL;
@@ -336,8 +392,9 @@ HRESULT XCompressImagesAction::CompressImageFromFiles(XImage* pImage, const char
         hrResult = E_FAIL;
       if (pLevel != nullptr) pLevel->Release();
     }
-    XImage* pNew = hrResult == S_OK ? CompressEncode(pFirst, levels, bMips, eFormat, iResult, uLevels, m_uQuality)
-                                    : nullptr;
+    XImage* pNew = hrResult == S_OK
+                       ? CompressEncode(pFirst, levels, bMips, eFormat, iResult, uLevels, m_uQuality)
+                       : nullptr;
     if (pNew != nullptr) {
       XSAuxHold(m_pCompressedImage, pNew);
       pNew->Release();
@@ -363,6 +420,7 @@ HRESULT XCompressImagesAction::CompressVisitedImage(XImage* pImage) {
   if (!SplitLevelFileName(m_strSourceFile.c_str(), strStem, strExtension)) return E_FAIL;
   if (ImageFileKey(strStem + strExtension) != strName) return CompressImage(pImage);
   if (CompressImageFromFiles(pImage, m_strSourceFile.c_str()) == S_OK) return S_OK;
-  QebDebugPrintf(0, "Substitute Compression Problem [%s] --> Trying Normal Pipeline\n", pImage->m_Name.c_str());
+  QebDebugPrintf(0, "Substitute Compression Problem [%s] --> Trying Normal Pipeline\n",
+                 pImage->m_Name.c_str());
   return CompressImage(pImage);
 }

@@ -4,6 +4,8 @@
 // from numbered level files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ XImage* Solid(const char* pszName, uint32_t w, uint32_t h, int32_t iFormat, std:
   p->m_Height = static_cast<uint16_t>(h);
   p->AllocateLevels(true);
   uint8_t* pData = p->GetWritableData();
-  for (uint32_t i = 0; pData && !pixel.empty() && i + pixel.size() <= p->GetDataSize(); i += static_cast<uint32_t>(pixel.size()))
+  for (uint32_t i = 0; pData && !pixel.empty() && i + pixel.size() <= p->GetDataSize();
+       i += static_cast<uint32_t>(pixel.size()))
     std::memcpy(pData + i, pixel.data(), pixel.size());
   return p;
 }
@@ -43,7 +46,8 @@ std::vector<uint32_t> Dxt5Alphas(const uint8_t* pBlock) {
   const uint32_t a1 = pBlock[1];
   uint32_t palette[8] = {a0, a1};
   for (uint32_t i = 1; i < 7; ++i)
-    palette[i + 1] = a0 > a1 ? ((7 - i) * a0 + i * a1) / 7 : (i < 5 ? ((5 - i) * a0 + i * a1) / 5 : (i == 5 ? 0 : 255));
+    palette[i + 1] =
+        a0 > a1 ? ((7 - i) * a0 + i * a1) / 7 : (i < 5 ? ((5 - i) * a0 + i * a1) / 5 : (i == 5 ? 0 : 255));
   uint64_t uBits = 0;
   for (int i = 0; i < 6; ++i) uBits |= uint64_t{pBlock[2 + i]} << (8 * i);
   std::vector<uint32_t> out;
@@ -132,6 +136,39 @@ TEST(XCompressImagesActionTest, XrgbIsOpaqueDxt5AndRgbIsDxt1InItsOwnColours) {
   pAction->Release();
   pOpaque->Release();
   pRed->Release();
+}
+
+// The blocks of a 4 x 4 stone picture with a dark column, encoded at the
+// quality.
+std::vector<uint8_t> StoneBlocks(uint32_t uQuality) {
+  XImage* pImage = Solid("stone", 4, 4, XImage::kImageFormat_A8R8G8B8, {190, 170, 140, 255});
+  for (uint32_t y = 0; y < 4; ++y) std::memcpy(pImage->GetWritableData() + y * 16, "\x78\x73\x69\xFF", 4);
+  Compress* pAction = auxtest::NewAction<Compress>();
+  pAction->SetQuality(uQuality);
+  std::vector<uint8_t> blocks;
+  if (pAction->CompressImage(pImage) == S_OK && pImage->GetFormat() == XImage::kImageFormat_DXT5)
+    blocks.assign(pImage->GetData(), pImage->GetData() + pImage->GetDataSize());
+  pAction->Release();
+  pImage->Release();
+  return blocks;
+}
+
+TEST(XCompressImagesActionTest, TheFirstImageAProcessEncodesGetsTheBlocksOfEveryLaterOne) {
+  // The encoder's colour fit gave a texel of this block another index the
+  // first time the process ran it. Each quality above the fastest, in a
+  // process of its own, so that its first encoding is the process's first.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const uint32_t uQuality : {2u, 3u, 4u}) {
+    SCOPED_TRACE(uQuality);
+    EXPECT_EXIT(
+        {
+          const std::vector<uint8_t> first = StoneBlocks(uQuality);
+          const std::vector<uint8_t> second = StoneBlocks(uQuality);
+          std::fprintf(stderr, first.empty() ? "not encoded\n" : first == second ? "same\n" : "differs\n");
+          std::exit(!first.empty() && first == second ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "same");
+  }
 }
 
 // A shape whose simple shader shows the image through a texture map with
