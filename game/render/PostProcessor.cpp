@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
@@ -259,26 +260,44 @@ void PostProcessor::HearEffectsPassLeftOut(void* pUser, bool bLeftOut) {
   pThis->ChooseTheCombinationsShader();
 }
 
-// With bloom on and every effect at zero, the effects shape copies the
-// bloom's composite unchanged (its colour map the identity, the vignette's
-// weight 0), so the combination would show the composite's bytes: drawn
-// with the composite's own program and inputs, it shows them without the
-// composite's pass. The composite's pass is left out only when the effects
-// pass is left out in the same frame (the render manager decides both at
-// once), never while something else in the effects pass reads it.
+// With bloom on, the effects shape maps the bloom's composite by the
+// effects' colour map and vignette; the composite's program does the same
+// to the composite as its 8-bit target would hold it, so the combination,
+// drawn with the composite's program and inputs and the effects' values,
+// shows the bytes of both passes without either. The composite's pass is
+// left out only when the effects pass is left out in the same frame (the
+// render manager decides both at once), never while something else in the
+// effects pass reads it.
 bool PostProcessor::CombinationDrawsTheComposite(void* pUser, const XNode* pItem) {
   const auto* pThis = static_cast<const PostProcessor*>(pUser);
   const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_BloomCombine);
   const FullScreenShapeSet* pCombine = pThis->ShapeSet(kShape_Combine);
   return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pEffectsTexture &&
          std::strcmp(pThis->m_pEffectsTexture->m_RenderCanvasBufferName.c_str(), "DRS_Background") == 0 &&
-         pThis->EffectsAreAllAtZero() && PostProcessorDetail::CombinationCanDraw(pSet, pCombine, pItem);
+         PostProcessorDetail::CombinationCanDraw(pSet, pCombine, pItem);
 }
 
 void PostProcessor::HearCompositePassLeftOut(void* pUser, bool bLeftOut) {
   auto* pThis = static_cast<PostProcessor*>(pUser);
   pThis->m_bCompositePassLeftOut = bLeftOut;
+  pThis->ShowTheEffectsInTheComposite(bLeftOut);
   pThis->ChooseTheCombinationsShader();
+}
+
+// Told at the composite's place in each frame, before it or the
+// combination draws: the effects' values of this frame while the
+// combination draws the composite's shape, zero while its own pass does.
+void PostProcessor::ShowTheEffectsInTheComposite(bool bOn) {
+  static const float s_afZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const std::pair<XUniformVector4f*, const XUniformVector4f*> vectors[] = {
+      {m_pCompositeEffectMode.Get(), m_pEffectMode.Get()},
+      {m_pCompositeSepiaColour.Get(), m_pSepiaColour.Get()},
+      {m_pCompositeTintColour.Get(), m_pTintColour.Get()},
+  };
+  for (const auto& [pTo, pFrom] : vectors)
+    if (pTo != nullptr) pTo->SetValue(bOn && pFrom != nullptr ? &pFrom->m_Value.x : s_afZero);
+  if (m_pCompositeVignetteAlpha)
+    m_pCompositeVignetteAlpha->SetValue(bOn && m_pVignetteAlpha ? m_pVignetteAlpha->m_Value : 0.0f);
 }
 
 void PostProcessor::ChooseTheCombinationsShader() {
@@ -447,8 +466,9 @@ const PostProcessor::ShapeInfo& PostProcessor::InfoOf(Shape eShape) {
       {"PP_BloomLum", "BloomLumPass:BloomLumLayer", "CreateBloomLumGeometry", &CreateBloomLumGeometry, "PP_BloomLum",
        "PP_BloomLum", "Root.Effects.PP_BloomLumV.Vert", "Root.Effects.PP_BloomLumF.Frag"},
       {"PP_BloomCombine", "BloomCompositePass:BloomCompositeLayer", "CreateBloomCombineGeometry",
-       &CreateBloomCombineGeometry, "PP_BloomCombine", "PP_BloomCombine", "Root.Effects.PP_BloomCombine.Vert",
-       "Root.Effects.PP_BloomCombine.Frag"},
+       &CreateBloomCombineGeometry, "PP_BloomCombine", "PP_BloomCombine",
+       // the effects' vertex program: the composite may apply the effects
+       "Root.Effects.PP_SepiaV.Vert", "Root.Effects.PP_BloomCombine.Frag"},
       {"PP_BloomBlurV", "BloomBlurV:BloomBlurVLayer", "CreateBloomBlurV", &CreateBloomBlurV, "PP_BloomBlurV_Shape",
        "PP_BloomBlurV", "Root.Effects.PP_BlurVerticalV.Vert", "Root.Effects.PP_BlurVerticalF.Frag"},
       {"PP_BloomBlurH", "BloomBlurH:BloomBlurHLayer", "CreateBloomBlurH", &CreateBloomBlurH, "PP_BloomBlurH_Shape",
@@ -505,8 +525,9 @@ void AddSurface(XPsShaderInstance* pShader, const char* pszSurface, const char* 
 }
 
 // The texture map of the bitmap resource "Vignette"; without one a single
-// white texel, which leaves the picture as it is.
-XTextureMap* VignetteMap() {
+// white texel, which leaves the picture as it is (reported unless told
+// not to: a second shape reading the vignette reports nothing more).
+XTextureMap* VignetteMap(bool bReportMissing) {
   XBaseResourceDescriptor* pDescriptor = Rm::FindDescriptor("Vignette");
   if (pDescriptor != nullptr && pDescriptor->GetType() == kRDT_Bitmap) {
     if (XOglTextureMap* pMap = static_cast<XBitmapDescriptor*>(pDescriptor)->GetImage()) {
@@ -514,7 +535,9 @@ XTextureMap* VignetteMap() {
       return pMap;
     }
   }
-  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "Could not find Sepia texture Vignette resource");
+  if (bReportMissing)
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__,
+                    "Could not find Sepia texture Vignette resource");
   auto* pMap = XSNewContainer<XOglTextureMap>();
   auto* pImage = XSNewContainer<XImage>();
   if (pMap == nullptr || pImage == nullptr || !(pImage->m_Width = 1, pImage->m_Height = 1,
@@ -529,6 +552,17 @@ XTextureMap* VignetteMap() {
   pImage->SetChanged();
   pMap->m_Texture = pImage;  // the map takes the reference
   return pMap;
+}
+
+// The vignette picture as the instance's "sVignette".
+void AddVignette(XPsShaderInstance* pShader, bool bReportMissing) {
+  QebPtr<XPsTextureReference> pVignette;
+  pVignette.Attach(XSNewContainer<XPsTextureReference>());
+  if (!pVignette) return;
+  pVignette->m_PsParameterName = "sVignette";
+  pVignette->m_TextureMap = VignetteMap(bReportMissing);  // the reference takes the map's reference
+  XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(pVignette.Get()));
 }
 
 }  // namespace PostProcessorDetail
@@ -582,14 +616,7 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
       m_Tint.MarkChanged();
       m_Vignette.MarkChanged();
       if (m_pEffectMode) m_pEffectMode->SetValue(m_afEffectModeCache);
-      QebPtr<XPsTextureReference> pVignette;
-      pVignette.Attach(XSNewContainer<XPsTextureReference>());
-      if (pVignette) {
-        pVignette->m_PsParameterName = "sVignette";
-        pVignette->m_TextureMap = VignetteMap();  // the reference takes the map's reference
-        XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
-                                 static_cast<IXSerializable*>(pVignette.Get()));
-      }
+      AddVignette(pShader, true);
       break;
     }
     case kShape_BloomLum:
@@ -602,6 +629,14 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
     case kShape_BloomCombine:
       AddSurface(pShader, "DRS_MainColour", "sScreen", m_pCombineScreenTexture);
       AddSurface(pShader, "DRS_BlurH", "sBloom", m_pCombineBloomTexture);
+      // The effects' values, at zero until the combination draws this
+      // shape in the place of the effects pass.
+      AddShaderUniform(pShader, "fEffectMode", m_pCompositeEffectMode);
+      AddShaderUniform(pShader, "fSepiaColour", m_pCompositeSepiaColour);
+      AddShaderUniform(pShader, "fTintColour", m_pCompositeTintColour);
+      AddShaderUniform(pShader, "fVignetteAlpha", m_pCompositeVignetteAlpha);
+      AddVignette(pShader, false);
+      ShowTheEffectsInTheComposite(m_bCompositePassLeftOut);
       break;
     case kShape_BloomBlurV:
       AddShaderUniform(pShader, "uScreenRes", m_pBloomBlurVRes);

@@ -194,6 +194,7 @@ class PostProcessor {
   // The combination's shape takes the program, inputs and quad of the
   // shape whose pass was left out (or its own again).
   void ChooseTheCombinationsShader();
+  void ShowTheEffectsInTheComposite(bool bOn);
   void RegisterPassRules();
   void MakeInstance(Shape eShape);
   void SetUpCameras();
@@ -253,4 +254,8 @@ class PostProcessor {
   QebPtr<XUniformFloat> m_pBloomBlurVSize, m_pBloomBlurHSize;
   QebPtr<XUniformVector4f> m_pBlurVRes, m_pBlurHRes, m_pBloomBlurVRes, m_pBloomBlurHRes, m_pEffectMode;
   QebPtr<XUniformVector4f> m_pSepiaColour, m_pTintColour;
+  // The composite's own copies of the effects' values (see
+  // ShowTheEffectsInTheComposite).
+  QebPtr<XUniformVector4f> m_pCompositeEffectMode, m_pCompositeSepiaColour, m_pCompositeTintColour;
+  QebPtr<XUniformFloat> m_pCompositeVignetteAlpha;
 };

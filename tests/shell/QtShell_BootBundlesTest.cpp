@@ -418,12 +418,12 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
       .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
              static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
-  EXPECT_EQ(pGrm->GetShaderProgramCount(), 33u);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 32u);
   // With the post-processor's full-screen programs, the fade's, the movie
   // quad's, the anti-aliasing's, the rope's and those of plain shapes.
   for (const char* pszName :
        {"Root.System.FinalPassF.Frag", "Root.Effects.PP_SepiaF.Frag", "Root.Effects.FXAAF.Frag",
-        "Root.Effects.MovieV.Vert", "Root.Effects.MovieF.Frag", "Root.Effects.PP_BloomCombine.Vert",
+        "Root.Effects.MovieV.Vert", "Root.Effects.MovieF.Frag", "Root.Effects.PP_BloomCombine.Frag",
         "Root.Effects.PP_BlurVerticalF.Frag", "Root.Effects.FadeV.Vert", "Root.Effects.FadeF.Frag",
         "Root.Content.CelV.Vert", "Root.Content.CelF.Frag", "Root.Content.CelTexV.Vert",
         "Root.Content.CelTexF.Frag", "Root.Content.CelSkinV.Vert", "Root.Content.CelSeeF.Frag",

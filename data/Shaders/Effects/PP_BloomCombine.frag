@@ -3,12 +3,28 @@
 // picture is the target's size and is read a texel a pixel (what a filtered
 // read at the pixel's centre gives, unfiltered); the half-size bright parts
 // are read filtered.
+//
+// Drawn by the screen's combination in the place of the composite's pass
+// and the effects pass, it applies the screen effects too (the effects
+// program's colour map and vignette, see PP_SepiaF.frag) to the composite
+// as its 8-bit target would hold it: rounded to the nearest step, ties to
+// even, and read back as the step times 1/255, which gives the driver's own
+// bytes. In its own pass the effects are at zero and the vignette's weight
+// is 0: the composite comes through unchanged.
 uniform sampler2D sScreen;
 uniform sampler2D sBloom;
+uniform sampler2D sVignette;
+uniform float fVignetteAlpha;
 in vec2 vUV;
+flat in mat3 vEffectMatrix;
+flat in vec3 vEffectOffset;
 out vec4 fragColour;
 
 void main() {
   vec3 picture = texelFetch(sScreen, ivec2(vUV * vec2(textureSize(sScreen, 0))), 0).rgb;
-  fragColour = vec4(min(picture + texture(sBloom, vUV).rgb, vec3(1.0)), 1.0);
+  vec3 c = min(picture + texture(sBloom, vUV).rgb, vec3(1.0));
+  c = roundEven(c * 255.0) * (1.0 / 255.0);
+  c = clamp(vEffectMatrix * c + vEffectOffset, 0.0, 1.0);
+  c *= mix(1.0, texture(sVignette, vUV).r, fVignetteAlpha);
+  fragColour = vec4(c, 1.0);
 }

@@ -653,17 +653,17 @@ TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesIts
     bool bEffectsDrawn, bCompositeDrawn;
     uint32_t uCombinationDraws;
   } kCases[] = {
-      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, true, kEffects},
+      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, false, kComposite},
       {"invert gone", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, false, false, kComposite},
       {"sepia and vivid half way", [](PostProcessor* p, bool*) {
          p->HoldSepia(1.0f, 0.5f, s_pWarm);
          p->HoldVivid(1.0f, 0.5f);
-       }, false, true, kEffects},
+       }, false, false, kComposite},
       {"sepia and vivid gone", [](PostProcessor* p, bool*) {
          p->HoldSepia(1.0f, 0.0f, s_pWarm);
          p->HoldVivid(1.0f, 0.0f);
        }, false, false, kComposite},
-      {"vignette", [](PostProcessor* p, bool*) { p->SetVignette(0.5f); }, false, true, kEffects},
+      {"vignette", [](PostProcessor* p, bool*) { p->SetVignette(0.5f); }, false, false, kComposite},
       {"vignette gone", [](PostProcessor* p, bool*) { p->SetVignette(0.0f); }, false, false, kComposite},
       {"something else in the effects layer", [](PostProcessor*, bool* pElse) { *pElse = true; }, true, true, kOwn},
       {"the layer the shape's alone", [](PostProcessor*, bool* pElse) { *pElse = false; }, false, false, kComposite},
@@ -672,7 +672,14 @@ TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesIts
       // copy of nothing is no copy); shown, it reads the world's picture.
       {"bloom off", [](PostProcessor* p, bool*) { p->EnableBloom(false); }, true, false, kOwn},
       {"bloom off, inverted", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, false, kEffects},
-      {"bloom on again, inverted", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, false, true, kEffects},
+      {"bloom on again, inverted", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, false, false, kComposite},
+      // The composite drawn in its own pass while an effect is on: the
+      // effects pass maps it, once (the composite's program leaves it as it
+      // is there).
+      {"inverted, something else in the effects layer", [](PostProcessor*, bool* pElse) { *pElse = true; }, true,
+       true, kOwn},
+      {"inverted, the layer the shape's alone again", [](PostProcessor*, bool* pElse) { *pElse = false; }, false,
+       false, kComposite},
       {"bloom on, nothing else", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, false, false,
        kComposite},
   };
@@ -686,7 +693,7 @@ TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesIts
     EXPECT_EQ(drew("BloomCompositePass"), c.bCompositeDrawn) << c.pszName;
     EXPECT_EQ(m_pPost->GetShapeTheCombinationDraws(), c.uCombinationDraws) << c.pszName;
     EXPECT_EQ(drawnByThePasses(), frame) << c.pszName << ": not the picture the passes draw";
-    if (std::string(c.pszName) == "invert") {
+    if (std::string(c.pszName) == "invert" || std::string(c.pszName).rfind("inverted, ", 0) == 0) {
       // (The comparison above shows nothing if the effect did not show.)
       EXPECT_GT(Pixel(frame, 1, 1)[0], 200) << "invert shows (the red given is 4)";
     }
