@@ -152,11 +152,10 @@ TEST(ZarnsScreenPassesRunTest, TheBackgroundBlursBehindSharpLandAndBloomSpreadsT
   EXPECT_GT(uBrighter, 200u) << "the brightest light glows";
   EXPECT_GT(uBrighterNearLight * 10, uBrighter * 9) << "the glow lies around the brightest light";
   EXPECT_LT(uBrighter, uAll / 2) << "the frame's darker parts stay as they were";
-  // With bloom on and no screen effect the effects shape would only copy the
-  // bloom's composite: the effects pass and the composite's pass are left
-  // out and the screen's combination draws the composite itself (the golden
-  // pictures below stay as they were). Without bloom the composite's pass
-  // never is.
+  // With bloom on the effects pass and the composite's pass are left out
+  // and the screen's combination draws the composite itself, with the
+  // screen effects applied (the golden pictures below stay as they were).
+  // Without bloom the composite's pass never is.
   const char* const pszLeftOut = "the pass \"EffectsPass\" is left out of frames";
   const char* const pszCompositeLeftOut = "the pass \"BloomCompositePass\" is left out of frames";
   EXPECT_NE(on.run.strOutput.find(pszLeftOut), std::string::npos) << on.run.strOutput;

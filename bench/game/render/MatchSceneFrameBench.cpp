@@ -18,9 +18,10 @@
 // bloom's composite: /6 leaves the effects pass and the composite's pass
 // out (the screen's combination draws the composite itself) while /5 draws
 // every pass the script has (the passes' rules taken off), so /5 against
-// /6 is what those cuts save, measured in the same run. In /1, /3 and /4
-// the effects pass is left out too (the combination draws the effects
-// shape in its place).
+// /6 is what those cuts save, measured in the same run. In /1 and /3 the
+// effects pass and the composite's pass are left out as well (the
+// combination draws the composite with the effects applied), in /4 the
+// effects pass (the combination draws the effects shape in its place).
 //
 // BM_MatchSceneChainOverCombine draws the frames of /1 and /0 in turn, ten
 // of each at a time, until each has kChainFrames, and gives both medians
