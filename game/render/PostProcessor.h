@@ -91,9 +91,10 @@ class PostProcessor {
   // The full-screen passes the combination can do in its own place (rules
   // of the render manager's): the effects pass, whose whole work is the
   // effects shape drawn over the world's picture, and, while that shape
-  // would copy the bloom's composite unchanged, the composite's pass. Told
-  // that a pass was left out, the combination draws with that pass's
-  // shape's program and inputs instead of its own copy of the picture.
+  // reads the bloom's composite, the composite's pass (the composite's
+  // program then applies the effects itself). Told that a pass was left
+  // out, the combination draws with that pass's shape's program and inputs
+  // instead of its own copy of the picture.
   static bool CombinationDrawsTheEffectsShape(void* pUser, const XNode* pItem);
   static void HearEffectsPassLeftOut(void* pUser, bool bLeftOut);
   static bool CombinationDrawsTheComposite(void* pUser, const XNode* pItem);
