@@ -1,11 +1,11 @@
 #include "shell/QtShell_App.h"
 
-#include <QMetaObject>
-
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QTimerEvent>
 #include <QtGlobal>
@@ -13,44 +13,44 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-
-#include <QGuiApplication>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DTextEntry.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "game/input/RawInputTranslator.h"
-#include "common/ui/cVI2_2DTextEntry.h"
 #include "game/render/FadeMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xmovie/XMovieBlackBoxPC.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
-#include "qeb/xspx/EmitterState.h"
+#include "qeb/xsogl/XDisplaySettings.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
-#include "qeb/xsogl/XDisplaySettings.h"
-#include "shell/QtSystem_ViewDisplay.h"
-#include "sys/gl/SysGlEgl.h"
+#include "qeb/xspx/EmitterState.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_SettingsFile.h"
 #include "shell/QtShell_WindowHook.h"
 #include "shell/QtSystem_GameView.h"
 #include "shell/QtSystem_GameWindow.h"
-#include "qeb/xbase/QebErrorCallback.h"
+#include "shell/QtSystem_ViewDisplay.h"
 #include "sys/base/SysLocale.h"
 #include "sys/base/SysSignal.h"
 #include "sys/base/SysThread.h"
 #include "sys/display/SysDisplay.h"
+#include "sys/gl/SysGlEgl.h"
 
 namespace {
 
@@ -65,6 +65,9 @@ char* g_QtArgv[] = {g_szAppName, nullptr};
 constexpr int kHeadlessTicksPerFrame = 8;
 int g_iTicksPerFrame = kHeadlessTicksPerFrame;
 constexpr uint32_t kFixedStepParticleSeed = 1;
+// The graphical generator's seed on repeatable frames (it is seeded from the
+// clock otherwise).
+constexpr uint32_t kFixedStepGraphicalSeed = 1;
 
 // A headless run's engine time: the wall clock when the fixed step began
 // plus the game time its frames have stepped since, so that the boot's
@@ -243,9 +246,18 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     // allows. The logic is the same tick for tick as a watched run's; only
     // the wall clock differs (and a frame's cost is shared by its ticks).
     g_iTicksPerFrame = bFixedStep ? 1 : kHeadlessTicksPerFrame;
-    // The particles' own random stream is seeded from the clock unless told
-    // otherwise; repeatable frames need it to start the same way each run.
-    if (bFixedStep) EmitterRnd::Seed(kFixedStepParticleSeed);
+    // The particles' own random stream and the graphical generator (a
+    // tracer's length and speed, a random sound's pick) are seeded from the
+    // clock unless told otherwise; repeatable frames need both to start the
+    // same way each run.
+    if (bFixedStep) {
+      EmitterRnd::Seed(kFixedStepParticleSeed);
+      if (TaskManager* pTasks = TaskManager::GetInstance()) {
+        XRandom graphical;
+        graphical.Seed(kFixedStepGraphicalSeed);
+        pTasks->SetGraphicalRandomState(&graphical);
+      }
+    }
     m_Game.SetRepeatableFrames(bFixedStep);
     if (GameApp* pApp = m_Game.GetGameApp()) {
       pApp->SetFixedStep(static_cast<float>(g_iTicksPerFrame) / 60.0f);

@@ -162,14 +162,19 @@ std::string WavesOfThePicture(const std::string& strLog, uint32_t uTick) {
 // Pixels of the tracer's pale yellow in the sky between the island's label
 // (whose glow is of the same colour, in rows 160 to 230) and the plates:
 // rows 240 to 389 of the 800 x 600 screen.
-size_t CountTracerYellowInTheSky(const goldentest::Picture& picture) {
-  size_t uCount = 0;
+// Their places (row by row, as y * width + x).
+std::vector<size_t> TracerYellowInTheSky(const goldentest::Picture& picture) {
+  std::vector<size_t> places;
   for (unsigned y = 240; y < 390 && y < picture.uHeight; ++y)
     for (unsigned x = 0; x < picture.uWidth; ++x) {
       const unsigned c = picture.RGB(x, y);
-      uCount += ((c >> 16) > 230 && ((c >> 8) & 0xFF) > 190 && (c & 0xFF) < 170) ? 1u : 0u;
+      if ((c >> 16) > 230 && ((c >> 8) & 0xFF) > 190 && (c & 0xFF) < 170)
+        places.push_back(size_t{y} * picture.uWidth + x);
     }
-  return uCount;
+  return places;
+}
+size_t CountTracerYellowInTheSky(const goldentest::Picture& picture) {
+  return TracerYellowInTheSky(picture).size();
 }
 
 // Pixels of the rope's braid: a mid brown, much redder than blue.
@@ -215,6 +220,8 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
   ropeThread.join();
   if (windowThread.joinable()) windowThread.join();
 
+  // The fired frame's tracer in each run (off screen first).
+  std::vector<std::vector<size_t>> tracers;
   for (const KeyScriptedRun* pGun : std::vector<const KeyScriptedRun*>{&gun, pGunWindow.get()}) {
     if (pGun == nullptr) continue;  // no X server (said below)
     const bool bWindow = pGun == pGunWindow.get();
@@ -240,12 +247,21 @@ TEST(ZarnsKeyScriptedTurnsTest, APersonsShotgunAndRopeTurnsAreDrawnAsTheirGolden
     ASSERT_TRUE(goldentest::ReadPicture(gun.pictures / KeyScriptedPictureName(gunTicks[1]), fired)) << strLog;
     EXPECT_EQ(CountTracerYellowInTheSky(aimed), 0u);
     EXPECT_GT(CountTracerYellowInTheSky(fired), 15u);
+    tracers.push_back(TracerYellowInTheSky(fired));
     if (bWindow) {
       EXPECT_NE(strLog.find("Qt started on platform \"xcb\""), std::string::npos) << strLog;
     }
     goldentest::ExpectGoldenPicture(gun.pictures / KeyScriptedPictureName(gunTicks[1]),
                                     "KeyScriptedShotgunTick001110.png", bWindow ? "shotgun-window" : "shotgun",
                                     kKeyScriptedChannelTolerance, kKeyScriptedMostDifferingShare);
+  }
+  // The tracer's speed and length are drawn at random on the frames'
+  // side: on repeatable frames the draws start from the same seed in every
+  // run, so the two runs' tracers cover the very same pixels.
+  if (tracers.size() == 2) {
+    EXPECT_EQ(tracers[0], tracers[1])
+        << "the shotgun's tracer is drawn differently off screen and in a window (" << tracers[0].size()
+        << " and " << tracers[1].size() << " pixels)";
   }
   {
     SCOPED_TRACE("rope");
