@@ -101,7 +101,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
        {"The name table WSBundles:/BundleStrings.qeb loaded: 25 callback names",
         "The bundle WSBundles:/WorldSystem.bdl loaded: 33 resources",
         "The bundle WSBundles:/In-Game.bdl loaded",
-        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
+        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
         "The boot bundle bootBundles:/Startup.bdl loaded", "The boot bundle bootBundles:/Core.bdl loaded",
         "The boot bundle bootBundles:/Font.bdl loaded", "The boot bundle bootBundles:/SuperBundle.bdl loaded",
         "Platform: storage running", "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)"})

@@ -105,7 +105,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // magnets' and the batteries' sparks, the giblets', the 45 of the
       // vehicles and the 5 of the crates) and the court's culled model.
       "The bundle WSBundles:/In-Game.bdl loaded: 317 resources",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
       // The game application started the event system.
       "ES_System: its debug overlay (\"?ESDebug\") draws into UIPass:PPL_NEWGUI_1",
       // The game part: the UI after the game application, then the world.

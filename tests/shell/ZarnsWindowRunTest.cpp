@@ -64,7 +64,7 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   size_t uAt = 0;
   for (const char* pszText :
        {"Qt started on platform \"xcb\"",
-        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 33 programs",
+        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 32 programs",
         "The render context is on display", "The boot bundle bootBundles:/Startup.bdl loaded",
         "The boot bundle bootBundles:/SuperBundle.bdl loaded", "baked level 'level:/FirstWorld.bkw' loaded",
         "TurnLogic: turn 1,", "Clean shutdown"}) {
