@@ -361,6 +361,12 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
       break;
     }
   if (iForm < 0) return MethodImpl::HandlePage(pPage);
+  // The target's answers name no confab: a closed confab still winding
+  // down beside the one that replaced it must not take the answer the new
+  // one waits for (it would then wait out its whole ticker). A confab takes
+  // an answer only while it awaits one; else the page goes on to the next.
+  if ((iForm == kOpenAck || iForm == kKillAck) && (GetTickerExpect() == 0 || GetTickerExpect() != uCode))
+    return false;
   uint64_t uRival = 0;
   bool bYesNo = false;
   pPage->Get("RivalCode", uRival);

@@ -1,19 +1,19 @@
-#include "qeb/qebplatform/QebPlatformConfabImpl.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformConfabImpl.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
-#include "sys/store/SysStore.h"
 #include "qeb/xbase/XCircularBuffer.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "sys/store/SysStore.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 #include "tests/support/SourceData.h"
 
@@ -179,6 +179,72 @@ TEST_F(QebPlatformConfabImplTest, AKillNobodyAnswersEndsAfterSixtySecondsWithThe
   Give(Answer("ConfabStopRst", kResult_MatchNotFound));
   ASSERT_TRUE(UpdateUntilDead(10.0f));
   EXPECT_EQ(m_Confab->GetResult(), kResult_Success);
+}
+
+// The target's open and kill answers name no confab, and the portal hands
+// a page to its confabs in turn: a closed one winding down beside the one
+// that replaced it takes only the answer it awaits. (It used to take every
+// answer, so the new confab's open answer went to the old one when both
+// arrived in one update, as on a loaded machine, and the join waited out
+// its sixty seconds.)
+TEST_F(QebPlatformConfabImplTest, AnAnswerGoesToTheConfabAwaitingItPastAClosedOneBesideIt) {
+  // Every confab of the test ends with it, whatever failed: a live one
+  // would hold the stack's bridge open.
+  using Self = std::remove_reference_t<decltype(*this)>;
+  struct Confabs {
+    Self& test;
+    std::vector<ImplPtr<ConfabImpl>> all;
+    ~Confabs() {
+      for (ImplPtr<ConfabImpl>& confab : all) {
+        test.m_Confab = confab;
+        test.Finish();
+      }
+    }
+    ImplPtr<ConfabImpl> Make(PortalImpl* pPortal) {
+      ImplPtr<ConfabImpl> confab = new ConfabImpl;
+      ImplPtr<MatchImpl> match = new MatchImpl(0x1000, nullptr, nullptr, 0);
+      confab->Initialise(pPortal, match.Get());
+      confab->Start();
+      all.push_back(confab);
+      return confab;
+    }
+  } confabs{*this, {}};
+  PortalImpl* pPortal = m_pStack->m_Portal.GetImpl();
+  MatronImpl* pMatron = Matron();  // hands a page to the stack's methods in turn
+  // Closed before its request went out: it awaits nothing.
+  ImplPtr<ConfabImpl> closed = confabs.Make(pPortal);
+  closed->Stop();
+  // Opened, answered, then killed: it awaits the kill's answer.
+  ImplPtr<ConfabImpl> killed = confabs.Make(pPortal);
+  killed->Update();
+  killed->Update();
+  ASSERT_TRUE(pMatron->HandlePage(Answer("ConfabOpenAck", kResult_Running).Get()));
+  killed->Update();
+  ASSERT_EQ(killed->GetResult(), kResult_Running);
+  killed->Stop();
+  killed->Update();
+  killed->Update();
+  ASSERT_NE(killed->GetTickerExpect(), 0u);
+  // The confab that replaced both, its open request out.
+  ImplPtr<ConfabImpl> fresh = confabs.Make(pPortal);
+  fresh->Update();
+  fresh->Update();
+  ImplPtr<DataPageImpl> open = Answer("ConfabOpenAck", kResult_Running);
+  open->MustSetUint64("DeviceCode", 0xD7);
+  open->Set("Master", true);
+  EXPECT_TRUE(pMatron->HandlePage(open.Get()));
+  EXPECT_TRUE(pMatron->HandlePage(Answer("ConfabKillAck", kResult_Success).Get()));
+  fresh->Update();
+  EXPECT_EQ(fresh->GetResult(), kResult_Running);
+  EXPECT_EQ(fresh->GetDeviceCode(), 0xD7u);
+  EXPECT_TRUE(fresh->IsMaster());
+  EXPECT_EQ(closed->GetDeviceCode(), 0u);
+  EXPECT_FALSE(closed->IsMaster());
+  EXPECT_EQ(killed->GetDeviceCode(), 0u);
+  EXPECT_EQ(killed->GetTickerExpect(), 0u);  // its own answer taken
+  // An answer nobody awaits is left to the matron's count of unhandled pages.
+  EXPECT_FALSE(pMatron->HandlePage(Answer("ConfabOpenAck", kResult_Running).Get()));
+  EXPECT_FALSE(pMatron->HandlePage(Answer("ConfabKillAck", kResult_Success).Get()));
 }
 
 TEST_F(QebPlatformConfabImplTest, RivalsAreKeptByCodeInTheirOrderWithRevisions) {
