@@ -3,12 +3,10 @@
 // loopback store service.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/app/GameState.h"
@@ -17,12 +15,13 @@
 #include "qeb/qebplatform/QebPlatformDataDictImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/stream/IXStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
+#include "tests/support/PlatformPump.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -439,11 +438,7 @@ class NetLeaderboardsStackTest : public ::testing::Test {
   }
   void TearDown() override {
     Boards::GetInstance()->Reset();
-    Platform::Shutdown();
-    for (int i = 0; i < 2000 && !Platform::IsPumpIdle(); ++i) {
-      Platform::Pump(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(test_support::ShutDownPlatform());
     GameState::GetInstance()->Reset();
     QebSetDefaultFileSystem(m_pFiles);
     if (m_pFiles) m_pFiles->Release();
@@ -452,15 +447,12 @@ class NetLeaderboardsStackTest : public ::testing::Test {
     else
       setenv("ZARNS_STORE_SOCKET", m_strOldSocket.c_str(), 1);
   }
-  // Pumps the platform and updates the client until the condition holds (10 s at most).
+  // Pumps the platform and updates the client until the condition holds.
   static bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 10000; ++i) {
-      if (condition()) return true;
+    return test_support::PumpUntil(condition, [] {
       Platform::Pump(false);
       Boards::GetInstance()->Update();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    });
   }
 
   test_support::StoreServiceProcess m_Service;

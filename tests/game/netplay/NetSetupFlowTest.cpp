@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/app/GameState.h"
@@ -37,6 +35,7 @@
 #include "tests/game/netplay/StoreLobbySupport.h"
 #include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
+#include "tests/support/PlatformPump.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreFriendProcess.h"
@@ -66,34 +65,36 @@ class NetSetupFlowTest : public ::testing::Test {
     Platform::StopFinder();
     NetSetup::Destroy();
     VoiceChatState::Reset();
-    Platform::Shutdown();
-    PumpUntil([] { return Platform::IsPumpIdle(); });
+    // A case that left the platform busy must not fail the next one's boot.
+    EXPECT_TRUE(test_support::ShutDownPlatform())
+        << "the platform is still at step " << Platform::GetPumpStep();
     Platform::SetConfab(QebPlatform::Confab());
     GameState::GetInstance()->Reset();
     QebSetDefaultFileSystem(m_pFiles);
     if (m_pFiles) m_pFiles->Release();
   }
   static void Boot() {
+    ASSERT_TRUE(test_support::ShutDownPlatform())
+        << "the platform is still at step " << Platform::GetPumpStep();
     Platform::Initialise();
-    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }));
+    ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_Watch; }))
+        << "the boot is at step " << Platform::GetPumpStep();
     ASSERT_EQ(Platform::GetPortal().GetResult(), QebPlatform::kResult_Running);
   }
   static bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 10000; ++i) {
-      if (condition()) return true;
-      Platform::Pump(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    return test_support::PumpPlatformUntil(condition);
   }
   // Updates at the time given, the platform pumped after each, until the
-  // flow is idle; the states passed, in order.
+  // flow is idle; the states passed, in order. Each step of the flow's
+  // clock waits for a whole pass of the platform's thread, so the clock
+  // never outruns the work the flow waits for.
   std::vector<int32_t> RunToIdle(float& fNow, float fStep) {
     std::vector<int32_t> states{m_pNet->GetState()};
     for (int i = 0; i < 5000 && m_pNet->IsBusy(); ++i) {
       m_pNet->Update(fNow);
       if (m_pNet->GetState() != states.back()) states.push_back(m_pNet->GetState());
       Platform::Pump(false);
+      EXPECT_TRUE(test_support::AwaitPlatformPass()) << "the platform's thread made no pass";
       fNow += fStep;
     }
     return states;
@@ -490,6 +491,7 @@ TEST_F(NetSetupFlowTest, ALobbySearchThatFindsNothingPollsFiveTimesTwoSecondsApa
       pollTimes.push_back(fNow);
     }
     Platform::Pump(false);
+    ASSERT_TRUE(test_support::AwaitPlatformPass());
   }
   EXPECT_EQ(pollTimes, (std::vector<float>{0.25f, 2.5f, 4.75f, 7.0f, 9.25f}));
   EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);

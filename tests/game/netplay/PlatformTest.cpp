@@ -44,6 +44,7 @@
 #include "tests/game/saves/SaveTestSupport.h"
 #include "tests/support/CipherClasses.h"
 #include "tests/support/LobbyMatch.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/StoreFriendProcess.h"
@@ -246,15 +247,10 @@ class PlatformStackTest : public ::testing::Test {
     pState->ApplyRequestedState();
   }
 
-  // Pumps (1 ms apart, the platform's own thread answers meanwhile) until
-  // the condition holds; false after 10 s.
+  // Pumps (the platform's own thread answers meanwhile) until the
+  // condition holds.
   static bool PumpUntil(const std::function<bool()>& condition, bool bWithNetGame = false) {
-    for (int i = 0; i < 10000; ++i) {
-      if (condition()) return true;
-      Platform::Pump(bWithNetGame);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    return test_support::PumpUntil(condition, [bWithNetGame] { Platform::Pump(bWithNetGame); });
   }
   static bool AtStep(Platform::Step eStep) { return Platform::GetPumpStep() == eStep; }
   static bool Running(QebPlatform::Result result) { return result == QebPlatform::kResult_Running; }

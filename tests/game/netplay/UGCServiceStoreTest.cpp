@@ -1,22 +1,20 @@
 // The user-content manager over the store layer's workshop: against a
 // loopback store service of the test's own, offline, and with the service
 // lost while a call waits.
-#include "game/netplay/UGCServiceStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "game/netplay/UGCDownloadHandler.h"
 #include "game/netplay/UGCManager.h"
+#include "game/netplay/UGCServiceStore.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "sys/store/SysStore.h"
 #include "tests/game/netplay/UGCTestSupport.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/StoreServiceProcess.h"
 
@@ -36,16 +34,12 @@ class UGCServiceStoreTest : public ::testing::Test {
     fs::remove_all(m_Root);
   }
   // Runs the store's callbacks and the manager's answers until the
-  // condition holds (5 s at most).
+  // condition holds.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
+    return test_support::PumpUntil(done, [this] {
       sys::RunStoreCallbacks();
       m_Man.Update();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    });
   }
   static void WriteFile(const fs::path& path, const std::string& strBytes) {
     fs::create_directories(path.parent_path());

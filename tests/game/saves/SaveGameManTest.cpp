@@ -25,6 +25,7 @@
 #include "qeb/xnet/XNetUnit.h"
 #include "sys/store/SysStoreRemote.h"
 #include "tests/game/saves/SaveTestSupport.h"
+#include "tests/support/PlatformPump.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -99,11 +100,7 @@ class SaveGameManTest : public ::testing::Test {
   void TearDown() override {
     Saves().Clear();
     SaveGameMan::SetHooks({});
-    Platform::Shutdown();
-    for (int i = 0; i < 2000 && !Platform::IsPumpIdle(); ++i) {
-      Platform::Pump(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(test_support::ShutDownPlatform());
     GameState::GetInstance()->Reset();
     QebSetDefaultFileSystem(m_pFiles);
     if (m_pFiles) m_pFiles->Release();
@@ -115,12 +112,7 @@ class SaveGameManTest : public ::testing::Test {
   }
   static SaveGameMan& Saves() { return *SaveGameMan::GetInstance(); }
   static bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 10000; ++i) {
-      if (condition()) return true;
-      Platform::Pump(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    return test_support::PumpPlatformUntil(condition);
   }
   // Logic ticks of the manager, with the platform answering, until idle.
   static bool TickUntilIdle() {

@@ -2,23 +2,15 @@
 // holds.
 #pragma once
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
-#include "game/netplay/Platform.h"
+#include "tests/support/PlatformPump.h"
 
 namespace uicbtest {
 
-// Pumps 1 ms apart (the platform's own thread answers meanwhile); false
-// after 10 s.
+// Pumps 1 ms apart (the platform's own thread answers meanwhile).
 inline bool PumpPlatformUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 10000; ++i) {
-    if (condition()) return true;
-    Platform::Pump(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
+  return test_support::PumpPlatformUntil(condition);
 }
 
 }  // namespace uicbtest

@@ -21,6 +21,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
+#include "tests/support/PumpUntil.h"
 
 namespace QebPlatformTest {
 
@@ -44,14 +45,9 @@ class OfflineStack {
 
   std::string Path(const char* pszName) const { return (m_Dir / pszName).string(); }
 
-  // Updates the matron (1 ms apart) until the condition holds; false after 10 s.
+  // Updates the matron (1 ms apart) until the condition holds.
   bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 10000; ++i) {
-      m_Matron.Update();
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_support::PumpUntil(condition, [this] { m_Matron.Update(); });
   }
   // Matron, then bridge (auto: the first target), each pumped until running.
   // The files are read from the plain file system, whatever a test mounted.
