@@ -97,6 +97,7 @@ class NetDcDetect : public NetSingleService<NetDcDetect> {
 
   // Test view.
   int32_t GetState() const { return m_iState; }
+  int32_t GetLobbyType() const { return m_iLobbyType; }
   uint64_t GetGameId() const { return m_uGameId; }
   uint64_t GetMatchId() const { return m_uMatchId; }
 

@@ -15,6 +15,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
@@ -370,7 +371,8 @@ TEST_F(NetSetupFlowTest, AHostsStoreAdvertFollowsItsRosterAsASeatFillsAndEmpties
     ASSERT_TRUE(store_lobby::TickFor(
         [&] {
           Watch();
-          return store_lobby::FriendOf(confab) != 0 && m_pNet->GetKnownRivalCount() == 2u && !m_pNet->IsBusy();
+          return store_lobby::FriendOf(confab) != 0 && m_pNet->GetKnownRivalCount() == 2u &&
+                 !m_pNet->IsBusy();
         },
         60.0))
         << joiner.GetLog();
@@ -528,7 +530,8 @@ TEST_F(NetSetupFlowTest, MatchAttributesOpenSlotsByTheLargestCountAndAdvertiseTh
     EXPECT_EQ(m_pNet->GetPubSlots(), row.iPubSlots);
     EXPECT_EQ(m_pNet->GetPriSlots(), 0);
     const NetSetup::MatchStatus& st = m_pNet->GetLobbyState();
-    for (uint32_t i = 0; i < NetSetup::kMaxLobbyPlayers; ++i) EXPECT_EQ(st.Players[i].SlotInUse, i < row.uInUse ? 1 : 0) << i;
+    for (uint32_t i = 0; i < NetSetup::kMaxLobbyPlayers; ++i)
+      EXPECT_EQ(st.Players[i].SlotInUse, i < row.uInUse ? 1 : 0) << i;
     EXPECT_EQ(st.NumPlayers6, row.n6);
     EXPECT_EQ(st.SchemeClassic, 1);
     EXPECT_EQ(st.SchemePro, 1);
@@ -650,7 +653,8 @@ TEST_F(NetSetupFlowTest, QueuedSchemeNamesAreCheckedOneAtATimeAndABarredGamerSee
     return m_pNet->GetQueuedSchemeNameCount() == 1;
   }));
   EXPECT_TRUE(m_pNet->IsSchemeNameCheckPending()) << "the second name goes once the first is answered";
-  EXPECT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[0]).c_str()), strFirst) << "passed: its own name";
+  EXPECT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[0]).c_str()), strFirst)
+      << "passed: its own name";
   EXPECT_EQ(std::string(SchemeMan::GetSchemeDisplayName(schemes[1]).c_str()), strCustom) << "not checked yet";
   // The second is answered while this device's gamer is barred from user
   // content: the custom name, here and in option 3.
@@ -711,8 +715,8 @@ TEST_F(NetSetupFlowTest, AnEmptyOfflineLobbySeatsThePrimaryPlayerOnceUnderItsGam
     m_pNet = NetSetup::Create();
     UserMan::Clear();
     if (row.bPrimary) {
-      const QebPlatform::Gamer gamer = row.bGamer ? QebPlatform::Gamer::CreateLocal(0x5151, XtsString("Ada"))
-                                                 : QebPlatform::Gamer();
+      const QebPlatform::Gamer gamer =
+          row.bGamer ? QebPlatform::Gamer::CreateLocal(0x5151, XtsString("Ada")) : QebPlatform::Gamer();
       const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(gamer, 0));
       ASSERT_LT(uPeep, UserMan::kMaxPeeps);
       UserMan::SetPrimaryPeep(uPeep);
@@ -728,7 +732,8 @@ TEST_F(NetSetupFlowTest, AnEmptyOfflineLobbySeatsThePrimaryPlayerOnceUnderItsGam
     const NetSetup::LobbySlot& slot = m_pNet->GetLobbySlot(0);
     const NetSetup::LobbySlot& record = m_pNet->GetLocalPlayer(0);
     if (row.pszSeatedFirst) {
-      EXPECT_EQ(std::string(slot.name.c_str()), row.pszSeatedFirst) << "nobody is added beside a local player";
+      EXPECT_EQ(std::string(slot.name.c_str()), row.pszSeatedFirst)
+          << "nobody is added beside a local player";
       continue;
     }
     EXPECT_EQ(std::string(slot.name.c_str()), "Ada");
@@ -1072,6 +1077,48 @@ TEST_F(NetSetupPagesTest, EnteringAndLeavingAMatchSendTheUmpirePages) {
   m_pNet->OnMatchLeft();  // left once
   EXPECT_EQ(m_pStack->Count("UmpireLeavePlay"), 1u);
   EXPECT_EQ(m_pStack->Count("UmpireEnterPlay"), 1u);
+}
+
+// Entering a match hands the confab to the network game with this device's
+// part in it, and starts the match's tracking for the lobby's kind. The
+// master ships the match's set-up, so it has it at once, and goes on to
+// record the match; a member waits for the master's set-up, and for two
+// seconds before it reads the master's ids.
+TEST_F(NetSetupPagesTest, EnteringAMatchStartsTheNetworkGameAsThisDevicesPartAndTracksTheMatch) {
+  lobby_support::Devices devices({1, 1});
+  ASSERT_TRUE(devices.AllKnow());
+  struct Row {
+    const char* pszCase;
+    uint32_t uDevice;
+    bool bMaster;
+    int32_t iMatchSpec;  // NetGame::ReceiveMatchSpec's answer
+    int32_t iTracking;   // the tracking's state after its first update
+  } const kRows[] = {
+      {"the master", 0, true, 1, NetDcDetect::kState_Creating},
+      {"a member", 1, false, 0, NetDcDetect::kState_Wait},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    devices.Play(row.uDevice);
+    ASSERT_EQ(Platform::GetConfab().IsMaster(), row.bMaster);
+    ASSERT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Running);
+    const QebPtr<NetDcDetect> pTracking = new NetDcDetect;
+    ASSERT_EQ(NetDcDetect::GetInstance(), pTracking.Get());
+    m_pNet->SetLobbyKind(NetSetup::kLobbyType_Public);
+    m_pNet->Update(1.0f);
+    pTracking->LogicalUpdate(0.0f);
+    ASSERT_EQ(pTracking->GetState(), NetDcDetect::kState_Idle) << "nothing is tracked before the match";
+    m_pNet->OnMatchEntered();
+    ASSERT_TRUE(m_pNet->IsInMatch());
+    EXPECT_TRUE(NetGame::IsConfabActive());
+    EXPECT_EQ(NetGame::ReceiveMatchSpec(), row.iMatchSpec);
+    EXPECT_EQ(pTracking->GetLobbyType(), static_cast<int32_t>(NetSetup::kLobbyType_Public));
+    pTracking->LogicalUpdate(0.0f);
+    EXPECT_EQ(pTracking->GetState(), row.iTracking);
+    EXPECT_EQ(pTracking->GetResult(), NetDcDetect::kResult_None);
+    m_pNet->OnMatchLeft();
+    EXPECT_FALSE(NetGame::HasConfab());
+  }
 }
 
 // The hosting flow once its announcement ran and found the lobby: the
