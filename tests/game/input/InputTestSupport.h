@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
@@ -32,16 +33,19 @@ struct Registry {
     InputSystem::Initialise();
     UserMan::Clear();
     UserMan::RegisterActions();
-    UserMan::SetDefaultKeybindingsData(ParseText("DefaultKeybindings = { Pause = { Key = Escape; Pad = Start; } DebugMenu = { Key = F12; } }"));
+    UserMan::SetDefaultKeybindingsData(ParseText(
+        "DefaultKeybindings = { Pause = { Key = Escape; Pad = Start; } DebugMenu = { Key = F12; } }"));
     pKeyboard = new InputSource("Keyboard", InputSystem::FindDevice("Keyboard"));
     pMouse = new InputSource("Mouse", InputSystem::FindDevice("Mouse"));
     pPad = new InputSource("GamePad0", InputSystem::FindDevice("GamePad"));
     QebPtr<InputDevice> pPointerDevice = new InputDevice("Pointer");
-    const char* const apszActions[] = {"GuiPosX", "GuiPosY", "NormalisedPosX", "NormalisedPosY", "DeltaX",
-                                       "DeltaY",  "TargetWorldX", "TargetWorldY", "MouseMoved"};
+    const char* const apszActions[] = {"GuiPosX",        "GuiPosY",      "NormalisedPosX",
+                                       "NormalisedPosY", "DeltaX",       "DeltaY",
+                                       "TargetWorldX",   "TargetWorldY", "MouseMoved"};
     for (uint32_t i = 0; i < 9; ++i) pPointerDevice->AddAction(apszActions[i], i);
     pPointer = new InputSource("Pointer0", pPointerDevice.Get());
-    for (InputSource* p : {pKeyboard.Get(), pMouse.Get(), pPad.Get(), pPointer.Get()}) InputSystem::AddSource(p);
+    for (InputSource* p : {pKeyboard.Get(), pMouse.Get(), pPad.Get(), pPointer.Get()})
+      InputSystem::AddSource(p);
   }
   ~Registry() {
     UserMan::Clear();
@@ -76,6 +80,19 @@ inline std::vector<QebPtr<InputSource>> ConnectTenPads(Registry& registry) {
   return pads;
 }
 
+// The pad a peep's binder reads (the last "GamePad" source it lists); null
+// when it reads none.
+inline InputSource* PadOfPeep(PeepIndex uPeep) {
+  const InputBinder* pBinder = UserMan::GetPeepBinder(uPeep);
+  if (pBinder == nullptr) return nullptr;
+  std::vector<InputSource*> sources;
+  pBinder->CollectSources(sources);
+  InputSource* pPad = nullptr;
+  for (InputSource* p : sources)
+    if (std::string(p->GetName()).rfind("GamePad", 0) == 0) pPad = p;
+  return pPad;
+}
+
 // A "ControllerConnection" message as the tests compare it: the gamer code,
 // " connected" and " reassigned" when set, and the argument.
 inline std::string ControllerConnectionText(QebPlatform::Docket& docket) {
@@ -86,8 +103,8 @@ inline std::string ControllerConnectionText(QebPlatform::Docket& docket) {
   docket.GetBool("Connected", bConnected);
   docket.GetBool("Reassigned", bReassigned);
   docket.GetSint32("Arg", iArg);
-  return std::to_string(uGamer) + (bConnected ? " connected" : "") + (bReassigned ? " reassigned" : "") + " " +
-         std::to_string(iArg);
+  return std::to_string(uGamer) + (bConnected ? " connected" : "") + (bReassigned ? " reassigned" : "") +
+         " " + std::to_string(iArg);
 }
 
 }  // namespace InputTestSupport

@@ -16,10 +16,10 @@
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
-#include "qeb/qebplatform/QebPlatformRival.h"
-#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformRival.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/input/InputTestSupport.h"
 #include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 
@@ -42,7 +42,8 @@ class UserManDiscoveryTest : public ::testing::Test {
     InputSystem::RemoveSource(m_Registry.pMouse.Get());
     m_Pads.push_back(m_Registry.pPad);
     for (int32_t n = 1; n < 3; ++n) {
-      QebPtr<InputSource> pPad = new InputSource(Name("GamePad%d", n).c_str(), InputSystem::FindDevice("GamePad"));
+      QebPtr<InputSource> pPad =
+          new InputSource(Name("GamePad%d", n).c_str(), InputSystem::FindDevice("GamePad"));
       QebPtr<InputSource> pPointer =
           new InputSource(Name("Pointer%d", n).c_str(), m_Registry.pPointer->GetDevice());
       InputSystem::AddSource(pPad.Get());
@@ -57,7 +58,9 @@ class UserManDiscoveryTest : public ::testing::Test {
     UserMan::CancelDiscovery();
     UserMan::ClearPadBindings();
   }
-  static void Press(InputSource* pSource, const char* pszAction, float f) { Registry::Press(pSource, pszAction, f); }
+  static void Press(InputSource* pSource, const char* pszAction, float f) {
+    Registry::Press(pSource, pszAction, f);
+  }
   // The pad screen's discovery polled as the pad's start is pressed and let
   // go; who joined at the last poll.
   static PeepIndex JoinByStart(InputSource* pPad) {
@@ -70,7 +73,8 @@ class UserManDiscoveryTest : public ::testing::Test {
   }
   // Polls once per value of the action; the index of the poll that joined
   // (-1 none) and the joiner.
-  static int Play(InputSource* pSource, const char* pszAction, const std::vector<float>& values, PeepIndex* pJoiner) {
+  static int Play(InputSource* pSource, const char* pszAction, const std::vector<float>& values,
+                  PeepIndex* pJoiner) {
     for (size_t i = 0; i < values.size(); ++i) {
       Press(pSource, pszAction, values[i]);
       const PeepIndex p = UserMan::DiscoverUser(true);
@@ -113,7 +117,8 @@ TEST_F(UserManDiscoveryTest, CandidatesTakePadsFromZeroAndAStartHeldAtTheStartCo
 // The candidate given a pad (kInvalidPeep none).
 PeepIndex CandidateOfPad(int32_t iPad) {
   for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p)
-    if (!UserMan::IsPeepActive(p) && UserMan::GetPeep(p)->m_Flags != 0 && UserMan::GetPeepPadIndex(p) == iPad) return p;
+    if (!UserMan::IsPeepActive(p) && UserMan::GetPeep(p)->m_Flags != 0 && UserMan::GetPeepPadIndex(p) == iPad)
+      return p;
   return UserMan::kInvalidPeep;
 }
 
@@ -516,11 +521,7 @@ TEST_F(UserManPadMapTest, ARefreshSendsTheLastEventOfEachConnectedControllerAgai
   UserMan::SetPlatformHooks(hooks);
   const PeepIndex uPeep = UserMan::AddPadPeepForSibling(Sib(0x31, 0));
   ASSERT_NE(uPeep, UserMan::kInvalidPeep);
-  std::vector<InputSource*> sources;
-  UserMan::GetPeepBinder(uPeep)->CollectSources(sources);
-  InputSource* pPad = nullptr;
-  for (InputSource* p : sources)
-    if (std::string(p->GetName()).rfind("GamePad", 0) == 0) pPad = p;
+  InputSource* pPad = InputTestSupport::PadOfPeep(uPeep);
   ASSERT_NE(pPad, nullptr);
   UserMan::RefreshControllerConnections();
   EXPECT_TRUE(s_Sent.empty());  // no event yet: not connected

@@ -31,6 +31,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "sys/store/SysStore.h"
 #include "sys/store/SysStoreClient.h"
+#include "tests/game/input/InputTestSupport.h"
 #include "tests/game/netplay/LobbyDeviceSupport.h"
 #include "tests/game/netplay/RecordingPlatform.h"
 #include "tests/game/netplay/StoreLobbySupport.h"
@@ -1118,6 +1119,65 @@ TEST_F(NetSetupPagesTest, EnteringAMatchStartsTheNetworkGameAsThisDevicesPartAnd
     EXPECT_EQ(pTracking->GetResult(), NetDcDetect::kResult_None);
     m_pNet->OnMatchLeft();
     EXPECT_FALSE(NetGame::HasConfab());
+  }
+}
+
+// Leaving a lobby, whether asked or because the flow failed, tells the
+// platform again of each controller that is connected: its last event goes
+// once more as the flow leaves its wait for the finder, and not before.
+TEST_F(NetSetupPagesTest, TheLeaveStatesSendEachConnectedControllersLastEventAgain) {
+  InputTestSupport::Registry input;
+  struct GameHooks {
+    GameHooks() {
+      UserMan::PlatformHooks hooks;
+      hooks.pfnGetMatron = &Platform::FindMatron;
+      hooks.pfnSendToPortal = &Platform::SendToPortal;
+      UserMan::SetPlatformHooks(hooks);
+    }
+    ~GameHooks() { UserMan::SetPlatformHooks(UserMan::PlatformHooks()); }
+  } const hooks;
+  const PeepIndex uPeep = UserMan::AddPadPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x31), 0));
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  InputSource* pPad = InputTestSupport::PadOfPeep(uPeep);
+  ASSERT_NE(pPad, nullptr);
+  pPad->ReportConnected(true);
+  pPad->RecordConnectionEvent(3);
+  UserMan::Update(1.0f / 60.0f);
+  ASSERT_EQ(m_pStack->Count("ControllerConnection"), 1u);
+  QebPlatform::Docket first = m_pStack->Last("ControllerConnection");
+  const std::string strEvent = InputTestSupport::ControllerConnectionText(first);
+  ASSERT_EQ(strEvent, "49 connected reassigned 3");
+
+  struct Row {
+    const char* pszCase;
+    std::function<bool(NetSetup&)> start;
+    int32_t iError;
+  } const kRows[] = {
+      {"a leave", [](NetSetup& net) { return net.LeaveSession(); }, 0},
+      {"a join with nothing to join", [](NetSetup& net) { return net.JoinFoundMatch(0); },
+       NetSetup::kError_JoinFailed},
+  };
+  float fNow = 1.0f;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    const uint32_t uBefore = m_pStack->Count("ControllerConnection");
+    ASSERT_TRUE(row.start(*m_pNet));
+    std::vector<int32_t> states{m_pNet->GetState()};
+    bool bLeftFinderWait = false;
+    for (int i = 0; i < 100 && m_pNet->IsBusy(); ++i) {
+      const int32_t iFrom = m_pNet->GetState();
+      Step(fNow += 0.1f);
+      bLeftFinderWait =
+          bLeftFinderWait || (iFrom == NetSetup::kState_LeaveWaitFinder && m_pNet->GetState() != iFrom);
+      EXPECT_EQ(m_pStack->Count("ControllerConnection"), uBefore + (bLeftFinderWait ? 1u : 0u))
+          << "after a step in state " << iFrom;
+      if (states.back() != m_pNet->GetState()) states.push_back(m_pNet->GetState());
+    }
+    EXPECT_TRUE(Contains(states, {26, 27, 28, 29, 0}));
+    EXPECT_EQ(m_pNet->GetErrorCode(), row.iError);
+    ASSERT_EQ(m_pStack->Count("ControllerConnection"), uBefore + 1u);
+    QebPlatform::Docket again = m_pStack->Last("ControllerConnection");
+    EXPECT_EQ(InputTestSupport::ControllerConnectionText(again), strEvent);
   }
 }
 
