@@ -809,7 +809,8 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
 
 // A host's lobby flow runs all the same and fails through the leave states
 // with -2 (no finder runs), beside the match; the program runs on past the
-// failure and its match goes on.
+// failure, its match goes on, and it ends by itself at its time limit with
+// exit code 0.
 TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailableAndTheMatchPlays) {
   constexpr const char* kHostingFailed = "OnlineDevRun: hosting ended with error -2";
   constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
@@ -820,18 +821,13 @@ TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailable
     const std::string strSocket = (data.Root() / "nobody.sock").string();
     const double dFactor = std::max(1.0, shelltest::LoadFactor());
     // The host's flow fails without waiting for its announce deadline (a
-    // wall-clock one): no finder runs. Once the failure is logged and the
-    // match has gone on to its second turn, the host is asked to stop
-    // (SIGTERM, through the clean shutdown its time limit takes); its time
-    // limit is only the ceiling of a run that never gets there.
+    // wall-clock one): no finder runs. Its failure comes within half a
+    // second of a quiet machine's start and the match's second turn within
+    // two; the time limit leaves it more than twice that, stretched by the
+    // load, and nothing else stops the run.
     const RunResult run =
-        bHost ? data.RunUntil({pszOption, "/QUITAFTER:" + Seconds(120 * dFactor)}, {"ZARNS_STORE_SOCKET=" + strSocket},
-                              120.0,
-                              [kHostingFailed, kSecondTurn](const std::string& strOutput) {
-                                const size_t uFailed = strOutput.find(kHostingFailed);
-                                return uFailed != std::string::npos &&
-                                       strOutput.find(kSecondTurn, uFailed) != std::string::npos;
-                              })
+        bHost ? data.Run({pszOption, "/QUITAFTER:" + Seconds(5 * dFactor)},
+                         {"ZARNS_STORE_SOCKET=" + strSocket}, 60.0)
               : data.RunUntil({pszOption, "/QUITAFTER:120"}, {"ZARNS_STORE_SOCKET=" + strSocket}, 120.0,
                               [](const std::string& strOutput) {
                                 return strOutput.find("TurnLogic: turn 1,") != std::string::npos;
@@ -847,12 +843,16 @@ TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailable
       EXPECT_EQ(run.strOutput.find("OnlineDevRun: the lobby flow is in state"), std::string::npos) << run.strOutput;
       continue;
     }
-    // It was still running when asked, and stopped through its clean
-    // shutdown after the failure and the turn that followed it.
-    EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar() << "\n" << OnlineLines(run.strOutput);
-    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, {kHostingFailed, kSecondTurn, "QtShell_Main: Clean shutdown"}),
+    // It ran on past the failure and the turn that followed it, and its
+    // time limit ended it through its clean shutdown, with success.
+    EXPECT_EQ(run.iExitCode, 0) << run.HowFar() << "\n" << OnlineLines(run.strOutput);
+    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput,
+                                         {kHostingFailed, kSecondTurn,
+                                          "QtShell_App: The run's time limit is up: asking the game to exit",
+                                          "QtShell_Main: Clean shutdown"}),
               "")
         << run.HowFar();
+    EXPECT_EQ(run.strOutput.find("received: asking the game to exit"), std::string::npos) << run.HowFar();
     EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput, {"OnlineDevRun: the lobby flow is in state 19 (error 0)",
                                                          "OnlineDevRun: the lobby flow is in state 26 (error -2)",
                                                          "OnlineDevRun: the lobby flow is in state 27 (error -2)",
