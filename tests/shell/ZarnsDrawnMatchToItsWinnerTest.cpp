@@ -1,7 +1,8 @@
 // The drawn match from its start to its winner, as a person starts it in a
-// window: `zarns /WIN /SCREENSHOTTICKS:600,1800,3000` under an X server of
-// 1280 x 720 plays the first match to its end, leaves the pictures of the
-// three ticks in the user's "Screenshots" folder and exits 0. Drawing
+// window: `zarns /WIN /SCREENSHOTTICKS:600,1800,3000,3400,3425
+// /RESOURCELOG:<file>` under an X server of 1280 x 720 plays the first
+// match to its end, leaves the pictures of the five ticks in the user's
+// "Screenshots" folder and exits 0. Drawing
 // changes no logic over the whole match: every pinned tick sum of the first
 // match, to its last tick, is the run's. The pictures, each held to its
 // golden picture (3 a channel, 0.5 % of the pixels), and where the log puts
@@ -17,18 +18,28 @@
 // as a run that draws every frame (DrawnTicksRun.h): a whole match drawn
 // frame by frame on llvmpipe would take a quarter of an hour. The same
 // command off screen (EGL, no X server) at the same size plays the same
-// match and leaves the same pictures.
+// match and leaves the same pictures. Each run also takes the pictures of
+// the first bazooka's rocket in flight at the head of its smoke trail (tick
+// 3400) and of its blast's fire, smoke and debris over China's hills and the
+// textured land (tick 3425), which are the 1280 x 720 pictures of those ticks
+// the screen-passes test holds (FirstMatchWideTick*.png), and writes its
+// resource log ("/RESOURCELOG:<file>"): every resource the match asked for,
+// the blast's effects, the rocket's giblets, the hills, the gravestone and
+// the water's maps among them, is found, none missing nor a placeholder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/shell/DrawnTicksRun.h"
 #include "tests/shell/GoldenPicture.h"
+#include "tests/shell/ResourceLogFile.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
@@ -40,10 +51,14 @@ using zarnstest::ScratchData;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kTicks[] = {600, 1800, 3000};
+// The rocket in flight, and its blast ten ticks after the flash.
+constexpr uint32_t kFlightTick = 3400;
+constexpr uint32_t kBlastTick = 3425;
+constexpr uint32_t kWideTicks[] = {kFlightTick, kBlastTick};
 
 struct PlayedMatch {
   zarnstest::RunResult run;
-  fs::path pictures, tickSums;
+  fs::path pictures, tickSums, resourceLog;
 };
 
 // The command's run on its own data copy, with the arguments and the
@@ -56,8 +71,10 @@ PlayedMatch PlayToTheWinner(const ScratchData& data, const std::vector<std::stri
   const fs::path user = data.Root() / "user";
   played.pictures = user / "zarns" / "Screenshots";
   played.tickSums = data.Root() / "ticksums.txt";
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:600,1800,3000", "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS",
-                                   "/TICKSUMS:" + played.tickSums.string()};
+  played.resourceLog = data.Root() / "resources.txt";
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:600,1800,3000,3400,3425", "/DRAWNBEFORESHOTS:2",
+                                   "/UNDRAWNAFTERSHOTS", "/TICKSUMS:" + played.tickSums.string(),
+                                   "/RESOURCELOG:" + played.resourceLog.string()};
   args.insert(args.begin(), extraArgs.begin(), extraArgs.end());
   env.push_back("XDG_DATA_HOME=" + user.string());
   env.push_back("LP_NUM_THREADS=2");
@@ -94,13 +111,27 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
         "written into '" + played.pictures.string() + "/' as " + TickPictureName(moment.uTick);
     const size_t uAt = strLog.find(strWritten);
     ASSERT_NE(uAt, std::string::npos) << strWritten << "\n" << strLog;
-    EXPECT_EQ(strLog.find(strWritten, uAt + 1), std::string::npos) << "taken twice: " << TickPictureName(moment.uTick);
+    EXPECT_EQ(strLog.find(strWritten, uAt + 1), std::string::npos)
+        << "taken twice: " << TickPictureName(moment.uTick);
     EXPECT_GT(uAt, moment.uAfter) << TickPictureName(moment.uTick);
     EXPECT_LT(uAt, moment.uBefore) << TickPictureName(moment.uTick);
   }
   size_t uFiles = 0;
-  for (const auto& entry : fs::directory_iterator(played.pictures)) uFiles += entry.is_regular_file() ? 1u : 0u;
-  EXPECT_EQ(uFiles, std::size(kTicks));
+  for (const auto& entry : fs::directory_iterator(played.pictures))
+    uFiles += entry.is_regular_file() ? 1u : 0u;
+  EXPECT_EQ(uFiles, std::size(kTicks) + std::size(kWideTicks));
+  // The rocket was fired before its picture in flight and burst after it,
+  // before the picture of its blast.
+  const size_t uShot = strLog.find("BaseGadget: creature 0 (team 0) uses Bazooka");
+  const size_t uFlight = strLog.find("as " + TickPictureName(kFlightTick));
+  const size_t uBurst = strLog.find("ExplosionMan: team 0's launcher payload (Bazooka) landed and exploded");
+  const size_t uBlast = strLog.find("as " + TickPictureName(kBlastTick));
+  ASSERT_NE(uShot, std::string::npos) << strLog;
+  ASSERT_NE(uBurst, std::string::npos) << strLog;
+  EXPECT_LT(uShot, uFlight) << "the rocket is fired before its picture in flight";
+  EXPECT_LT(uFlight, uBurst) << "the rocket bursts after its picture in flight";
+  EXPECT_LT(uBurst, uBlast) << "the blast's picture comes after the burst";
+  EXPECT_NE(uBlast, std::string::npos) << strLog;
 
   // Nothing drawn reached the logic: the whole match's pinned sums.
   const auto golden = shelltest::ReadTickSumLines(goldentest::GoldenFolder() / "FirstMatchTickSums.txt");
@@ -116,19 +147,55 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
 
   for (const uint32_t uTick : kTicks) {
     goldentest::Picture picture;
-    ASSERT_TRUE(goldentest::ReadPicture(played.pictures / TickPictureName(uTick), picture)) << TickPictureName(uTick);
+    ASSERT_TRUE(goldentest::ReadPicture(played.pictures / TickPictureName(uTick), picture))
+        << TickPictureName(uTick);
     EXPECT_EQ(picture.uWidth, 1280u);
     EXPECT_EQ(picture.uHeight, 720u);
     goldentest::ExpectGoldenPicture(played.pictures / TickPictureName(uTick),
                                     ("DrawnMatch" + TickPictureName(uTick)).c_str(), "", 3, 0.005);
   }
+  for (const uint32_t uTick : kWideTicks)
+    goldentest::ExpectGoldenPicture(played.pictures / TickPictureName(uTick),
+                                    ("FirstMatchWide" + TickPictureName(uTick)).c_str(), "", 3, 0.005);
+
+  // Everything the match asked for was found: the blast's fire, sparks,
+  // smoke and debris and the rocket's trail, the rocket's giblets, China's
+  // hills, the gravestone of the first creature to die, the land and the
+  // sea's maps among them.
+  std::vector<shelltest::ResourceLogEntry> entries;
+  ASSERT_NO_FATAL_FAILURE(shelltest::ReadResourceLog(played.resourceLog, run, entries));
+  for (const auto& [pszAsker, pszName] : {std::pair{"particles", "Explosion_Medium"},
+                                          {"particles", "Trail_Smoke"},
+                                          {"particles", "PS_Spark_FireBall"},
+                                          {"particles", "PS_Spark_SparkGlow"},
+                                          {"particles", "PS_Smoke_SmokePuff"},
+                                          {"particles", "PS_Smoke_Debris"},
+                                          {"grm", "IO_Bazooka_01"},
+                                          {"grm", "Giblet_Bazooka_Casing"},
+                                          {"grm", "Giblet_Bazooka_Fin"},
+                                          {"grm", "ChinaHills1"},
+                                          {"grm", "Gravestone"},
+                                          {"grm", "DamagedLand"},
+                                          {"world", "WaterBump"},
+                                          {"world", "WaterNMB"},
+                                          {"world", "Water Fresnel_RGB"}}) {
+    const std::string strAsker = pszAsker, strName = pszName;
+    EXPECT_NE(std::find_if(entries.begin(), entries.end(),
+                           [&](const shelltest::ResourceLogEntry& e) {
+                             return e.strAsker == strAsker && e.strName == strName;
+                           }),
+              entries.end())
+        << strAsker << " " << strName << " was not asked for";
+  }
+  shelltest::ExpectAllFound(entries);
 }
 
 // The command in a window as it stands (the window takes the X screen's
 // 1280 x 720) and, beside it, off screen at the same size ("/W:1280
 // /H:720", no X server): both play the match to its winner, and their
 // pictures are one golden set.
-TEST(ZarnsDrawnMatchToItsWinnerTest, TheDrawnMatchPlaysToItsWinnerInAWindowAndOffScreenLeavingOneSetOfThreePictures) {
+TEST(ZarnsDrawnMatchToItsWinnerTest,
+     TheDrawnMatchPlaysToItsWinnerInAWindowAndOffScreenLeavingOneSetOfPicturesAndFindingEveryResource) {
   ScratchData windowData("drawn_match_to_its_winner_window");
   ScratchData offScreenData("drawn_match_to_its_winner_off_screen");
   test_support::XvfbServer server("1280x720x24");
@@ -136,8 +203,9 @@ TEST(ZarnsDrawnMatchToItsWinnerTest, TheDrawnMatchPlaysToItsWinnerInAWindowAndOf
   std::thread windowThread;
   if (server.IsRunning())
     windowThread = std::thread([&] {
-      pWindow = std::make_unique<PlayedMatch>(PlayToTheWinner(
-          windowData, {"/WIN"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}));
+      pWindow = std::make_unique<PlayedMatch>(
+          PlayToTheWinner(windowData, {"/WIN"},
+                          {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}));
     });
   const PlayedMatch offScreen = PlayToTheWinner(offScreenData, {"/W:1280", "/H:720"}, {});
   if (windowThread.joinable()) windowThread.join();
@@ -145,7 +213,8 @@ TEST(ZarnsDrawnMatchToItsWinnerTest, TheDrawnMatchPlaysToItsWinnerInAWindowAndOf
     SCOPED_TRACE("off screen");
     ExpectTheDrawnMatch(offScreen);
   }
-  if (!pWindow) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's run is not played";
+  if (!pWindow)
+    GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's run is not played";
   SCOPED_TRACE("in a window");
   EXPECT_NE(pWindow->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos)
       << pWindow->run.strOutput;
