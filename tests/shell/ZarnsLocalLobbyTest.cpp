@@ -353,3 +353,51 @@ TEST(ZarnsLocalLobbyTest, InAWindowTheDemosLobbyShowsEnglandAsItsLandscapesTheme
   ASSERT_TRUE(goldentest::ReadPicture(goldentest::GoldenFolder() / "LocalLobby.png", farm));
   EXPECT_GT(goldentest::CountDifferingPixels(shot, farm, 3), shot.uWidth * shot.uHeight / 20);
 }
+
+// In a window, the demo's match on England (the lobby road's keys, the
+// seed's theme field 4): the landscape England's pieces grow is drawn in
+// England's own chalk downs, its pale chalk under a short turf, as the golden
+// picture tests/shell/golden/EnglandMatchDemo.png shows it.
+TEST(ZarnsLocalLobbyTest, InAWindowTheDemosEnglandMatchLiesOnEnglandsChalkDowns) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  ScratchData data("local_lobby_demo_match_window", ScratchData::Copy::kHardLinks);
+  shelltest::PrepareNormalStart(data, kKeys);
+  shelltest::SetUserSeed(data, "17179870025");
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /UI_MODE:DEMO /FIXEDSTEP /PLACEMENTSEED:961 /FRONTENDKEYS:" +
+                                (data.Data() / "keys.txt").string() + "\n");
+  constexpr const char* kShot = "Tick006000.png";
+  const RunResult run =
+      data.RunUntil({"/WIN", "/W:800", "/H:600", "/SCREENSHOTTICKS:6000", "/DRAWNBEFORESHOTS:30"},
+                    {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                     "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
+                    900.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+                      return strOutput.find(std::string("as ") + kShot) != std::string::npos;
+                    });
+  ASSERT_FALSE(run.bHung) << run.HowFar();
+  shelltest::ExpectInOrder(
+      run.strOutput,
+      {"4 themes read from wsthemesDemo.thm", "generated seed '17179870025' (theme england,",
+       "Theme=england[4] ThemeTemplate=RLGTemplates:EnglandSeed.wld", "the generated landscape is baked (",
+       "BaseRoundLogic: round running", std::string("as ") + kShot});
+  EXPECT_EQ(run.strOutput.find("cannot be read"), std::string::npos) << run.strOutput;
+  const fs::path picture = data.Root() / "user" / "zarns" / "Screenshots" / kShot;
+  goldentest::ExpectGoldenPicture(picture, "EnglandMatchDemo.png", "in_a_window", 8, 0.01);
+  // Below the turf, between the team bars and the wind bar, the land is
+  // pale chalk with grey flints: hardly a pixel of the brown earth the
+  // farm's land shows there.
+  goldentest::Picture shot;
+  ASSERT_TRUE(goldentest::ReadPicture(picture, shot));
+  ASSERT_EQ(shot.uWidth, 800u);
+  ASSERT_EQ(shot.uHeight, 600u);
+  size_t uPixels = 0, uBrown = 0, uPale = 0;
+  for (unsigned y = 540; y < 596; ++y)
+    for (unsigned x = 260; x < 600; ++x) {
+      const unsigned c = shot.RGB(x, y), r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      ++uPixels;
+      uBrown += r > b + 40 ? 1 : 0;
+      uPale += std::min({r, g, b}) > 150 ? 1 : 0;
+    }
+  EXPECT_LE(uBrown, uPixels / 50) << "brown pixels in the land";
+  EXPECT_GE(uPale, uPixels / 2) << "pale pixels in the land";
+}
