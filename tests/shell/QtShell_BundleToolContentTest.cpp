@@ -19,6 +19,7 @@
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsTexture.h"
@@ -120,7 +121,9 @@ struct BundleToolData {
       if (file.strName == "A.bdl") bundle = file.bytes;
     return bOk;
   }
-  bool Logged(const std::string& strLine) const { return std::find(log.begin(), log.end(), strLine) != log.end(); }
+  bool Logged(const std::string& strLine) const {
+    return std::find(log.begin(), log.end(), strLine) != log.end();
+  }
 
   std::map<std::string, std::string> files;
   std::vector<std::string> asked;
@@ -144,7 +147,8 @@ QebPtr<XMeshDescriptor> BundleToolMesh(const std::vector<uint8_t>& bytes) {
     IXUnknown* pItem = nullptr;
     IXBaseResourceDescriptor* pDescriptor = nullptr;
     if (SUCCEEDED(pSet->GetGraph(0, nullptr, &pItem, nullptr)) && pItem != nullptr &&
-        SUCCEEDED(pItem->QueryInterface(IID_IXBaseResourceDescriptor, reinterpret_cast<void**>(&pDescriptor))) &&
+        SUCCEEDED(
+            pItem->QueryInterface(IID_IXBaseResourceDescriptor, reinterpret_cast<void**>(&pDescriptor))) &&
         pDescriptor != nullptr) {
       auto* p = static_cast<XBaseResourceDescriptor*>(pDescriptor);
       if (p->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) pMesh = static_cast<XMeshDescriptor*>(p);
@@ -157,19 +161,22 @@ QebPtr<XMeshDescriptor> BundleToolMesh(const std::vector<uint8_t>& bytes) {
   return pMesh;
 }
 
-// Every image the mesh's root node reaches.
-std::vector<XImage*> BundleToolImages(XMeshDescriptor* pMesh) {
-  std::vector<XImage*> found;
+// Every object of the class (or one derived from it) the mesh's root node
+// reaches.
+template <class T>
+std::vector<T*> BundleToolReached(XMeshDescriptor* pMesh) {
+  std::vector<T*> found;
   if (pMesh == nullptr || pMesh->GetGraphSet() == nullptr) return found;
   IXUnknown* pRoot = nullptr;
-  if (FAILED(pMesh->GetGraphSet()->GetGraphOfType(&GUID_MeshRootNode, 0, &pRoot)) || pRoot == nullptr) return found;
+  if (FAILED(pMesh->GetGraphSet()->GetGraphOfType(&GUID_MeshRootNode, 0, &pRoot)) || pRoot == nullptr)
+    return found;
   std::vector<XContainer*> todo = {XContainerFromUnknown(pRoot)}, seen;
   while (!todo.empty()) {
     XContainer* p = todo.back();
     todo.pop_back();
     if (p == nullptr || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
     seen.push_back(p);
-    if (p->GetClass()->IsKindOf(&XImage::c_class)) found.push_back(static_cast<XImage*>(p));
+    if (p->GetClass()->IsKindOf(&T::c_class)) found.push_back(static_cast<T*>(p));
     std::vector<XSRefSlot> refSlots;
     XSCollectRefSlots(p, refSlots);
     for (const XSRefSlot& slot : refSlots) todo.push_back(XSGetRefSlot(p, slot));
@@ -177,6 +184,9 @@ std::vector<XImage*> BundleToolImages(XMeshDescriptor* pMesh) {
   pRoot->Release();
   return found;
 }
+
+// Every image the mesh's root node reaches.
+std::vector<XImage*> BundleToolImages(XMeshDescriptor* pMesh) { return BundleToolReached<XImage>(pMesh); }
 
 TEST(QtShellBundleToolContentTest, CompressMakesAnRtgMeshsTexturesDxtAndLogsThemBeforeAndAfter) {
   BundleToolData data;
@@ -195,6 +205,43 @@ TEST(QtShellBundleToolContentTest, CompressMakesAnRtgMeshsTexturesDxtAndLogsThem
   pMesh = BundleToolMesh(data.bundle);
   ASSERT_TRUE(pMesh);
   EXPECT_TRUE(BundleToolImages(pMesh.Get()).empty());
+}
+
+// The RTG reader's shapes are of the opaque class, which a layer's
+// transparent pass (the one the game's layers are drawn in) leaves out:
+// "transparent" moves every shape and its shader to the transparent class,
+// with or without a flattening before it, and nothing else of the graph.
+TEST(QtShellBundleToolContentTest, TransparentPutsEveryShapeOfAnRtgMeshAndItsShaderInTheTransparentClass) {
+  const struct {
+    const char* pszEntry;
+    uint32_t uClass;  // bits 1 and 2 of every shape and of its shader
+    const char* pszLogged;
+  } cases[] = {
+      {"rtg X Models/Tex.rtg\n", 0u, nullptr},
+      {"rtg X Models/Tex.rtg transparent\n", 2u, "X: 1 shape(s) of the transparent class"},
+      {"rtg X Models/Tex.rtg flatten transparent\n", 2u, "X: 1 shape(s) of the transparent class"},
+  };
+  BundleToolData data;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszEntry);
+    std::string strError;
+    ASSERT_TRUE(data.Build(c.pszEntry, strError)) << strError;
+    if (c.pszLogged != nullptr) {
+      EXPECT_TRUE(data.Logged(c.pszLogged));
+    }
+    QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);
+    ASSERT_TRUE(pMesh);
+    const std::vector<XShape*> shapes = BundleToolReached<XShape>(pMesh.Get());
+    ASSERT_EQ(shapes.size(), 1u);
+    for (const XShape* pShape : shapes) {
+      EXPECT_EQ(pShape->m_Flags & 6u, c.uClass);
+      ASSERT_NE(pShape->m_pShader, nullptr);
+      ASSERT_TRUE(pShape->m_pShader->GetClass()->IsKindOf(&XShader::c_class));
+      EXPECT_EQ(static_cast<const XShader*>(pShape->m_pShader)->m_Flags & 6u, c.uClass);
+      // The shape's geometry is kept: its one triangle.
+      EXPECT_NE(pShape->m_pGeometry, nullptr);
+    }
+  }
 }
 
 TEST(QtShellBundleToolContentTest, TwoEntriesOfOnePictureEachChangeTheirOwnCopy) {
@@ -222,7 +269,8 @@ TEST(QtShellBundleToolContentTest, TwoEntriesOfOnePictureEachChangeTheirOwnCopy)
 TEST(QtShellBundleToolContentTest, LevelFilesBuildTheImageNamedLikeThem) {
   BundleToolData data;
   std::string strError;
-  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg levels Textures/Stone_1.png compress\n", strError)) << strError;
+  ASSERT_TRUE(data.Build("rtg X Models/Tex.rtg levels Textures/Stone_1.png compress\n", strError))
+      << strError;
   for (const char* pszLevel : {"Textures/Stone_1.png", "Textures/Stone_5.png"})
     EXPECT_NE(std::find(data.asked.begin(), data.asked.end(), pszLevel), data.asked.end()) << pszLevel;
   QebPtr<XMeshDescriptor> pMesh = BundleToolMesh(data.bundle);

@@ -46,6 +46,7 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XShaderLibrary.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTextureStage.h"
@@ -146,6 +147,8 @@ bool BootBundlesRtgKdTree(BootBundlesRtgTarget& rTarget, const std::vector<std::
                           std::string& strError);
 bool BootBundlesRtgPalettise(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
                              std::string& strError);
+bool BootBundlesRtgTransparent(BootBundlesRtgTarget& rTarget, const std::vector<std::string>& args,
+                               std::string& strError);
 
 // The options of "rtg <mesh> <file> [<option> [<argument>...]]...": each
 // takes between its least and most arguments (words that are no option's
@@ -157,10 +160,11 @@ struct BootBundlesRtgOption {
   BootBundlesRtgHandler pfnApply;
 };
 const BootBundlesRtgOption kBootBundlesRtgOptions[] = {
-    {"flatten", 0, 0, &BootBundlesRtgFlatten},       {"quantise", 1, 1, &BootBundlesRtgQuantise},
-    {"interleave", 0, 0, &BootBundlesRtgInterleave}, {"compress", 0, 1, &BootBundlesRtgCompress},
-    {"levels", 1, 1, &BootBundlesRtgLevels},         {"shaders", 1, 1, &BootBundlesRtgShaders},
-    {"kdtree", 1, 1, &BootBundlesRtgKdTree},         {"palettise", 1, 1, &BootBundlesRtgPalettise},
+    {"flatten", 0, 0, &BootBundlesRtgFlatten},         {"quantise", 1, 1, &BootBundlesRtgQuantise},
+    {"interleave", 0, 0, &BootBundlesRtgInterleave},   {"compress", 0, 1, &BootBundlesRtgCompress},
+    {"levels", 1, 1, &BootBundlesRtgLevels},           {"shaders", 1, 1, &BootBundlesRtgShaders},
+    {"kdtree", 1, 1, &BootBundlesRtgKdTree},           {"palettise", 1, 1, &BootBundlesRtgPalettise},
+    {"transparent", 0, 0, &BootBundlesRtgTransparent},
 };
 
 const BootBundlesRtgOption* BootBundlesRtgOptionNamed(const std::string& strWord) {
@@ -744,6 +748,37 @@ bool BootBundlesRtgFlatten(BootBundlesRtgTarget& rTarget, const std::vector<std:
     return false;
   }
   BootBundlesLogCount(strMesh, "flattened to ", pGraph);
+  return true;
+}
+
+// Gives every shape below the object, and the shader it is drawn with, the
+// transparent class; rShapes counts the shapes.
+void BootBundlesMarkTransparent(XContainer* pObject, std::vector<XContainer*>& seen, uint32_t& rShapes) {
+  if (pObject == nullptr || std::find(seen.begin(), seen.end(), pObject) != seen.end()) return;
+  seen.push_back(pObject);
+  if (pObject->GetClass()->IsKindOf(&XShape::c_class)) {
+    auto* pShape = static_cast<XShape*>(pObject);
+    pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
+    if (pShape->m_pShader != nullptr && pShape->m_pShader->GetClass()->IsKindOf(&XShader::c_class)) {
+      auto* pShader = static_cast<XShader*>(pShape->m_pShader);
+      pShader->m_Flags = (pShader->m_Flags & ~6u) | 2u;
+    }
+    ++rShapes;
+  }
+  std::vector<XSRefSlot> slots;
+  XSCollectRefSlots(pObject, slots);
+  for (const XSRefSlot& slot : slots) BootBundlesMarkTransparent(XSGetRefSlot(pObject, slot), seen, rShapes);
+}
+
+// "transparent": the RTG reader's shapes are of the opaque class, which a
+// layer's transparent pass leaves out; a mesh drawn in such a layer (as the
+// game's own meshes are, among its transparent shapes) takes the transparent
+// class instead.
+bool BootBundlesRtgTransparent(BootBundlesRtgTarget& rTarget, const std::vector<std::string>&, std::string&) {
+  std::vector<XContainer*> seen;
+  uint32_t uShapes = 0;
+  BootBundlesMarkTransparent(rTarget.pGraph, seen, uShapes);
+  BootBundlesLog(rTarget.strMesh + ": " + std::to_string(uShapes) + " shape(s) of the transparent class");
   return true;
 }
 
