@@ -1,7 +1,7 @@
 // The drawn match from its start to its winner, as a person starts it in a
-// window: `zarns /WIN /SCREENSHOTTICKS:600,1800,3000,3400,3425
+// window: `zarns /WIN /SCREENSHOTTICKS:600,1800,3000,3400,3425,12860
 // /RESOURCELOG:<file>` under an X server of 1280 x 720 plays the first
-// match to its end, leaves the pictures of the five ticks in the user's
+// match to its end, leaves the pictures of the six ticks in the user's
 // "Screenshots" folder and exits 0. Drawing
 // changes no logic over the whole match: every pinned tick sum of the first
 // match, to its last tick, is the run's. The pictures, each held to its
@@ -12,7 +12,10 @@
 // 1800 in the first turn, before its shot (both teams on the land under
 // their plates, the computer's creature in the tank with its aim box, the
 // chimney's smoke); tick 3000 in the second turn (the other team's creature
-// under its turn arrow, its turn's caption). The run draws only the frames
+// under its turn arrow, its turn's caption); tick 12860, after the second
+// creature to die has left its gravestone (the farewell caption, the
+// gravestones of both dead creatures standing where they died, the last
+// blast's debris). The run draws only the frames
 // of the two ticks up to each picture and none after the last one
 // ("/DRAWNBEFORESHOTS:2 /UNDRAWNAFTERSHOTS"), which are the same pictures
 // as a run that draws every frame (DrawnTicksRun.h): a whole match drawn
@@ -55,6 +58,8 @@ constexpr uint32_t kTicks[] = {600, 1800, 3000};
 constexpr uint32_t kFlightTick = 3400;
 constexpr uint32_t kBlastTick = 3425;
 constexpr uint32_t kWideTicks[] = {kFlightTick, kBlastTick};
+// Both gravestones of the match stand, the second one just shown.
+constexpr uint32_t kGraveTick = 12860;
 
 struct PlayedMatch {
   zarnstest::RunResult run;
@@ -72,8 +77,9 @@ PlayedMatch PlayToTheWinner(const ScratchData& data, const std::vector<std::stri
   played.pictures = user / "zarns" / "Screenshots";
   played.tickSums = data.Root() / "ticksums.txt";
   played.resourceLog = data.Root() / "resources.txt";
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:600,1800,3000,3400,3425", "/DRAWNBEFORESHOTS:2",
-                                   "/UNDRAWNAFTERSHOTS", "/TICKSUMS:" + played.tickSums.string(),
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:600,1800,3000,3400,3425," + std::to_string(kGraveTick),
+                                   "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS",
+                                   "/TICKSUMS:" + played.tickSums.string(),
                                    "/RESOURCELOG:" + played.resourceLog.string()};
   args.insert(args.begin(), extraArgs.begin(), extraArgs.end());
   env.push_back("XDG_DATA_HOME=" + user.string());
@@ -119,7 +125,7 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
   size_t uFiles = 0;
   for (const auto& entry : fs::directory_iterator(played.pictures))
     uFiles += entry.is_regular_file() ? 1u : 0u;
-  EXPECT_EQ(uFiles, std::size(kTicks) + std::size(kWideTicks));
+  EXPECT_EQ(uFiles, std::size(kTicks) + std::size(kWideTicks) + 1u);
   // The rocket was fired before its picture in flight and burst after it,
   // before the picture of its blast.
   const size_t uShot = strLog.find("BaseGadget: creature 0 (team 0) uses Bazooka");
@@ -132,6 +138,17 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
   EXPECT_LT(uFlight, uBurst) << "the rocket bursts after its picture in flight";
   EXPECT_LT(uBurst, uBlast) << "the blast's picture comes after the burst";
   EXPECT_NE(uBlast, std::string::npos) << strLog;
+  // The gravestones' picture comes after the second one is shown, before
+  // the match's end.
+  const size_t uFirstGrave = strLog.find("ZarnPoser: creature 3's gravestone 'Gravestone' shows at");
+  const size_t uSecondGrave = strLog.find("ZarnPoser: creature 2's gravestone 'Gravestone' shows at");
+  const size_t uGraves = strLog.find("as " + TickPictureName(kGraveTick));
+  ASSERT_NE(uFirstGrave, std::string::npos) << strLog;
+  ASSERT_NE(uSecondGrave, std::string::npos) << strLog;
+  ASSERT_NE(uGraves, std::string::npos) << strLog;
+  EXPECT_LT(uFirstGrave, uSecondGrave);
+  EXPECT_LT(uSecondGrave, uGraves) << "the gravestones' picture comes after the second one is shown";
+  EXPECT_LT(uGraves, uEnd) << "the gravestones' picture comes before the match's end";
 
   // Nothing drawn reached the logic: the whole match's pinned sums.
   const auto golden = shelltest::ReadTickSumLines(goldentest::GoldenFolder() / "FirstMatchTickSums.txt");
@@ -145,7 +162,7 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
   }
   EXPECT_EQ(sums.rbegin()->first, golden.rbegin()->first) << "the match's last tick";
 
-  for (const uint32_t uTick : kTicks) {
+  for (const uint32_t uTick : {kTicks[0], kTicks[1], kTicks[2], kGraveTick}) {
     goldentest::Picture picture;
     ASSERT_TRUE(goldentest::ReadPicture(played.pictures / TickPictureName(uTick), picture))
         << TickPictureName(uTick);
