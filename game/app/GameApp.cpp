@@ -51,6 +51,7 @@
 #include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetIdleService.h"
+#include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetServer.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/OnlineDevRun.h"
@@ -1509,6 +1510,20 @@ void GameApp::ShutdownPlatform() {
           if (pHttp) pHttp->Update(kShutdownPumpMs);
         },
         kShutdownReportSeconds);
+  }
+  // A score still on its way to its board, or to the board's monthly twin
+  // (written once the board's answer is in), reaches the service before the
+  // platform goes instead of being lost with the program's end.
+  if (NetLeaderboards* pBoards = NetLeaderboards::GetInstance(); pBoards != nullptr && pBoards->IsScoreOnItsWay()) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(kShutdownReportSeconds);
+    while (pBoards->IsScoreOnItsWay() && std::chrono::steady_clock::now() < until) {
+      Platform::Pump(false);
+      pBoards->Update();
+      if (pBoards->IsScoreOnItsWay()) std::this_thread::sleep_for(std::chrono::milliseconds(kShutdownPumpMs));
+    }
+    if (pBoards->IsScoreOnItsWay())
+      Log(40, "GameApp", "A leaderboard score was still on its way %.1f s after the program began to end",
+          static_cast<double>(kShutdownReportSeconds));
   }
   OnlineDevRun::Get().Shutdown();
   // The workshop's store goes with the platform; its waiting answers with it.

@@ -84,6 +84,12 @@ uint32_t NetLeaderboards::GetPendingRequestWord(uint32_t uWhich) const {
   return 0;
 }
 
+bool NetLeaderboards::IsScoreOnItsWay() const {
+  // A request left pending while idle is the twin's write.
+  return GetPendingRequestWord(1) != 0 ||
+         (m_uState == kState_Idle && m_Request.IsValid() && m_Request.IsPending());
+}
+
 void NetLeaderboards::ClearRows() {
   for (Entry& row : m_Rows) row = Entry();
   m_uRowCount = 0;

@@ -85,6 +85,10 @@ class NetLeaderboards {
   const std::string& GetReadBoard() const { return m_strBoard; }
 
   bool IsIdle() const { return m_uState == kState_Idle; }
+  // Whether a score is still on its way to the service: a write under way
+  // or waiting, or the monthly twin's write whose answer has not come (it is
+  // sent as the board's answer comes in, and no state waits on it).
+  bool IsScoreOnItsWay() const;
   uint32_t GetState() const { return m_uState; }
   bool HasAccess() const { return m_bAccess; }
   bool IsEnumerated() const { return m_bEnumerated; }

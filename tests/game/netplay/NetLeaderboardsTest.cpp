@@ -393,6 +393,7 @@ TEST_F(NetLeaderboardsStepTest, FinishedReadsAndWritesEndTheirStateAndAWriteThat
     else
       m_pBoards->WriteScore("Ranked", "Points", 12);
     EXPECT_EQ(m_pBoards->GetState(), c.bRead ? Boards::kState_Reading : Boards::kState_Writing);
+    EXPECT_EQ(m_pBoards->IsScoreOnItsWay(), !c.bRead);
     m_pBoards->Update();
     if (c.bTaken) {
       EXPECT_EQ(m_pBoards->GetState(), c.bRead ? Boards::kState_Reading : Boards::kState_Writing) << "pending";
@@ -405,10 +406,16 @@ TEST_F(NetLeaderboardsStepTest, FinishedReadsAndWritesEndTheirStateAndAWriteThat
     EXPECT_TRUE(m_pBoards->IsIdle());
     EXPECT_EQ(m_pBoards->GetLastError(), c.iError);
     ASSERT_EQ(m_Sent.size(), c.uSentAfterAnswer);
+    // The twin's write is on its way until its own answer comes, though no
+    // state waits on it: the program's end waits for it.
+    EXPECT_EQ(m_pBoards->IsScoreOnItsWay(), c.uSentAfterAnswer != 0);
     if (c.uSentAfterAnswer != 0) {
       EXPECT_EQ(m_Sent[0].strForm, "PortalWriteLeaderboard");
       EXPECT_EQ(m_pBoards->GetPendingWrite().strBoard, "RankedMonthly");
       EXPECT_EQ(m_pBoards->GetPendingWrite().iValue, 12);
+      Answer("PortalWriteLeaderboard", QebPlatform::kResult_Success, {});
+      m_pBoards->Update();
+      EXPECT_FALSE(m_pBoards->IsScoreOnItsWay()) << "the twin's answer is in";
     }
     if (c.bRead) {
       EXPECT_EQ(m_pBoards->GetRowCount(), c.iError == 0 ? 1u : 0u);
