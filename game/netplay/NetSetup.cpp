@@ -456,6 +456,11 @@ bool NetSetup::StartLeaveSession(int32_t iReason) {
   return true;
 }
 
+bool NetSetup::LeaveIfKicked() {
+  if (!m_bKicked) return false;
+  return StartLeaveSession(kLeaveReason_Kicked);
+}
+
 void NetSetup::TearDownSession() {
   Platform::CloseConfab();
   ClearLobbySlots();

@@ -697,6 +697,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The host kicked one of this device's players: set when the kick
   // message for a local player's code arrives, cleared by the next leave.
   bool IsKicked() const { return m_bKicked; }
+  // The leave reason of a kick.
+  static constexpr int32_t kLeaveReason_Kicked = 10;
+  // A kick of this device's player leaves the session with
+  // kLeaveReason_Kicked, once: true when it left. Every lobby that holds a
+  // player (the lobby scenes, the developer's online run) leaves by it.
+  bool LeaveIfKicked();
   // Takes a pending kick message: the kicked flag when it names a player of
   // this device (a kick of another player is left to the roster).
   void ReceiveKick();

@@ -259,6 +259,9 @@ void OnlineDevRun::LogConfab() {
 bool OnlineDevRun::StepReadyUp() {
   NetSetup& net = *NetSetup::GetInstance();
   if (!NetSetup::IsSessionActive() || net.GetNumOccupiedSlots() < 2) return false;
+  // A host that kicks readies only once its kick has gone: the match must
+  // not start with the player it is about to kick.
+  if (IsKickDue()) return false;
   // Asked each pump: a player coming or going starts the readying again on
   // every device.
   net.ReadyUpLocalRival();
@@ -298,6 +301,17 @@ void OnlineDevRun::StepChat() {
       m_uKickPumps = 0;
     }
   }
+}
+
+bool OnlineDevRun::LeaveIfKicked() {
+  NetSetup& net = *NetSetup::GetInstance();
+  if (!net.IsKicked()) return false;
+  // As the lobby's scene leaves on a kick.
+  GameApp::Log(20, kLog, "kicked out of lobby %s by its host: leaving the session (reason %d)",
+               Hex64(m_uLobby).c_str(), NetSetup::kLeaveReason_Kicked);
+  net.LeaveIfKicked();
+  m_ePhase = Phase::kOff;
+  return true;
 }
 
 void OnlineDevRun::EnterMatch(bool bMatchSpecSet) {
@@ -412,6 +426,7 @@ void OnlineDevRun::Update() {
       return;
     case Phase::kInLobby:
       LogMembers();
+      if (LeaveIfKicked()) return;
       StepChat();
       if (m_uKickCode != 0 && !m_bKickSent && ++m_uKickPumps >= kKickAfterPumps) {
         m_bKickSent = true;

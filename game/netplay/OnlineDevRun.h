@@ -26,7 +26,10 @@
 // each line another player says (as the lobby's chat shows it) is logged
 // and answered with kChatAnswer; with "/ONLINEKICK" (a host's) the first
 // player heard is kicked out of the lobby kKickAfterPumps after the answer
-// (NetSetup::KickPlayer). "/ONLINESAY:<text>" says the text once, through
+// (NetSetup::KickPlayer), and such a host readies its player only once it
+// has kicked. A run whose player is kicked leaves the session with the
+// kick's reason (NetSetup::LeaveIfKicked) and stays offline until its time
+// limit. "/ONLINESAY:<text>" says the text once, through
 // the lobby's chat, as soon as another player is in the lobby.
 //
 // "/ONLINESCHEME:<name>" makes a host's lobby play that scheme: its options
@@ -109,6 +112,11 @@ class OnlineDevRun {
   // In the lobby: this device's player readied once another player is in
   // the lobby; true once every player has stood ready long enough.
   bool StepReadyUp();
+  // In the lobby: a kick of this device's player leaves the session with
+  // the kick's reason, as the lobby's scene does, and ends the run (true).
+  bool LeaveIfKicked();
+  // A host asked to kick has not kicked yet: its ready-up waits.
+  bool IsKickDue() const { return m_bKick && m_iHostSlots > 0 && !m_bKickSent; }
   // In the lobby: the chat heard, answered and, when asked, its speaker
   // kicked; the line to say said.
   void StepChat();

@@ -73,7 +73,7 @@ bool CheckKicked(cVI2_2DP* pKickedItem) {
   NetSetup* pNet = NetSetup::GetInstance();
   if (!pNet || !pNet->IsKicked()) return false;
   QebPrintf("UICB_OnlineLobby: kicked by the host: leaving the session (reason %d)\n", kLeaveReason_Kicked);
-  pNet->StartLeaveSession(kLeaveReason_Kicked);
+  pNet->LeaveIfKicked();
   if (!pKickedItem) return true;
   if (!pKickedItem->GetEventSystem()) {
     LobbySupportReport("pEventSystem != NULL");

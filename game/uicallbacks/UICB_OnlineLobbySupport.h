@@ -11,13 +11,13 @@
 #include <cstdint>
 
 #include "common/ui/cVI2_2DTex.h"
+#include "game/netplay/NetSetup.h"
 #include "game/world/RLGRules.h"
 
 class cVI2_2DMenu;
 class cVI2_2DP;
 class cVI2_2DScene;
 class cRM_Texture;
-class NetSetup;
 class UGCDownloadHandler;
 
 namespace UICB_OnlineLobbySupport {
@@ -31,7 +31,7 @@ inline constexpr int32_t kOption_Level = 8;
 inline constexpr int32_t kOption_Buildings = 9;
 inline constexpr int32_t kOption_UserLevel = 55;
 // The reasons the screens leave the session for.
-inline constexpr int32_t kLeaveReason_Kicked = 10;
+inline constexpr int32_t kLeaveReason_Kicked = NetSetup::kLeaveReason_Kicked;
 inline constexpr int32_t kLeaveReason_PreviewFailed = 1337;
 // Item indices of the host and guest panels' theme backers.
 inline constexpr uint32_t kHostBackerIndex = 52;

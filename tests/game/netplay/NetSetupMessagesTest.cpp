@@ -741,6 +741,57 @@ TEST_F(NetSetupMessagesTest, ReceivedHostOptionsAndAKickStartTheReadyingAgainExc
   }
 }
 
+// A kick leaves only the kicked player's device, with the kick's reason and
+// once; the host and the other member stay in the session.
+TEST_F(NetSetupMessagesTest, AKickLeavesTheKickedDeviceOnceWithTheKicksReasonAndNoOtherDevice) {
+  Devices devices({1, 1, 1});
+  QebPtr<NetSetup> setups[3];
+  {
+    QebAssertCapture asserts;  // each further service reports the first
+    for (uint32_t d = 0; d < 3; ++d) {
+      setups[d] = new NetSetup;
+      setups[d]->RebuildOptionTables();
+      setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
+      const std::vector<QebPlatform::Rival> rivals = devices.confabs[d].GetRivals();
+      for (uint32_t i = 0; i < rivals.size(); ++i) setups[d]->SetSlot(i, rivals[i].GetCode(), false);
+      setups[d]->SetNumOccupiedSlots(static_cast<uint32_t>(rivals.size()));
+    }
+  }
+  const auto Update = [&](uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i)
+      for (uint32_t d = 0; d < 3; ++d) {
+        devices.Play(d);
+        setups[d]->LogicalUpdate(0.0f);
+      }
+  };
+  const auto Leave = [&](uint32_t d) {
+    devices.Play(d);
+    return setups[d]->LeaveIfKicked();
+  };
+  Update(2);
+  for (uint32_t d = 0; d < 3; ++d) EXPECT_FALSE(Leave(d)) << "nobody is kicked yet: device " << d;
+  devices.Play(0);
+  const int32_t iSlot = setups[0]->FindLobbySlotByCode(Devices::Code(2, 0));
+  ASSERT_GE(iSlot, 0);
+  ASSERT_TRUE(setups[0]->KickPlayer(static_cast<uint32_t>(iSlot)));
+  Update(2);
+  for (uint32_t d = 0; d < 3; ++d) EXPECT_EQ(setups[d]->IsKicked(), d == 2) << "device " << d;
+  uint32_t uLeaves[3];
+  for (uint32_t d = 0; d < 3; ++d) uLeaves[d] = setups[d]->GetLeaveCount();
+  for (uint32_t d = 0; d < 3; ++d) EXPECT_EQ(Leave(d), d == 2) << "device " << d;
+  EXPECT_EQ(setups[2]->GetLastLeaveReason(), NetSetup::kLeaveReason_Kicked);
+  EXPECT_EQ(NetSetup::kLeaveReason_Kicked, 10);
+  EXPECT_FALSE(setups[2]->IsKicked());
+  EXPECT_TRUE(setups[2]->TakeKickedNotice()) << "the main menu tells of the kick";
+  EXPECT_FALSE(Leave(2)) << "one leave per kick";
+  for (uint32_t d = 0; d < 3; ++d)
+    EXPECT_EQ(setups[d]->GetLeaveCount(), uLeaves[d] + (d == 2 ? 1u : 0u)) << "device " << d;
+  devices.Play(0);
+  EXPECT_TRUE(NetSetup::IsSessionActive()) << "the host stays";
+  devices.Play(1);
+  EXPECT_TRUE(NetSetup::IsSessionActive()) << "the other member stays";
+}
+
 // The match start after a search: "EnterGame" is exactly four bytes
 // holding 1, little-endian, and the master's; anything else is taken and
 // dropped, so that a later good one still starts the match.
