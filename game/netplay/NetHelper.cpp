@@ -237,9 +237,13 @@ void NetHelper::RemoveAt(std::vector<QebPlatform::Rival>& list, size_t uIndex) {
 }
 
 void NetHelper::Clear() {
+  ClearKeepingRevision();
+  m_uReadyRevision = 0;
+}
+
+void NetHelper::ClearKeepingRevision() {
   m_LocalReady.clear();
   m_ConfirmedReady.clear();
-  m_uReadyRevision = 0;
   m_bChanged = false;
   m_bStarted = false;
 }

@@ -36,6 +36,12 @@ class NetHelper {
   // Both lists empty, revision 0, changed and started clear (the all-ready
   // count is kept).
   void Clear();
+  // The same for a rival that came or went within the lobby, but the
+  // revision is kept: a reset page still on its way (a kick's) raises every
+  // device alike whether it comes before or after the change; one device
+  // back at 0 and another raised would drop each other's ready pages for
+  // good.
+  void ClearKeepingRevision();
   // The ready-up pages go through this confab instead of the game's (a
   // developer run's own match); an empty handle goes back to the game's.
   void SetConfab(const QebPlatform::Confab& confab) { m_Confab = confab; }

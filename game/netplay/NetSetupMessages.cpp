@@ -646,8 +646,9 @@ void NetSetup::UpdateRivalRoster() {
   bool bJoined = false;
   for (const QebPlatform::Rival& rival : rivals) bJoined = bJoined || !IsKnown(rival.GetCode());
   if (!bLeft && !bJoined && r == m_KnownRivalCount) return;
-  // A rival that comes or goes starts the readying again on every device.
-  if (bLeft || bJoined) m_ReadyHelper.Clear();
+  // A rival that comes or goes starts the readying again on every device,
+  // in the revision every device has reached.
+  if (bLeft || bJoined) m_ReadyHelper.ClearKeepingRevision();
   if (bLeft) {
     for (uint64_t& uCode : m_RivalCodes) {
       if (uCode == 0 || HasRival(uCode)) continue;

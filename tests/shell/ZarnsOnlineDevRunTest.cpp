@@ -1352,4 +1352,123 @@ TEST(ZarnsOnlineDevRunTest, TheFindersVoiceIsHeardInTheHostsSoundOutputOnlyWhile
   EXPECT_TRUE(service.Stop());
 }
 
+// The store id a run logged on with, from its own line.
+std::string LoggedOnAs(const std::string& strLog) {
+  const std::string kLine = "OnlineDevRun: logged on as ";
+  const size_t uAt = strLog.find(kLine);
+  return uAt == std::string::npos ? std::string() : strLog.substr(uAt + kLine.size(), 18);
+}
+
+// Where the service logs the two users' link ending ("unlinked A and B",
+// either way round); npos while it has not.
+size_t UnlinkedAt(const std::string& strService, const std::string& strA, const std::string& strB) {
+  return std::min(strService.find("unlinked " + strA + " and " + strB),
+                  strService.find("unlinked " + strB + " and " + strA));
+}
+
+// A host of three ("/ONLINEHOST:3 /ONLINEKICK"), a guest, and a third
+// member who says a line once it is in: the host kicks the third before any
+// ready-up; the third leaves with the kick's reason and runs on offline to
+// its time limit; the guest's socket to it ends while the guest's to the
+// host stays, and the match plays between host and guest.
+TEST(ZarnsOnlineDevRunTest, AKickedThirdMemberLeavesAndOnlyTheSocketsToItEndBeforeHostAndGuestPlay) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  ScratchData hostData("online_kick_host", ScratchData::Copy::kHardLinks);
+  ScratchData guestData("online_kick_guest", ScratchData::Copy::kHardLinks);
+  ScratchData thirdData("online_kick_third", ScratchData::Copy::kHardLinks);
+  const ScratchData::Started host =
+      hostData.Start({"/ONLINEHOST:3", "/ONLINEKICK", "/QUITAFTER:" + Seconds(150 * dFactor)}, env);
+  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started guest =
+      guestData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(150 * dFactor)}, env);
+  // The third comes once the guest is in.
+  const bool bGuestIn = bCreated && service.WaitForLog(" joined; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started third =
+      thirdData.Start({"/ONLINEFIND", "/ONLINESAY:bye", "/QUITAFTER:" + Seconds(25 * dFactor)}, env);
+  // Host and guest are asked to stop (SIGTERM) once their match has begun;
+  // their time limits are the ceiling of a match that never does.
+  const auto StopAtTheMatch = [](bool& bAsked) {
+    return [&bAsked](pid_t pid, const std::string& strOutput) {
+      if (bAsked || strOutput.find("round 1 starts") == std::string::npos) return;
+      bAsked = true;
+      ::kill(pid, SIGTERM);
+    };
+  };
+  bool bGuestAsked = false, bHostAsked = false;
+  const RunResult guestRun = guestData.Wait(guest, 200.0, StopAtTheMatch(bGuestAsked));
+  const RunResult hostRun = hostData.Wait(host, 200.0, StopAtTheMatch(bHostAsked));
+  const RunResult thirdRun = thirdData.Wait(third, 200.0);
+  const std::string strService = service.GetLog();
+  ASSERT_TRUE(bGuestIn) << strService << hostRun.strOutput << guestRun.strOutput;
+
+  const std::string strHost = LoggedOnAs(hostRun.strOutput), strGuest = LoggedOnAs(guestRun.strOutput),
+                    strThird = LoggedOnAs(thirdRun.strOutput);
+  ASSERT_EQ(strThird.size(), 18u) << thirdRun.strOutput;
+  ASSERT_EQ(strGuest.size(), 18u) << guestRun.strOutput;
+  ASSERT_EQ(strHost.size(), 18u) << hostRun.strOutput;
+  // The host heard the third, kicked it, and only then readied; its lobby
+  // was all ready before the match.
+  EXPECT_EQ(shelltest::FirstOutOfOrder(hostRun.strOutput,
+                                       {strThird + " says \"", "bye\"", strThird + " is kicked out of lobby ",
+                                        strHost + " is ready", " is ready (revision ", "round 1 starts"}),
+            "")
+      << OnlineLines(hostRun.strOutput);
+  // The third left with the kick's reason, never saw its lobby all ready,
+  // played nothing, and ended at its time limit through the clean shutdown.
+  EXPECT_EQ(shelltest::FirstOutOfOrder(thirdRun.strOutput, {"says \"bye\"", "kicked out of lobby ",
+                                                            " by its host: leaving the session (reason 10)",
+                                                            "QtShell_Main: Clean shutdown"}),
+            "")
+      << OnlineLines(thirdRun.strOutput);
+  EXPECT_EQ(thirdRun.strOutput.find("every player of lobby "), std::string::npos)
+      << OnlineLines(thirdRun.strOutput);
+  EXPECT_EQ(thirdRun.strOutput.find("round 1 starts"), std::string::npos) << OnlineLines(thirdRun.strOutput);
+  EXPECT_EQ(thirdRun.iExitCode, 0) << thirdRun.HowFar() << "\n" << thirdRun.strOutput;
+  // The guest's socket to the third ended (the confab's remote for it shut
+  // down), and its confab went on with host and guest alone into the match.
+  const size_t uShutdown = guestRun.strOutput.find("failed with 'kResult_SocketShutdown'");
+  EXPECT_NE(uShutdown, std::string::npos) << OnlineLines(guestRun.strOutput);
+  const size_t uRound = guestRun.strOutput.find("round 1 starts");
+  ASSERT_NE(uRound, std::string::npos) << guestRun.HowFar() << "\n" << OnlineLines(guestRun.strOutput);
+  EXPECT_LT(uShutdown, uRound);
+  std::string strLastConfab;
+  for (const std::string& strLine : LinesOf(guestRun.strOutput.substr(0, uRound)))
+    if (strLine.find("OnlineDevRun: confab ") != std::string::npos) strLastConfab = strLine;
+  EXPECT_EQ(CodesIn(strLastConfab.substr(strLastConfab.find("rivals:"))), 2u) << strLastConfab;
+  EXPECT_NE(strLastConfab.find(strHost), std::string::npos) << strLastConfab;
+  EXPECT_NE(strLastConfab.find(strGuest), std::string::npos) << strLastConfab;
+  EXPECT_EQ(strLastConfab.find(strThird), std::string::npos) << strLastConfab;
+  // The service: the third's links ended and it left the lobby while it was
+  // still connected; the guest's link to the host stood on after that (until
+  // the guest stopped).
+  const size_t uThirdUnlinked = UnlinkedAt(strService, strGuest, strThird);
+  ASSERT_NE(uThirdUnlinked, std::string::npos) << strService;
+  EXPECT_NE(UnlinkedAt(strService, strHost, strThird), std::string::npos) << strService;
+  EXPECT_LT(uThirdUnlinked, strService.find("(" + strThird + ") disconnected")) << strService;
+  const size_t uThirdLeft = strService.find(" " + strThird + " left; owner " + strHost);
+  ASSERT_NE(uThirdLeft, std::string::npos) << strService;
+  EXPECT_LT(uThirdUnlinked, uThirdLeft) << strService;
+  const size_t uGuestUnlinked = UnlinkedAt(strService, strHost, strGuest);
+  EXPECT_NE(uGuestUnlinked, std::string::npos) << strService;
+  EXPECT_GT(uGuestUnlinked, uThirdLeft) << strService;
+  // The host led the lobby throughout.
+  EXPECT_EQ(guestRun.strOutput.substr(0, uRound).find("Lobby owner changed"), std::string::npos)
+      << OnlineLines(guestRun.strOutput);
+  // The guest stopped at the signal; the host at it too, or first at its
+  // match's end (the guest's team gone), each through the clean shutdown.
+  EXPECT_EQ(guestRun.iExitCode, 128 + SIGTERM) << guestRun.HowFar() << "\n" << guestRun.strOutput;
+  const bool bHostWon =
+      hostRun.iExitCode == 0 &&
+      hostRun.strOutput.find("BaseMatchLogic: match over after 1 round(s)") != std::string::npos;
+  EXPECT_TRUE(bHostWon || (bHostAsked && hostRun.iExitCode == 128 + SIGTERM))
+      << "exit code " << hostRun.iExitCode << ", " << hostRun.HowFar() << "\n"
+      << hostRun.strOutput;
+  for (const RunResult* pRun : {&hostRun, &guestRun})
+    EXPECT_NE(pRun->strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << pRun->strOutput;
+  EXPECT_TRUE(service.Stop());
+}
+
 }  // namespace

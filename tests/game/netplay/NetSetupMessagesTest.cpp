@@ -66,6 +66,21 @@ class NetSetupMessagesTest : public ::testing::Test {
     return bytes;
   }
 
+  // A lobby service per device, each with the lobby's rivals seated in
+  // their order and its own device's first gamer as the local one.
+  template <size_t N>
+  static void StartServices(Devices& devices, QebPtr<NetSetup> (&setups)[N]) {
+    QebAssertCapture asserts;  // each further service reports the first
+    for (uint32_t d = 0; d < N; ++d) {
+      setups[d] = new NetSetup;
+      setups[d]->RebuildOptionTables();
+      setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
+      const std::vector<QebPlatform::Rival> rivals = devices.confabs[d].GetRivals();
+      for (uint32_t i = 0; i < rivals.size(); ++i) setups[d]->SetSlot(i, rivals[i].GetCode(), false);
+      setups[d]->SetNumOccupiedSlots(static_cast<uint32_t>(rivals.size()));
+    }
+  }
+
   // A fresh primary user whose one saved team, in use, has that name.
   static PeepIndex UserWithTeam(const char* pszTeam) {
     UserMan::Clear();
@@ -746,17 +761,7 @@ TEST_F(NetSetupMessagesTest, ReceivedHostOptionsAndAKickStartTheReadyingAgainExc
 TEST_F(NetSetupMessagesTest, AKickLeavesTheKickedDeviceOnceWithTheKicksReasonAndNoOtherDevice) {
   Devices devices({1, 1, 1});
   QebPtr<NetSetup> setups[3];
-  {
-    QebAssertCapture asserts;  // each further service reports the first
-    for (uint32_t d = 0; d < 3; ++d) {
-      setups[d] = new NetSetup;
-      setups[d]->RebuildOptionTables();
-      setups[d]->SetLocalGamerCode(Devices::Code(d, 0));
-      const std::vector<QebPlatform::Rival> rivals = devices.confabs[d].GetRivals();
-      for (uint32_t i = 0; i < rivals.size(); ++i) setups[d]->SetSlot(i, rivals[i].GetCode(), false);
-      setups[d]->SetNumOccupiedSlots(static_cast<uint32_t>(rivals.size()));
-    }
-  }
+  StartServices(devices, setups);
   const auto Update = [&](uint32_t n) {
     for (uint32_t i = 0; i < n; ++i)
       for (uint32_t d = 0; d < 3; ++d) {
@@ -790,6 +795,45 @@ TEST_F(NetSetupMessagesTest, AKickLeavesTheKickedDeviceOnceWithTheKicksReasonAnd
   EXPECT_TRUE(NetSetup::IsSessionActive()) << "the host stays";
   devices.Play(1);
   EXPECT_TRUE(NetSetup::IsSessionActive()) << "the other member stays";
+}
+
+// The kick's reset page and the kicked device's going reach the others in
+// either order: the host took its own reset before it saw the rival go,
+// the member saw the rival go first. Both stay at one revision, so that
+// their ready marks still count with each other.
+TEST_F(NetSetupMessagesTest, AfterAKickTheOthersReadyEachOtherWhicheverCameFirstTheResetOrTheLeave) {
+  Devices devices({1, 1, 1});
+  QebPtr<NetSetup> setups[3];
+  StartServices(devices, setups);
+  const auto UpdateOn = [&](uint32_t d) {
+    devices.Play(d);
+    setups[d]->LogicalUpdate(0.0f);
+  };
+  for (uint32_t i = 0; i < 2; ++i)
+    for (uint32_t d = 0; d < 3; ++d) UpdateOn(d);
+  devices.Play(0);
+  ASSERT_TRUE(
+      setups[0]->KickPlayer(static_cast<uint32_t>(setups[0]->FindLobbySlotByCode(Devices::Code(2, 0)))));
+  UpdateOn(0);  // the host's own reset, the kicked rival still there
+  UpdateOn(2);
+  devices.Play(2);
+  ASSERT_TRUE(setups[2]->LeaveIfKicked());
+  devices.Leave(2);  // its machine gone too
+  devices.Play(1);
+  ASSERT_EQ(Platform::GetConfab().GetRivals().size(), 2u) << "the member sees the kicked rival gone";
+  for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t d = 0; d < 2; ++d) UpdateOn(d);
+  EXPECT_EQ(setups[0]->GetReadyHelper().GetReadyRevision(), setups[1]->GetReadyHelper().GetReadyRevision());
+  for (uint32_t d = 0; d < 2; ++d) {
+    devices.Play(d);
+    setups[d]->ReadyUpLocalRival();
+  }
+  for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t d = 0; d < 2; ++d) UpdateOn(d);
+  for (uint32_t d = 0; d < 2; ++d) {
+    devices.Play(d);
+    EXPECT_TRUE(setups[d]->GetReadyHelper().AreAllReady()) << "device " << d;
+  }
 }
 
 // The match start after a search: "EnterGame" is exactly four bytes
