@@ -301,6 +301,13 @@ void NetHelper::ResetReady() {
   m_uAllReadyCount = 0;
 }
 
+void NetHelper::AskForRevision() const {
+  const QebPlatform::Confab confab = ReadyConfab();
+  if (!confab.IsValid() || confab.IsMaster()) return;
+  QebPlatform::Docket page = confab.CreateDocket(kForm_EnterReq);
+  if (page.IsValid()) confab.Send(page);
+}
+
 bool NetHelper::IsRivalReady(const QebPlatform::Rival& rival) const {
   return ContainsRival(m_LocalReady, rival) || ContainsRival(m_ConfirmedReady, rival);
 }

@@ -61,6 +61,12 @@ class NetHelper {
   // request lost on the way is made up for; nothing for a rival played on
   // another device.
   void SendReadyState(const QebPlatform::Rival& rival) { SetReady(rival); }
+  // On a member: asks the master for the current revision and its
+  // confirmed rivals ("EnterReq"). A device whose own reset was older than
+  // everyone else's (it joined after a reset it never saw) takes the
+  // master's revision from the answer; without it every ready request it
+  // sends is dropped for good. Nothing on the master.
+  void AskForRevision() const;
   // At least two rivals and every rival of the confab confirmed (rivals
   // that left are dropped from the confirmed list first).
   bool AreAllReady();

@@ -82,6 +82,7 @@ void SendReady(bool bResend) {
   const std::vector<QebPlatform::Rival> rivals = Platform::GetConfab().GetRivals();
   NetHelper& ready = pNet->GetReadyHelper();
   if (bResend) {
+    ready.AskForRevision();
     for (const QebPlatform::Rival& rival : rivals) ready.SendReadyState(rival);
     return;
   }

@@ -38,7 +38,8 @@ uint32_t CountConfabRivals();
 // Stops the game's confab admitting roaming players.
 void CloseConfabToRoaming();
 
-// With resend every rival's ready request goes again; without, the first
+// With resend a member asks the master for the revision and every rival's
+// ready request goes again; without, the first
 // rival played here (the first rival when none is) asks to be ready when
 // it is neither ready nor pending. Nothing without the lobby service or an
 // active confab.

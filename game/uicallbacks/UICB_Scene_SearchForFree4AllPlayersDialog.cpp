@@ -167,6 +167,7 @@ int OnUpdate(cVI2_2DP* pCaller) {
       break;
     case kState_ClientReady:
       net.ReadyUpLocalRival();
+      data.m_uResendDeadline = data.m_uTicks + Support::kResendTicks;
       data.m_iState = kState_ClientWaits;
       break;
     case kState_ClientWaits:
@@ -175,6 +176,11 @@ int OnUpdate(cVI2_2DP* pCaller) {
         data.m_iState = kState_Generating;
       } else {
         net.ReadyUpLocalRival();
+        // A request the master dropped (it came before the master took the
+        // reset its sender had taken, or at a revision the master never
+        // had) leaves the player pending for ever: it goes again, as the
+        // other searches' do.
+        if (Support::IsResendDue(data.m_uTicks, data.m_uResendDeadline)) Support::SendReady(true);
       }
       break;
     case kState_Generating:

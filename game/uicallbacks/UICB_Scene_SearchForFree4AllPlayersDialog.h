@@ -31,7 +31,8 @@ struct UICB_SearchFree4AllPlayersDialogData {
   // Seconds of the dialog's update count.
   float m_fStartTime = 0.0f;
   float m_fReadyDeadline = 0.0f;
-  uint32_t m_uTicks = 0;  // the dialog's updates
+  uint32_t m_uTicks = 0;           // the dialog's updates
+  uint32_t m_uResendDeadline = 0;  // in updates: the next resend of the ready requests
 };
 extern UICB_SearchFree4AllPlayersDialogData gUICB_SearchFree4AllPlayersDialog_DATA;
 

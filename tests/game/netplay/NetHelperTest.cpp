@@ -492,4 +492,46 @@ TEST_F(NetHelperReadyTest, ANewcomerLearnsTheRevisionAndTheConfirmedRivals) {
   EXPECT_TRUE(helpers[1].IsRivalReady(devices.confabs[1].FindRival(lobby_support::Devices::Code(0, 0))));
 }
 
+// A member that joined after a reset it never saw: its own reset is older
+// than the session's, so it alone sits at a lower revision, and the master
+// drops every ready request it sends. Asking for the revision, as a
+// search's resend does, brings it back into step, and its next request is
+// confirmed on every device. The master asks nothing.
+TEST_F(NetHelperReadyTest, AMemberBehindTheSessionsRevisionIsConfirmedOnceItHasAskedForTheRevision) {
+  SendFrom(0, "ReadyRst", 2);
+  Pump();
+  devices.Play(1);
+  helpers[1].Clear();       // the join's clear, after the reset had come
+  helpers[1].ResetReady();  // its own reset: revision 1, below everybody else's
+  Pump();
+  ASSERT_EQ(helpers[0].GetReadyRevision(), 2u);
+  ASSERT_EQ(helpers[1].GetReadyRevision(), 1u);
+  const auto Resend = [&](bool bAsk) {
+    devices.Play(1);
+    if (bAsk) helpers[1].AskForRevision();
+    helpers[1].SendReadyState(Own(1));
+    Pump();
+    devices.Play(0);
+    return helpers[0].IsRivalReady(devices.confabs[0].FindRival(lobby_support::Devices::Code(1, 0)));
+  };
+  EXPECT_FALSE(Resend(false));
+  EXPECT_FALSE(Resend(false));  // resending alone never helps
+  Resend(true);                 // this request still goes at the old revision; the answer comes after it
+  EXPECT_EQ(helpers[1].GetReadyRevision(), 2u);
+  EXPECT_TRUE(Resend(true));
+  devices.Play(1);
+  EXPECT_TRUE(helpers[1].IsRivalReady(Own(1)));
+  devices.Play(0);
+  helpers[0].SetReady(Own(0));
+  helpers[0].AskForRevision();
+  Pump();
+  for (uint32_t d = 0; d < 2; ++d) {
+    devices.Play(d);
+    EXPECT_TRUE(helpers[d].AreAllReady()) << d;
+    EXPECT_EQ(helpers[d].GetReadyRevision(), 2u) << d;
+  }
+  devices.Play(0);
+  EXPECT_FALSE(devices.confabs[0].Receive("EnterReq").IsValid());
+}
+
 }  // namespace
