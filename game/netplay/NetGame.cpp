@@ -24,6 +24,7 @@ QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebplatform/QebPlatformRival.h"
 #include "game/netplay/NetHelper.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/Platform.h"
 #include "game/app/GameOptions.h"
 #include "qeb/xbase/QebTimer.h"
@@ -862,7 +863,13 @@ void NetGame::SetGuiLock(int32_t iBit, bool bOn, bool bApplyNow) {
     if (g_Net.uEffectiveLockBits != uOld) g_Net.bGuiLockDirty = true;
   }
   g_Net.uLocalLockBits = bOn ? (g_Net.uLocalLockBits | uMask) : (g_Net.uLocalLockBits & ~uMask);
-  if (!bActive && bApplyNow) ApplyGuiLock(g_Net.uLocalLockBits);
+  if (!bActive && bApplyNow) {
+    ApplyGuiLock(g_Net.uLocalLockBits);
+    // The match's recording keeps whether the turn's input is held back,
+    // since what is held back is recorded all the same.
+    if (ReplayFileMan* pReplay = ReplayFileMan::GetInstance())
+      pReplay->RecordInputHold(g_Net.uLocalLockBits != 0);
+  }
 }
 
 bool NetGame::IsGuiLocked() { return g_Net.uEffectiveLockBits != 0; }

@@ -192,6 +192,8 @@ void ReplayFileMan::RemoveStaleTemporaries(const char* pszFolder) {
 
 void ReplayFileMan::StartRecording() {
   PrepareRecordingFolder();
+  m_bRecordedHold = false;
+  m_bMatchEnded = false;
   m_File.AddString("ThisIsATestChunkString1");
   m_File.AddString("ThisIsATestChunkString2");
   m_File.AddString("AndAnotherTestChunkString3");
@@ -373,6 +375,15 @@ void ReplayFileMan::RecordReserved(uint32_t uAction, float fValue) {
   AppendRecord(uAction, InputFrame(), fValue);
 }
 
+void ReplayFileMan::RecordInputHold(bool bHeld) {
+  // The overlays after the match (the round's results) hold no turn's input
+  // back, and no playback plays a record after the match's end.
+  if (m_Mode != eMode::kRecording || m_bMatchEnded || Replay::IsMatchSetBack() || bHeld == m_bRecordedHold)
+    return;
+  m_bRecordedHold = bHeld;
+  AppendRecord(kAction_InputHold, InputFrame(), bHeld ? 1.0f : 0.0f);
+}
+
 void ReplayFileMan::RecordReplayCut(uint32_t uHeldFrame, uint32_t uCutFrame) {
   if (m_Mode != eMode::kRecording) return;
   QebLogPrintf(
@@ -436,6 +447,19 @@ bool ReplayFileMan::TakeReplayRequest() {
   return TakeMark(m_PlayedRequest, fValue);
 }
 
+bool ReplayFileMan::TakeInputHold(bool& rHeld) {
+  float fValue = 0.0f;
+  if (!TakeMark(m_PlayedHold, fValue)) return false;
+  if (fValue != 0.0f && fValue != 1.0f) {
+    QebLogPrintf(nullptr, 0,
+                 "ReplayFileMan: an input hold record is neither on nor off (%g) and is ignored\n",
+                 static_cast<double>(fValue));
+    return false;
+  }
+  rHeld = fValue == 1.0f;
+  return true;
+}
+
 bool ReplayFileMan::TakeReplayCut(uint32_t uHeldFrame, uint32_t uFrame) {
   // Played with the held frame's records, before the replay starts, and
   // kept until the replayed turn comes to the frame.
@@ -466,6 +490,7 @@ void ReplayFileMan::WritePendingInputs(uint32_t uCount) {
 }
 
 void ReplayFileMan::OnMatchEnd() {
+  m_bMatchEnded = true;
   SaveWholeRecording();
   LogPlaybackFindings();
 }
@@ -516,6 +541,7 @@ void ReplayFileMan::SetReplayAction(uint32_t uAction, float fValue) {
                       : uAction == kAction_PanelWeapon   ? &m_PlayedWeapon
                       : uAction == kAction_ReplayRequest ? &m_PlayedRequest
                       : uAction == kAction_ReplayCut     ? &m_PlayedCut
+                      : uAction == kAction_InputHold     ? &m_PlayedHold
                                                          : nullptr;
   if (pMark != nullptr) {
     *pMark = {CurrentFrame() & 0xFFFFFF, fValue, true};

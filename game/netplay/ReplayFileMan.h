@@ -131,8 +131,15 @@ class ReplayFileMan : public Service {
   // the team's statistics, and it shows the turn again). (Taken by the turn
   // logic's update.)
   static constexpr uint32_t kAction_ReplayRequest = 0xFB;
+  // An overlay of the HUD starts or stops holding the turn's input back
+  // (the weapons panel while it is open: the d-pad that moves its focus and
+  // the button that takes a weapon reach no creature): the value is 1 when
+  // it starts, 0 when it stops. The presses themselves are recorded as any
+  // others; played back, the hold keeps them from the creature as it did.
+  // (Taken by the in-match HUD's update, where the panel opens and closes.)
+  static constexpr uint32_t kAction_InputHold = 0xFA;
   static_assert(kAction_Surrender >= 124 && kAction_SkipIntro >= 124 && kAction_PanelWeapon >= 124 &&
-                    kAction_ReplayCut >= 124 && kAction_ReplayRequest >= 124,
+                    kAction_ReplayCut >= 124 && kAction_ReplayRequest >= 124 && kAction_InputHold >= 124,
                 "the reserved actions must lie above every input channel");
   // An instant replay sets the match back to the start of the replayed turn
   // and plays it again (`Replay::IsMatchSetBack`): nothing of that is the
@@ -143,6 +150,9 @@ class ReplayFileMan : public Service {
   void RecordSurrender(uint32_t uTeam) { RecordReserved(kAction_Surrender, static_cast<float>(uTeam)); }
   void RecordPanelWeapon(int32_t iEquip) { RecordReserved(kAction_PanelWeapon, static_cast<float>(iEquip)); }
   void RecordReplayRequest() { RecordReserved(kAction_ReplayRequest, 1.0f); }
+  // Recorded only when it differs from the hold last recorded (none at the
+  // recording's start), and not once the match has ended.
+  void RecordInputHold(bool bHeld);
   void RecordReplayCut(uint32_t uHeldFrame, uint32_t uCutFrame);
   // Playback: whether the file skips the intro in this tick (the mark is
   // taken: a second ask in the same tick answers false).
@@ -157,6 +167,10 @@ class ReplayFileMan : public Service {
   // Playback: whether the file has the player ask for a replay in this tick
   // (the mark is taken).
   bool TakeReplayRequest();
+  // Playback: whether the file has the HUD start or stop holding the turn's
+  // input back in this tick, and which (the mark is taken; a value other
+  // than 0 or 1 is logged and taken as none).
+  bool TakeInputHold(bool& rHeld);
   // Playback: whether the recording's viewer ended the instant replay
   // started from the held frame by the replayed turn's frame uFrame (the
   // mark is taken; a cut recorded for another replay is not this one's).
@@ -235,6 +249,9 @@ class ReplayFileMan : public Service {
   PlayedMark m_PlayedWeapon;
   PlayedMark m_PlayedRequest;
   PlayedMark m_PlayedCut;
+  PlayedMark m_PlayedHold;
+  bool m_bRecordedHold = false;
+  bool m_bMatchEnded = false;
   bool m_bRoundStarted = false;
   bool m_bSnapshotRequested = false;
   bool m_bRandomStateDue = false;

@@ -419,6 +419,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   // panel's choice would have.
   PlayRecordedSurrender();
   PlayRecordedPanelWeapon();
+  PlayRecordedInputHold();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   // The quit request wins over everything else; the end-match request (a
   // player of the match signed out) leaves the match the same way.
@@ -595,6 +596,8 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   // A panel still open lets go of the game's input with the scene.
   if (NetGame::IsLocalGuiLockBitSet(0)) NetGame::SetGuiLock(0, false, true);
   if (NetGame::IsLocalGuiLockBitSet(kChatOverlayBit)) NetGame::SetGuiLock(kChatOverlayBit, false, true);
+  // So does a hold a played-back recording ended the match in.
+  if (NetGame::IsLocalGuiLockBitSet(kRecordedHoldBit)) NetGame::SetGuiLock(kRecordedHoldBit, false, true);
   // The chat's entry gives the keyboard back to the next scene's navigation.
   if (gUICB_MainGame_DATA.m_bChatTyping) g_bTextEntryActive = false;
   ResetData();

@@ -330,6 +330,13 @@ void PlayRecordedSurrender();
 // being recorded keeps the choice; a replay being played makes it in the
 // update of the tick it was made in (PlayRecordedPanelWeapon, each update).
 void PlayRecordedPanelWeapon();
+// While the panel is open it holds the turn's input back, and the presses
+// that move its focus are recorded as input all the same: a replay being
+// played holds the input back in the update of each tick the recording's
+// hold started or stopped in (PlayRecordedInputHold, each update), under a
+// lock bit of its own.
+void PlayRecordedInputHold();
+inline constexpr int32_t kRecordedHoldBit = 7;
 // The online chat box (only while an online session is active): 32 shows
 // and hides it, 27 toggles typing; typing holds the match's input back
 // for the typing user's team.

@@ -304,6 +304,14 @@ void PlayRecordedPanelWeapon() {
   LegacyWeapons::RequestWeapon(iEquip);
 }
 
+void PlayRecordedInputHold() {
+  ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  bool bHeld = false;
+  if (pReplay == nullptr || !pReplay->TakeInputHold(bHeld)) return;
+  QebPrintf("The replay's HUD %s the turn's input\n", bHeld ? "holds back" : "no longer holds back");
+  NetGame::SetGuiLock(kRecordedHoldBit, bHeld, true);
+}
+
 void CloseWeaponsPanel(int32_t iTeam) {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   if (iTeam != -1 && iTeam != WeaponPanelTeam::Get()) return;

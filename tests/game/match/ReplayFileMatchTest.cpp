@@ -26,8 +26,10 @@
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
@@ -140,6 +142,25 @@ class ReplayFileMatchTest : public ::testing::Test {
     pReplay->OnRoundStart();
     pReplay->LogicalUpdate(0.0f);
     return pReplay;
+  }
+
+  // Records a round of the ticks given under the replay name given: each
+  // tick's update, then what the test does in it (the tick's number, its
+  // input frame and the recorder), then the tick; the match's end saves it.
+  template <typename PerTick>
+  static void RecordTicks(const char* pszName, uint32_t uTicks, PerTick&& perTick) {
+    SetReplayOption("ReplayRecord", pszName);
+    BuildMatchSpec(SpecOptions{});
+    FlowHarness harness;
+    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    for (uint32_t i = 0; i < uTicks; ++i) {
+      pReplay->LogicalUpdate(0.0f);
+      perTick(i, harness.GetTaskMan()->GetInputFrame(), *pReplay);
+      harness.Tick();
+    }
+    pReplay->OnMatchEnd();
+    ASSERT_EQ(pReplay->GetSaveFailureCount(), 0u);
   }
 
   QebAssertCapture m_Asserts;
@@ -255,50 +276,40 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
   constexpr uint32_t kTicks = 40;
   uint32_t uSkipFrame = 0, uSurrenderFrame = 0, uWeaponFrame = 0, uRequestFrame = 0;
   constexpr int32_t kGrenade = EquipEnum::kEquip_Grenade;
-  SetReplayOption("ReplayRecord", "skip");
-  BuildMatchSpec(SpecOptions{});
-  {
-    FlowHarness harness;
-    const QebPtr<ReplayFileMan> pReplay = StartRoundRecording();
-    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
-    for (uint32_t i = 0; i < kTicks; ++i) {
-      pReplay->LogicalUpdate(0.0f);
-      // A key down from tick 10 to 20, the skip on tick 14 and team 1's
-      // surrender on tick 17 among them, the weapons panel's choice on tick
-      // 12; a surrender of a team no match holds on tick 25, choices of
-      // equipment that does not exist on ticks 27 and 29.
-      if (i == 10) pReplay->RecordChange(uFire, 1.0f);
-      if (i == 12) {
-        uWeaponFrame = harness.GetTaskMan()->GetInputFrame();
-        pReplay->RecordPanelWeapon(kGrenade);
-        int32_t iEquip = 0;
-        EXPECT_FALSE(pReplay->TakePanelWeapon(EquipEnum::kEquip_Max, iEquip)) << "a recording plays nothing";
-      }
-      if (i == 27) pReplay->RecordPanelWeapon(EquipEnum::kEquip_Max);
-      if (i == 29) pReplay->RecordPanelWeapon(-1);
-      if (i == 14) {
-        uSkipFrame = harness.GetTaskMan()->GetInputFrame();
-        pReplay->RecordIntroSkip();
-        EXPECT_FALSE(pReplay->TakeIntroSkip()) << "a recording plays nothing";
-      }
-      if (i == 17) {
-        uSurrenderFrame = harness.GetTaskMan()->GetInputFrame();
-        pReplay->RecordSurrender(1);
-        uint32_t uTeam = 0;
-        EXPECT_FALSE(pReplay->TakeSurrender(uTeam)) << "a recording plays nothing";
-      }
-      if (i == 15) {
-        uRequestFrame = harness.GetTaskMan()->GetInputFrame();
-        pReplay->RecordReplayRequest();
-        EXPECT_FALSE(pReplay->TakeReplayRequest()) << "a recording plays nothing";
-      }
-      if (i == 20) pReplay->RecordChange(uFire, 0.0f);
-      if (i == 25) pReplay->RecordSurrender(300);
-      harness.Tick();
+  RecordTicks("skip", kTicks, [&](uint32_t i, uint32_t uFrame, ReplayFileMan& rReplay) {
+    // A key down from tick 10 to 20, the skip on tick 14 and team 1's
+    // surrender on tick 17 among them, the weapons panel's choice on tick
+    // 12; a surrender of a team no match holds on tick 25, choices of
+    // equipment that does not exist on ticks 27 and 29.
+    if (i == 10) rReplay.RecordChange(uFire, 1.0f);
+    if (i == 12) {
+      uWeaponFrame = uFrame;
+      rReplay.RecordPanelWeapon(kGrenade);
+      int32_t iEquip = 0;
+      EXPECT_FALSE(rReplay.TakePanelWeapon(EquipEnum::kEquip_Max, iEquip)) << "a recording plays nothing";
     }
-    pReplay->OnMatchEnd();
-    ASSERT_EQ(pReplay->GetSaveFailureCount(), 0u);
-  }
+    if (i == 27) rReplay.RecordPanelWeapon(EquipEnum::kEquip_Max);
+    if (i == 29) rReplay.RecordPanelWeapon(-1);
+    if (i == 14) {
+      uSkipFrame = uFrame;
+      rReplay.RecordIntroSkip();
+      EXPECT_FALSE(rReplay.TakeIntroSkip()) << "a recording plays nothing";
+    }
+    if (i == 17) {
+      uSurrenderFrame = uFrame;
+      rReplay.RecordSurrender(1);
+      uint32_t uTeam = 0;
+      EXPECT_FALSE(rReplay.TakeSurrender(uTeam)) << "a recording plays nothing";
+    }
+    if (i == 15) {
+      uRequestFrame = uFrame;
+      rReplay.RecordReplayRequest();
+      EXPECT_FALSE(rReplay.TakeReplayRequest()) << "a recording plays nothing";
+    }
+    if (i == 20) rReplay.RecordChange(uFire, 0.0f);
+    if (i == 25) rReplay.RecordSurrender(300);
+  });
+  ASSERT_FALSE(HasFatalFailure());
 
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "skip");
@@ -343,6 +354,76 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
   EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
   // The reserved actions reach no channel; the key's records play as ever.
   for (uint32_t i = 0; i < kTicks; ++i) EXPECT_EQ(fire[i], i >= 10 && i < 20 ? 1.0f : 0.0f) << "tick " << i;
+}
+
+// The HUD's overlays hold the turn's input back through the GUI lock (the
+// weapons panel while it is open), and the presses made meanwhile (the
+// d-pad that moves the panel's focus) are recorded as any others: the
+// recording keeps where the hold starts and stops, once for each change of
+// the whole lock (a second overlay's bit over a held one adds nothing), and
+// the playback, given the same presses from its file, holds them back at
+// the same frames: the turn's input node is off in the very ticks it was
+// off while recording.
+TEST_F(ReplayFileMatchTest, TheHudsInputHoldIsPlayedBackAtTheFramesItStartedAndStoppedIn) {
+  const uint32_t uFire = static_cast<uint32_t>(InputSystem::FindChannel("ReplayTestFire"));
+  constexpr uint32_t kTicks = 30;
+  constexpr int32_t kPanelBit = 0, kOtherBit = 3, kPlaybackBit = 7;
+  uint32_t uHoldFrame = 0, uLetGoFrame = 0;
+  std::vector<bool> recordedNode;
+  RecordTicks("hold", kTicks, [&](uint32_t i, uint32_t uFrame, ReplayFileMan& rReplay) {
+    // The panel opens on tick 5, a press comes on tick 6 and goes on tick
+    // 10 while it is open; a second overlay comes on tick 7; the panel
+    // closes on tick 9 (still held by the other), the other on tick 12.
+    if (i == 5) {
+      uHoldFrame = uFrame;
+      NetGame::SetGuiLock(kPanelBit, true, true);
+      bool bHeld = false;
+      EXPECT_FALSE(rReplay.TakeInputHold(bHeld)) << "a recording plays nothing";
+    }
+    if (i == 6) rReplay.RecordChange(uFire, 1.0f);
+    if (i == 7) NetGame::SetGuiLock(kOtherBit, true, true);
+    if (i == 9) NetGame::SetGuiLock(kPanelBit, false, true);
+    if (i == 10) rReplay.RecordChange(uFire, 0.0f);
+    if (i == 12) {
+      uLetGoFrame = uFrame;
+      NetGame::SetGuiLock(kOtherBit, false, true);
+    }
+    recordedNode.push_back(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(recordedNode.size(), kTicks);
+  ASSERT_FALSE(recordedNode[6]) << "the lock holds the turn's input node back";
+  ASSERT_TRUE(recordedNode[kTicks - 1]);
+
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "hold");
+  FlowHarness harness;
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  pReplay->OnRoundStart();
+  std::vector<std::pair<uint32_t, bool>> holds;  // frame, held
+  std::vector<bool> playedNode;
+  std::vector<float> fire;
+  for (uint32_t i = 0; i < kTicks; ++i) {
+    pReplay->LogicalUpdate(0.0f);
+    const uint32_t uFrame = harness.GetTaskMan()->GetInputFrame();
+    bool bHeld = false;
+    if (pReplay->TakeInputHold(bHeld)) {
+      holds.emplace_back(uFrame, bHeld);
+      NetGame::SetGuiLock(kPlaybackBit, bHeld, true);
+    }
+    EXPECT_FALSE(pReplay->TakeInputHold(bHeld)) << "frame " << uFrame << ": taken once";
+    playedNode.push_back(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+    fire.push_back(pReplay->GetSource()->GetActionValue(uFire));
+    harness.Tick();
+    EXPECT_FALSE(pReplay->TakeInputHold(bHeld)) << "past its frame a mark is not played late";
+  }
+  const std::vector<std::pair<uint32_t, bool>> expected = {{uHoldFrame, true}, {uLetGoFrame, false}};
+  EXPECT_EQ(holds, expected);
+  EXPECT_EQ(playedNode, recordedNode);
+  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent()) << "every record was played";
+  // The press held back is in the file all the same, and reaches the source.
+  for (uint32_t i = 0; i < kTicks; ++i) EXPECT_EQ(fire[i], i >= 6 && i < 10 ? 1.0f : 0.0f) << "tick " << i;
 }
 
 // The option texts come from outside: a name that would leave the replay

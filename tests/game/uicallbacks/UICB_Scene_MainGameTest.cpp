@@ -1990,6 +1990,25 @@ TEST_F(UICBMainGamePanelsTest, ThePanelSlidesInAndOutAndASecondPressMidSlideReve
   EXPECT_GE(static_cast<float>(static_cast<int>(m_pPanel->GetX())) + 1.0f, 500.0f + kPanelSlide);
 }
 
+// A played-back recording holds the turn's input back under a bit of its
+// own (its weapons panel never opens): the hold the match ended in goes with
+// the scene too, so the next match's input is not held back.
+TEST_F(UICBMainGamePanelsTest, ARecordingsHoldTheMatchEndedInGoesWithTheScene) {
+  LogicalGuiInput::Initialise();
+  m_pTurn->SetCurrentTeamIndex(0);
+  Update();
+  // No recording plays: the update takes no hold.
+  PlayRecordedInputHold();
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(kRecordedHoldBit));
+  NetGame::SetGuiLock(kRecordedHoldBit, true, true);
+  EXPECT_FALSE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+  EXPECT_FALSE(NetGame::IsLocalGuiLockBitSet(kRecordedHoldBit));
+  EXPECT_TRUE(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  LogicalGuiInput::Shutdown();
+}
+
 TEST_F(UICBMainGamePanelsTest, TheOpenPanelHoldsTheTurnsInputBackUntilItCloses) {
   LogicalGuiInput::Initialise();
   m_pTurn->SetCurrentTeamIndex(0);
