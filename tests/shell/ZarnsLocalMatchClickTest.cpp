@@ -16,12 +16,19 @@
 // Invaders" in the second row. A click on the start button starts the
 // match: the keyboard's user plays the first seat's team, the pad's the
 // second's, each under the team chosen. In the first turn, the pad's team's, the pad's stick walks, the
-// keyboard's Left is pressed and the pad's A jumps: the presses that reach
+// keyboard's Left is pressed and the pad's A, its fire button (the pad's
+// first layout), is pressed with no weapon taken yet: the presses that reach
 // a creature (each logged with its GUI user, creature and team) are the pad
 // user's alone, to the team on turn; the pad's start pauses the walk, the
 // stick turns in the pause, and the walk goes on the other way once start
-// resumes it; the pad's right stick moves the camera and lets it go.
-// The turn runs out, and the second, the keyboard's team's, is
+// resumes it; the pad's right stick moves the camera and lets it go. Then
+// the pad's B opens the weapons panel, the d-pad takes its focus onto the
+// grenade and A takes it, the stick aims up, A held powers the throw and
+// let go throws it: the grenade comes down to the right and goes off on its
+// fuse on open land, and the turn ends after it. The recording's playback
+// holds the d-pad and A that worked the panel back from the creature, as
+// the open panel did.
+// The second turn, the keyboard's team's, is
 // played by keyboard and mouse: a tap of Left ends its hot seat at once,
 // Left walks, Up aims, a right click opens the weapons panel, the mouse
 // moves its focus to the air strike and a left click takes it, the mouse
@@ -139,7 +146,7 @@ constexpr uint32_t kAfterFullScreenTick = 1340, kAfterWindowedTick = 1490;
 constexpr uint32_t kHotSeatTick = 1000;
 // The first run's picture of the keyboard's person's air strike: its
 // bombs' blast on the land, their smoke trails above it.
-constexpr uint32_t kStrikeTick = 4240;
+constexpr uint32_t kStrikeTick = 3580;
 
 // Return at the start screen; the pad is plugged in before the menu. The
 // pointer onto "Local Match", a click; in the lobby (the keyboard's person
@@ -196,7 +203,8 @@ std::string MatchKeys(const Window& w) {
       // ready!" panel counts down at tick 1000 and is gone by tick 1190; on
       // the lobby's landscape a vehicle crate drops first, and the turn waits
       // for it to settle); then, in the turn, the pad's team's: the pad's
-      // stick walks left, the keyboard's Left is pressed, the pad's A jumps.
+      // stick walks left, the keyboard's Left is pressed, the pad's A (fire)
+      // is pressed while the creature holds no weapon.
       // While the creature walks the pad's start pauses the match; the stick
       // turns right in the pause, which start ends again, and the creature
       // walks on to the right.
@@ -212,39 +220,51 @@ std::string MatchKeys(const Window& w) {
       // The right stick pushed right for a second moves the camera, and
       // let go leaves it there.
       "1700 pad 0 axis rightx 1\n1760 pad 0 axis rightx 0\n"
-      // Turn 1 runs out (the road's scheme's 30 s) and turn 2, the
-      // keyboard's team's, opens with its hot seat (5 s): a tap of Left in it
+      // The pad's B opens the weapons panel; Right on the d-pad puts the
+      // focus on its first cell, the bazooka's, a second Right on the
+      // grenade's, and A takes it. The stick up for half a second aims
+      // higher; A held for 45 ticks powers the throw and its release throws
+      // the grenade, which comes down to the right and goes off on its
+      // 3-second fuse, hurting no one; the turn ends after it.
+      "1800 pad 0 button b down\n1806 pad 0 button b up\n"
+      "1830 pad 0 button dpright down\n1836 pad 0 button dpright up\n"
+      "1860 pad 0 button dpright down\n1866 pad 0 button dpright up\n"
+      "1890 pad 0 button a down\n1896 pad 0 button a up\n"
+      "1920 pad 0 axis lefty 1\n1950 pad 0 axis lefty 0\n"
+      "1970 pad 0 button a down\n2015 pad 0 button a up\n"
+      // Turn 2, the keyboard's team's (from tick 2332), opens with its
+      // hot seat (5 s, after the turn's crate has dropped): a tap of Left in it
       // ends it at once. Then Left walks, Up aims, the right mouse button
       // opens the weapons panel.
-      "3400 203 down\n3406 203 up\n"
-      "3430 203 down\n3470 203 up\n"
-      "3490 200 down\n3520 200 up\n"
-      "3540 mouse button right down\n3544 mouse button right up\n"
+      "2740 203 down\n2746 203 up\n"
+      "2770 203 down\n2810 203 up\n"
+      "2830 200 down\n2860 200 up\n"
+      "2880 mouse button right down\n2884 mouse button right up\n"
       // The mouse moves the focus one cell to the right, one down the screen
       // (the same cells in a window as off screen of its size, the pointer's
       // place being the script's in both), and back to the first column three
       // rows lower, onto the air strike; a left click takes the cell under
       // the pointer.
-      + move(3570, 0) + move(3580, 1) + move(3590, 2) +
-      "3610 mouse button left down\n3616 mouse button left up\n"
+      + move(2910, 0) + move(2920, 1) + move(2930, 2) +
+      "2950 mouse button left down\n2956 mouse button left up\n"
       // The mouse steers the strike's target cursor from the creature over
       // open land between the creatures (its first move wakes the mouse,
       // the others carry the cursor left), and a left click there calls the
       // strike down.
-      "3640 mouse move -1 0\n3650 mouse move -270 0\n3670 mouse move -270 0\n"
-      "3690 mouse move -270 0\n3710 mouse move -270 0\n"
-      "3860 mouse button left down\n3866 mouse button left up\n"
+      "2980 mouse move -1 0\n2990 mouse move -270 0\n3010 mouse move -270 0\n"
+      "3030 mouse move -270 0\n3050 mouse move -270 0\n"
+      "3200 mouse button left down\n3206 mouse button left up\n"
       // In turn 3, the pad's team's, the pad's start opens the pause menu,
       // start again resumes, a third start opens it again; down twice to
       // "Surrender", A, which asks first; left to "Yes", A.
-      "6400 pad 0 button start down\n6406 pad 0 button start up\n"
-      "6430 pad 0 button start down\n6436 pad 0 button start up\n"
-      "6460 pad 0 button start down\n6466 pad 0 button start up\n"
-      "6500 pad 0 button dpdown down\n6506 pad 0 button dpdown up\n"
-      "6540 pad 0 button dpdown down\n6546 pad 0 button dpdown up\n"
-      "6580 pad 0 button a down\n6586 pad 0 button a up\n"
-      "6600 pad 0 button dpleft down\n6606 pad 0 button dpleft up\n"
-      "6620 pad 0 button a down\n6626 pad 0 button a up\n";
+      "5616 pad 0 button start down\n5622 pad 0 button start up\n"
+      "5646 pad 0 button start down\n5652 pad 0 button start up\n"
+      "5676 pad 0 button start down\n5682 pad 0 button start up\n"
+      "5716 pad 0 button dpdown down\n5722 pad 0 button dpdown up\n"
+      "5756 pad 0 button dpdown down\n5762 pad 0 button dpdown up\n"
+      "5796 pad 0 button a down\n5802 pad 0 button a up\n"
+      "5816 pad 0 button dpleft down\n5822 pad 0 button dpleft up\n"
+      "5836 pad 0 button a down\n5842 pad 0 button a up\n";
 }
 
 // The road's own scheme, the lobby's default: the shipped default's with
@@ -356,16 +376,50 @@ double SoundXAfter(const std::string& strOutput, const std::string& strAfter, co
   return uAt == std::string::npos ? std::nan("") : std::atof(strOutput.c_str() + uAt + strAt.size());
 }
 
-// The strike went where the mouse steered its target: its first blast is
-// far left of the creature that took it (where its equip sound was heard),
-// where the cursor starts.
+// The world x of the middle of the first crater after the text given: the
+// land's columns the blast took ("the land state's rectangle of columns a
+// to b"), one a unit from the round's left world bound; NaN when there is
+// none.
+double CraterXAfter(const std::string& strOutput, const std::string& strAfter) {
+  const std::string strBounds = "the round's world bounds: left ",
+                    strColumns = "the land state's rectangle of columns ";
+  const size_t uBounds = strOutput.find(strBounds);
+  const size_t uAfter = strOutput.find(strAfter);
+  if (uBounds == std::string::npos || uAfter == std::string::npos) return std::nan("");
+  const size_t uAt = strOutput.find(strColumns, uAfter);
+  if (uAt == std::string::npos) return std::nan("");
+  int iFirst = 0, iLast = 0;
+  if (std::sscanf(strOutput.c_str() + uAt + strColumns.size(), "%d to %d", &iFirst, &iLast) != 2)
+    return std::nan("");
+  return std::atof(strOutput.c_str() + uBounds + strBounds.size()) + 0.5 * (iFirst + iLast);
+}
+
+// The strike went where the mouse steered its target: its first crater is
+// far left of where the creature that took it was placed (it walked a few
+// steps left since), where the cursor starts.
 void ExpectTheStrikeSteeredLeftByTheMouse(const std::string& strOutput) {
-  const double dCreatureX =
-      SoundXAfter(strOutput, "the weapons panel chose AirStrike", "Zarns/Weapons/Equip");
-  const double dBlastX = SoundXAfter(strOutput, "uses AirStrike", "Weapons/Explosion/Medium");
-  ASSERT_FALSE(std::isnan(dCreatureX) || std::isnan(dBlastX)) << strOutput;
+  const std::string strPlaced = "BaseZarnPlacerLogic: creature 0 placed at (";
+  const size_t uPlaced = strOutput.find(strPlaced);
+  ASSERT_NE(uPlaced, std::string::npos) << strOutput;
+  const double dCreatureX = std::atof(strOutput.c_str() + uPlaced + strPlaced.size());
+  const double dBlastX = CraterXAfter(strOutput, "uses AirStrike");
+  ASSERT_FALSE(std::isnan(dBlastX)) << strOutput;
   EXPECT_LT(dBlastX, dCreatureX - 600.0)
       << "the strike's blast at x " << dBlastX << ", the creature at " << dCreatureX;
+}
+
+// The pad's grenade was thrown up and to the right, not dropped at the
+// thrower's feet: it went off on its fuse well right of where it was taken
+// (the first equip sound of the match), at the place the first explosion
+// sound is heard, which is its crater's too.
+void ExpectTheGrenadeThrownAway(const std::string& strOutput) {
+  const double dThrowerX = SoundXAfter(strOutput, "the weapons panel chose Grenade", "Zarns/Weapons/Equip");
+  const double dSoundX = SoundXAfter(strOutput, "uses Grenade", "Weapons/Explosion/Medium");
+  const double dCraterX = CraterXAfter(strOutput, "uses Grenade");
+  ASSERT_FALSE(std::isnan(dThrowerX) || std::isnan(dSoundX) || std::isnan(dCraterX)) << strOutput;
+  EXPECT_GT(dSoundX, dThrowerX + 80.0)
+      << "the grenade went off at x " << dSoundX << ", thrown at " << dThrowerX;
+  EXPECT_NEAR(dCraterX, dSoundX, 20.0);
 }
 
 TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsResultsAndHome) {
@@ -435,49 +489,65 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
         "Key script: pad 0 axis rightx 1.000 at tick 1700 of the match",
         "the player drives the camera by stick from",
         "Key script: pad 0 axis rightx 0.000 at tick 1760 of the match", "the player lets the camera go at",
-        // Turn 1 runs out; turn 2 is the keyboard's. A tap of Left in its hot
-        // seat ends the hot seat at once, and walks nobody.
-        "TurnLogic: turn 2, team 0", "Key script: key 203 down at tick 3400 of the match",
-        "creature 0 says TurnStart", "Key script: key 203 up at tick 3406 of the match",
+        // The pad's B opens the weapons panel, the d-pad takes the focus
+        // to the grenade, A takes it; the stick aims up, A held powers the
+        // throw and its release throws: the grenade goes off on its fuse,
+        // on no one, and the turn ends.
+        "Key script: pad 0 button b up at tick 1806 of the match", "HUD weapons panel opens for team 1",
+        "Key script: pad 0 button dpright down at tick 1860 of the match",
+        "HUD weapons panel: the focus is on Grenade",
+        "Key script: pad 0 button a up at tick 1896 of the match",
+        "LegacyWeapons: the weapons panel chose Grenade", "ZarnPoser: creature 4 holds its Grenade",
+        "Key script: pad 0 axis lefty 1.000 at tick 1920 of the match",
+        "Zarn: GUI user 1's input (channel 17) reaches creature 4 of team 1",
+        "Key script: pad 0 button a down at tick 1970 of the match", "Zarns/Weapons/PowerUp at",
+        "Key script: pad 0 button a up at tick 2015 of the match",
+        "BaseGadget: creature 4 (team 1) uses Grenade",
+        "GrenadePayload: team 1's Grenade is thrown with a fuse of 3.00 s",
+        "ExplosionMan: team 1's launcher payload (Grenade) landed and exploded: 0 damage to creatures",
+        // Turn 1 ends after the throw; turn 2 is the keyboard's. A tap of
+        // Left in its hot seat ends the hot seat at once, and walks nobody.
+        "TurnLogic: turn 2, team 0", "Key script: key 203 down at tick 2740 of the match",
+        "creature 0 says TurnStart", "Key script: key 203 up at tick 2746 of the match",
         // In the turn Left walks and Up aims the keyboard's creature.
-        "Key script: key 203 down at tick 3430 of the match",
+        "Key script: key 203 down at tick 2770 of the match",
         "Zarn: GUI user 0's input (channel 15) reaches creature 0 of team 0",
-        "Key script: key 200 down at tick 3490 of the match",
+        "Key script: key 200 down at tick 2830 of the match",
         "Zarn: GUI user 0's input (channel 17) reaches creature 0 of team 0",
         // The right click opens the weapons panel on the team's first cell,
         // the bazooka's, under the pointer.
-        "Key script: mouse right down at tick 3540 of the match", "HUD weapons panel opens for team 0",
+        "Key script: mouse right down at tick 2880 of the match", "HUD weapons panel opens for team 0",
         // The mouse moves the focus to the next cell, the one below it (a
         // move down the screen is one down the panel in the match too), then
         // back to the first column three rows lower, onto the air strike,
         // which the road's scheme gives from the first turn; a left click
         // takes it.
-        "Key script: mouse move 80 0 at tick 3570 of the match", "HUD weapons panel: the focus is on Grenade",
-        "Key script: mouse move 0 43 at tick 3580 of the match", "HUD weapons panel: the focus is on Uzi",
-        "Key script: mouse move -80 129 at tick 3590 of the match",
+        "Key script: mouse move 80 0 at tick 2910 of the match", "HUD weapons panel: the focus is on Grenade",
+        "Key script: mouse move 0 43 at tick 2920 of the match", "HUD weapons panel: the focus is on Uzi",
+        "Key script: mouse move -80 129 at tick 2930 of the match",
         "HUD weapons panel: the focus is on AirStrike (ammunition \"1\", delay \" \")",
-        "Key script: mouse left down at tick 3610 of the match",
+        "Key script: mouse left down at tick 2950 of the match",
         "LegacyWeapons: the weapons panel chose AirStrike", "HUD commentary shows \"Air Strike\"",
         // The mouse steers the target cursor over the land, and a left
         // click there calls the strike down: the keyboard's team's, on no
         // one.
-        "Key script: mouse move -270 0 at tick 3710 of the match",
+        "Key script: mouse move -270 0 at tick 3050 of the match",
         "Zarn: GUI user 0's input (channel 117) reaches creature 0 of team 0",
-        "Key script: mouse left down at tick 3860 of the match",
+        "Key script: mouse left down at tick 3200 of the match",
         "BaseGadget: creature 0 (team 0) uses AirStrike", "BombDropGadget: AirStrike released 5 of 5 bombs",
         "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded: 0 damage to creatures",
         "TurnLogic: turn 3, team 1",
         // In turn 3 the pad's player gives up from the pause menu: the other
         // side wins.
-        "Key script: pad 0 button start down at tick 6400 of the match",
+        "Key script: pad 0 button start down at tick 5616 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button start down at tick 6430 of the match",
+        "Key script: pad 0 button start down at tick 5646 of the match",
         "HUD pause closes, the clock's pause reference released",
-        "Key script: pad 0 button start down at tick 6460 of the match",
+        "Key script: pad 0 button start down at tick 5676 of the match",
         "HUD pause opens, the clock's pause reference taken",
-        "Key script: pad 0 button a up at tick 6586 of the match",
+        "Key script: pad 0 button a up at tick 5802 of the match",
         "HUD pause menu asks first: 'TXT_PauseSurrender' opens 'MNU_SurrenderDialog'",
-        "Key script: pad 0 button a up at tick 6626 of the match",
+        "Key script: pad 0 button a up at tick 5842 of the match",
         "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
         "BaseMatchLogic: match over after 1 round(s)", "Flow scene 'Round Results' entered",
         "UICB_Scene_RoundResults: row 1 shows team \"Mud Larks\"",
@@ -521,6 +591,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_GT(std::atoi(run.strOutput.c_str() + uStop + strStop.size()), 1440)
       << run.strOutput.substr(uStop, 80);
   ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
+  ExpectTheGrenadeThrownAway(run.strOutput);
   // The results show the numbers the round finished with, though the round
   // is gone by then: the winners' four creatures whole (the air strike
   // landed on no one), the side that gave up left with none.
@@ -746,19 +817,27 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
        // The right stick's camera, as in the window.
        "Key script: pad 0 axis rightx 1.000 at tick 1700 of the match",
        "the player drives the camera by stick from", "the player lets the camera go at",
+       // The pad's grenade, powered while A is held and thrown when it is
+       // let go.
+       "LegacyWeapons: the weapons panel chose Grenade",
+       "Key script: pad 0 button a down at tick 1970 of the match",
+       "Key script: pad 0 button a up at tick 2015 of the match",
+       "BaseGadget: creature 4 (team 1) uses Grenade",
+       "ExplosionMan: team 1's launcher payload (Grenade) landed and exploded: 0 damage to creatures",
        // The keyboard's turn: the panel's air strike taken
        // by the click as in the window, and fired.
        "TurnLogic: turn 2, team 0", "HUD weapons panel opens for team 0",
-       "Key script: mouse left down at tick 3610 of the match",
+       "Key script: mouse left down at tick 2950 of the match",
        "LegacyWeapons: the weapons panel chose AirStrike",
-       "Key script: mouse move -1 0 at tick 3640 of the match",
+       "Key script: mouse move -1 0 at tick 2980 of the match",
        "Zarn: GUI user 0's input (channel 117) reaches creature 0 of team 0",
-       "Key script: mouse left down at tick 3860 of the match",
+       "Key script: mouse left down at tick 3200 of the match",
        "BaseGadget: creature 0 (team 0) uses AirStrike",
        "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded: 0 damage to creatures",
-       "Key script: pad 0 button a up at tick 6626 of the match",
+       "Key script: pad 0 button a up at tick 5842 of the match",
        "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
   ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
+  ExpectTheGrenadeThrownAway(run.strOutput);
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
@@ -795,16 +874,16 @@ TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadA
                             "BaseMatchLogic: team 1 is played by peep 0 (GUI user 1, pad 2)",
                             "TurnLogic: turn 2, team 0",
                             "HUD weapons panel opens for team 0",
-                            "Key script: mouse move 80 0 at tick 3570 of the match",
+                            "Key script: mouse move 80 0 at tick 2910 of the match",
                             "HUD weapons panel: the focus is on Grenade",
-                            "Key script: mouse move 0 43 at tick 3580 of the match",
+                            "Key script: mouse move 0 43 at tick 2920 of the match",
                             "HUD weapons panel: the focus is on Uzi",
-                            "Key script: mouse move -80 129 at tick 3590 of the match",
+                            "Key script: mouse move -80 129 at tick 2930 of the match",
                             "HUD weapons panel: the focus is on AirStrike",
                             "LegacyWeapons: the weapons panel chose AirStrike",
-                            "Key script: mouse move -270 0 at tick 3710 of the match",
+                            "Key script: mouse move -270 0 at tick 3050 of the match",
                             "Zarn: GUI user 0's input (channel 117) reaches creature 0 of team 0",
-                            "Key script: mouse left down at tick 3860 of the match",
+                            "Key script: mouse left down at tick 3200 of the match",
                             "BaseGadget: creature 0 (team 0) uses AirStrike",
                             "ExplosionMan: team 0's bomb drop payload (AirStrike) landed and exploded",
                             "BaseRoundLogic: round over (round ender 3, winning alliance 0)",
@@ -814,6 +893,7 @@ TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadA
                             "Clean shutdown"});
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
   ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
+  ExpectTheGrenadeThrownAway(run.strOutput);
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(
