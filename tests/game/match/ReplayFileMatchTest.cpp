@@ -363,7 +363,8 @@ TEST_F(ReplayFileMatchTest, AnIntroSkipASurrenderAndAPanelWeaponArePlayedBackAtT
 // the whole lock (a second overlay's bit over a held one adds nothing), and
 // the playback, given the same presses from its file, holds them back at
 // the same frames: the turn's input node is off in the very ticks it was
-// off while recording.
+// off while recording. A hold record that is neither on nor off is not
+// played.
 TEST_F(ReplayFileMatchTest, TheHudsInputHoldIsPlayedBackAtTheFramesItStartedAndStoppedIn) {
   const uint32_t uFire = static_cast<uint32_t>(InputSystem::FindChannel("ReplayTestFire"));
   constexpr uint32_t kTicks = 30;
@@ -387,6 +388,14 @@ TEST_F(ReplayFileMatchTest, TheHudsInputHoldIsPlayedBackAtTheFramesItStartedAndS
     if (i == 12) {
       uLetGoFrame = uFrame;
       NetGame::SetGuiLock(kOtherBit, false, true);
+    }
+    // A record of another build or a damaged one, neither on nor off, on
+    // tick 20: not played.
+    if (i == 20) {
+      rReplay.FlushInputs();
+      const ReplayFile::InputRecord bad = {ReplayFile::MakeInputKey(ReplayFileMan::kAction_InputHold, uFrame),
+                                           0.5f};
+      rReplay.GetFileForTest().AddInputs(&bad, 1);
     }
     recordedNode.push_back(LogicalGuiInput::IsNodeEnabled(LogicalGuiInput::kNode_Turn));
   });
