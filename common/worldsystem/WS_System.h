@@ -279,6 +279,11 @@ class WS_System {
   // The world's bounds: left, top, right, bottom (y up).
   const float (&GetWorldInfoBounds() const)[4];
   WS_WaterGeomManager& GetWaterGeomManager() { return m_WaterGeomManager; }
+  // The height of the sea the world draws (world units, y up): the water
+  // planes, the fish tank and the backgrounds stand on it, and scenery and
+  // particles of the scene graph sink below it.
+  float GetWaterHeight() const { return m_WaterGeomManager.m_fWaterLevel; }
+  void SetWaterHeight(float fHeight) { m_WaterGeomManager.m_fWaterLevel = fHeight; }
   WS_DestructionManager& GetDestructionManager() { return m_DestructionManager; }
   WS_CollisionManager& GetCollisionManager() { return m_CollisionManager; }
   WS_BuildingManager& GetBuildingManager() { return m_BuildingManager; }

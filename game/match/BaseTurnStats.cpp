@@ -13,6 +13,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xspx/ParticleService.h"
 
 inline constexpr GUID CLSID_BaseTurnStats = {
     0xA02764ED, 0x8463, 0x4503, {0xAC, 0x6E, 0x0C, 0x80, 0xB5, 0x31, 0xC7, 0xB4}};
@@ -79,7 +80,7 @@ BaseTurnStats::BaseTurnStats() {
   // The water starts at the bottom of the world's bounds (those the
   // landscape manager reads from the world system; 0 without one).
   const WS_System* pWorld = WS_System::PeekInstance();
-  m_Ld.m_WaterLevel = pWorld != nullptr ? pWorld->GetWorldInfoBounds()[3] : 0.0f;
+  SetWaterLevel(pWorld != nullptr ? pWorld->GetWorldInfoBounds()[3] : 0.0f, false);
   m_Ld.m_TargetWaterLevel = m_Ld.m_WaterLevel;
   m_Ld.m_ReservedVector[0] = m_Ld.m_ReservedVector[1] = m_Ld.m_ReservedVector[2] = 0.0f;
   m_Ld.m_IdleTime = 0.0f;
@@ -187,6 +188,14 @@ void BaseTurnStats::RandomiseWind(int32_t iDirectionMode, int32_t iPower) {
 
 void BaseTurnStats::SetWaterLevel(float fLevel, bool bLegacy) {
   m_Ld.m_WaterLevel = bLegacy ? -fLevel : fLevel;
+  // The drawn sea follows the logical one: the world's water planes, and
+  // the particles that die where they sink into it. Logic reads only the
+  // level kept here.
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr || pWorld->GetWaterHeight() == m_Ld.m_WaterLevel) return;
+  pWorld->SetWaterHeight(m_Ld.m_WaterLevel);
+  if (ParticleService* pParticles = ParticleService::GetInstance())
+    pParticles->SetGroundLevel(m_Ld.m_WaterLevel);
 }
 
 float BaseTurnStats::GetWaterRiseAmount(int32_t rateOfRising) const {

@@ -56,7 +56,11 @@ class ParticleService : public Service {
   // A negative modifier is reported and taken as 0.
   void SetRateModifier(float fRate);
   float GetRateModifier() const { return m_fEmitterRateModifier; }
+  // The height below which the particles of emitters that allow it die
+  // (the sea's surface); no height before the first is set.
   void SetGroundLevel(float fLevel);
+  bool HasGroundLevel() const { return m_bGroundLevelSet; }
+  float GetGroundLevel() const { return m_fGroundLevel; }
   void SetPaused(bool bPaused) { m_bPaused = bPaused; }
   bool IsPaused() const { return m_bPaused; }
   float GetClock() const { return m_fClock; }
