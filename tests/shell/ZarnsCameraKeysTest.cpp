@@ -17,7 +17,8 @@
 // settings file that remembers a small window of another shape (640 x 360,
 // as another program test leaves it) but no window state: full screen, its
 // view is the screen's and so is the shape the camera works with, as in the
-// window.
+// window. A second run takes the camera out and down to the sea and holds
+// its picture to a golden one.
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <signal.h>
@@ -126,27 +127,38 @@ struct CameraKeysRun {
   fs::path tickSums;
 };
 
-// One run on its own data copy, stopped (SIGTERM) once the last picture and
-// its tick's sum are written, and the text pszAlsoUntil logged when given.
-CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> env,
-                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr,
-                              const char* pszAlsoUntil = nullptr) {
+// One run of the key script (none when empty) with pictures of the ticks on
+// its own data copy, stopped (SIGTERM) once the last picture and its tick's
+// sum are written, and the text pszAlsoUntil logged when given.
+CameraKeysRun CameraScriptRunOn(const ScratchData& data, std::vector<std::string> env,
+                                const std::vector<std::string>& extraArgs, const std::string& strScript,
+                                const std::vector<uint32_t>& ticks, const char* pszSettings = nullptr,
+                                const char* pszAlsoUntil = nullptr) {
   CameraKeysRun result;
   result.bRebaked = shelltest::EditFirstMatchAndRebake(data.Data(), &MakeTheOpeningTeamAPersons);
   if (!result.bRebaked) return result;
-  data.Write("keys.txt", CameraKeysScript());
+  if (!strScript.empty()) data.Write("keys.txt", strScript);
   // A settings file of the run's own: the program's other runs (other
   // tests, side by side) each leave the window of their size in the user's.
   fs::create_directories(data.Config() / "Zarns");
   if (pszSettings != nullptr)
     std::ofstream(data.Config() / "Zarns" / "Zarns PQX.conf", std::ios::binary) << pszSettings;
-  shelltest::DrawnTicksRun drawn =
-      shelltest::RunDrawnToTicks(data, std::move(env), extraArgs, std::vector<uint32_t>(std::begin(kCameraTicks), std::end(kCameraTicks)),
-                                 " /KEYSCRIPT:" + (data.Data() / "keys.txt").string(), pszAlsoUntil);
+  shelltest::DrawnTicksRun drawn = shelltest::RunDrawnToTicks(
+      data, std::move(env), extraArgs, ticks,
+      strScript.empty() ? std::string() : " /KEYSCRIPT:" + (data.Data() / "keys.txt").string(), pszAlsoUntil);
   result.run = std::move(drawn.run);
   result.pictures = std::move(drawn.pictures);
   result.tickSums = std::move(drawn.tickSums);
   return result;
+}
+
+// The run of the camera keys' script with pictures of their ticks.
+CameraKeysRun CameraKeysRunOn(const ScratchData& data, std::vector<std::string> env,
+                              const std::vector<std::string>& extraArgs, const char* pszSettings = nullptr,
+                              const char* pszAlsoUntil = nullptr) {
+  return CameraScriptRunOn(data, std::move(env), extraArgs, CameraKeysScript(),
+                           std::vector<uint32_t>(std::begin(kCameraTicks), std::end(kCameraTicks)),
+                           pszSettings, pszAlsoUntil);
 }
 
 // The first camera line from uFrom on that holds the text; its index, or
@@ -327,6 +339,96 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
   }
 }
 
+// The sea. In the person's first turn the wheel takes the camera as far out
+// as it goes (ten turns towards the player) and the number pad's 2 takes it
+// down for most of four seconds, far below the island, to the sea: the
+// picture of tick 1400 shows the water's surface from its far edge to the
+// bottom of the screen, blue with its ripples and darkening towards the
+// viewer, under the pale sky. The sea stands where the round's water is,
+// the bottom of the world's bounds (where creatures drown): its far edge
+// begins 478 rows down the picture, level across it (a sea at the height
+// the world is reset to, 128 units higher, began 32 rows higher). The
+// picture is the golden one (CameraAtTheSeaTick001400.png) off screen and in
+// a window alike, and the two runs have the same tick sums up to it.
+std::string SeaKeysScript() {
+  std::string s = "# tick key state\n";
+  for (int i = 0; i < 10; ++i) s += std::to_string(1000 + 8 * i) + " mouse wheel -120\n";
+  return s + "1100 80 down\n1330 80 up\n";
+}
+constexpr uint32_t kSeaTick = 1400;
+constexpr uint32_t kSeaRow = 478;
+
+// Whether a pixel is the sea's blue (the sky is pale, nearly grey).
+bool IsSeaBlue(const goldentest::Picture& picture, uint32_t x, uint32_t y) {
+  const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * picture.uWidth + x) * 4];
+  return p[2] > 150 && p[2] > p[0] + 40 && p[2] > p[1] + 30;
+}
+
+void ExpectTheSea(const CameraKeysRun& r, const char* pszHow) {
+  SCOPED_TRACE(pszHow);
+  ASSERT_TRUE(r.bRebaked) << "the level could not be baked with a person's team";
+  ASSERT_FALSE(r.run.bHung) << r.run.HowFar();
+  const std::vector<std::string> lines = CameraKeysLines(r.run.strOutput);
+  const size_t uDown = CameraKeysFind(lines, 0, "the player drives the camera by keyboard from (");
+  const size_t uLetGo = CameraKeysFind(lines, uDown, "the player lets the camera go at (");
+  ASSERT_LT(uLetGo, lines.size()) << r.run.strOutput;
+  const std::vector<float> from = CameraKeysPlace(lines[uDown]), to = CameraKeysPlace(lines[uLetGo]);
+  ASSERT_TRUE(from.size() == 3 && to.size() == 3);
+  EXPECT_EQ(from[2], 4000.0f) << "the wheel took the camera as far out as it goes first";
+  EXPECT_EQ(to[2], 4000.0f);
+  EXPECT_LT(to[1], from[1] - 1400.0f) << lines[uLetGo];
+  EXPECT_NEAR(to[0], from[0], 2.0f);
+
+  const fs::path shot = r.pictures / CameraKeysPictureName(kSeaTick);
+  goldentest::Picture picture;
+  ASSERT_TRUE(goldentest::ReadPicture(shot, picture)) << r.run.strOutput;
+  ASSERT_EQ(picture.uWidth, 1280u);
+  ASSERT_EQ(picture.uHeight, 720u);
+  // Columns clear of the HUD's plates: sky down to the sea's far edge, sea
+  // from there to the bottom.
+  for (const uint32_t x : {450u, 640u, 900u}) {
+    uint32_t uEdge = 0;
+    while (uEdge < picture.uHeight && !IsSeaBlue(picture, x, uEdge)) ++uEdge;
+    EXPECT_NEAR(static_cast<double>(uEdge), kSeaRow, 2.0) << "where the sea begins in column " << x;
+    uint32_t uSea = 0;
+    for (uint32_t y = uEdge; y < picture.uHeight; ++y) uSea += IsSeaBlue(picture, x, y) ? 1u : 0u;
+    EXPECT_GE(uSea + 4, picture.uHeight - uEdge) << "the sea below its edge in column " << x;
+  }
+  goldentest::ExpectGoldenPicture(shot, "CameraAtTheSeaTick001400.png", pszHow, 3, 0.005);
+}
+
+TEST(ZarnsCameraKeysTest, TheCameraTakenDownToTheSeaShowsItsWaterAtTheRoundsLevelOffScreenAndInAWindow) {
+  ScratchData headless("camera_sea");
+  ScratchData window("camera_sea_window");
+  test_support::XvfbServer server("1280x720x24");
+  const std::vector<uint32_t> ticks = {kSeaTick};
+  std::unique_ptr<CameraKeysRun> pWindowRun;
+  std::thread windowThread;
+  if (server.IsRunning())
+    windowThread = std::thread([&] {
+      pWindowRun = std::make_unique<CameraKeysRun>(CameraScriptRunOn(
+          window, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, {"/WIN"},
+          SeaKeysScript(), ticks));
+    });
+  const CameraKeysRun headlessRun =
+      CameraScriptRunOn(headless, {}, {"/W:1280", "/H:720"}, SeaKeysScript(), ticks);
+  if (windowThread.joinable()) windowThread.join();
+  ExpectTheSea(headlessRun, "off screen");
+  if (!pWindowRun)
+    GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb): the window's run is not played";
+  EXPECT_NE(pWindowRun->run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos);
+  ExpectTheSea(*pWindowRun, "in a window");
+  EXPECT_EQ(CameraKeysLines(pWindowRun->run.strOutput), CameraKeysLines(headlessRun.run.strOutput));
+  // The keys reach the same ticks in both: the same sums up to the picture.
+  const auto sums = CameraKeysTickSums(headlessRun.tickSums);
+  EXPECT_GE(sums.size(), kSeaTick / 60) << "the tick sums up to the picture";
+  for (const auto& [uTick, strLine] : CameraKeysTickSums(pWindowRun->tickSums)) {
+    if (uTick > kSeaTick) break;
+    const auto it = sums.find(uTick);
+    ASSERT_NE(it, sums.end()) << "no tick sum of tick " << uTick << " off screen";
+    ASSERT_EQ(it->second, strLine) << "the window's run parts from the one off screen at tick " << uTick;
+  }
+}
 
 // The intro's skip. The match is given an eight-second intro, and the
 // opening team is a person's. A key pressed during the intro skips it, so the
