@@ -25,8 +25,9 @@
 // match), "start_to_first_tick_s" and "drawing" (0 the headless default,
 // 1 "/NORENDER", 2 "/DRAWHEADLESS", 3 "/NORENDER" with "/TICKSUMS:", 4 the pictures' run). The machine's load
 // shows in the wall time, far less in the CPU time: read both. The checksums' run also gives
-// "ticksums_us_per_tick": the logic thread's CPU time per tick hashing the state, a measure of their cost
-// that a loaded machine's other work hardly moves.
+// "ticksums_us_per_tick": the logic thread's CPU time per tick hashing the state (the mean of every eighth
+// tick's: the clock read around each hash is itself a cost), a measure of their cost that a loaded machine's
+// other work hardly moves.
 //
 // BM_ZarnsOffScreenFrameOverEmpty runs the program off screen (EGL's
 // surfaceless OpenGL on llvmpipe, no X server) at 1280 x 720, every frame

@@ -384,9 +384,10 @@ void TickSums::AfterTick(TaskMan& rTaskMan) {
     uint32_t uStale = 0, uFirstStale = kNoObject;
     const char* pszClass = "";
     timespec start{};
-    if (s_bTimed) ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const bool bTimed = s_bTimed && uTick % kTimedEvery == 0;
+    if (bTimed) ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     const uint32_t uHash = KeptStateHash(uTick, rTaskMan.GetRoot(), bCheck, &uStale, &uFirstStale, &pszClass);
-    if (s_bTimed) {
+    if (bTimed) {
       timespec end{};
       ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
       s_dHashSeconds += static_cast<double>(end.tv_sec - start.tv_sec) +

@@ -118,10 +118,12 @@ class TickSums {
   static uint32_t GetCheckedTicks() { return s_uCheckedTicks; }
   static uint32_t GetStaleTicks() { return s_uStaleTicks; }
 
-  // Times the hash of every tick written to the file in the logic thread's
-  // CPU time (off unless asked: a benchmark's measure of what the sums
-  // cost, not to be mixed up with the machine's load); starting clears the
-  // totals.
+  // Times the hash of every kTimedEvery-th tick written to the file in the
+  // logic thread's CPU time (off unless asked: a benchmark's measure of what
+  // the sums cost, not to be mixed up with the machine's load; the thread's
+  // clock is a system call, and reading it twice every tick cost a fifth as
+  // much as the hash itself); starting clears the totals.
+  static constexpr uint32_t kTimedEvery = 8;
   static void SetTimed(bool bTimed) {
     s_bTimed = bTimed;
     s_dHashSeconds = 0.0;
