@@ -9,6 +9,10 @@
 #include "game/tasktree/TaskObject.h"
 #include "qeb/xbase/QebUncheckedReads.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 uint32_t FnvWord(uint32_t uHash, uint32_t uWord) {
@@ -54,87 +58,170 @@ QEB_UNCHECKED uint64_t Avalanche(uint64_t u) {
   return u;
 }
 
-// CRC-32C (the Castagnoli polynomial, reflected), without the usual
-// inversions: a lane's value after one more little-endian word, a byte at a
-// time from the lowest, as the processors' CRC-32C instruction gives it.
-struct Crc32cTable {
-  uint32_t a[256];
-  constexpr Crc32cTable() : a() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
-      a[i] = c;
-    }
-  }
-};
-constexpr Crc32cTable kCrc32c;
+// Eight 64-bit lanes over 64-byte stripes, lane i reading word i of every
+// stripe: the word is added, and so is the product of the two halves of the
+// word mixed with the lane's key, a key that steps on with every stripe (so
+// that the same words in other stripes count otherwise). The lanes depend on
+// nothing but their own words: vector units run all eight side by side (an
+// AVX-512 register holds them, two AVX2 ones do), and every host gives the
+// same value by the plain loop. A last part stripe is read padded with zeros,
+// and the length is merged in.
+constexpr uint64_t kLaneStarts[8] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                                     0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull,
+                                     0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull};
+constexpr uint64_t kLaneKeys[8] = {0x1D8E4E27C47D124Full, 0x2D358DCCAA6C78A5ull, 0x8BB84B93962EACC9ull,
+                                   0x4B33A62ED433D4A3ull, 0x4D5A2DA51DE1AA47ull, 0xA0761D6478BD642Full,
+                                   0xCC31C2E0A2A6E0D3ull, 0x6A09E667F3BCC909ull};
+constexpr uint64_t kKeyStep = 0x9FB21C651E98DF25ull;
 
-QEB_UNCHECKED inline uint32_t Crc32cWord(uint32_t uLane, uint64_t uWord) {
-  for (int k = 0; k < 8; ++k)
-    uLane = kCrc32c.a[(uLane ^ static_cast<uint32_t>(uWord >> (8 * k))) & 0xFFu] ^ (uLane >> 8);
-  return uLane;
+QEB_UNCHECKED inline uint64_t LaneStep(uint64_t uLane, uint64_t uWord, uint64_t uKey) {
+  const uint64_t x = uWord ^ uKey;
+  return uLane + uWord + (x & 0xFFFFFFFFull) * (x >> 32);
 }
 
-constexpr uint32_t kLaneStarts[4] = {0x9E3779B9u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu};
-
-// The four lanes merged with the length.
-QEB_UNCHECKED inline uint64_t MergeLanes(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint32_t uSize) {
-  return Avalanche(((a << 32) | b) ^ RotateLeft(((c << 32) | d) * kPrime1 + uSize, 29));
+// The lanes after a last part stripe (uLeft bytes, 0 < uLeft < 64) at
+// stripe place uStripe, read as a whole stripe padded with zeros.
+QEB_UNCHECKED inline void LastStripe(uint64_t (&lanes)[8], const uint8_t* p, uint32_t uLeft,
+                                     uint64_t uStripe) {
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint64_t uWord = 8 * i < uLeft ? TailWord(p + 8 * i, uLeft - 8 * i) : 0;
+    lanes[i] = LaneStep(lanes[i], uWord, kLaneKeys[i] + uStripe * kKeyStep);
+  }
 }
 
-// Four lanes over 32-byte stripes, each lane a CRC-32C of its own word of
-// every stripe; the last part stripe is padded with zeros. With the
-// instruction the lanes run side by side, about 8 bytes a cycle.
-template <uint32_t (*step)(uint32_t, uint64_t)>
-[[gnu::always_inline]] QEB_UNCHECKED inline uint64_t LaneHash(const uint8_t* p, uint32_t uSize) {
-  uint32_t a = kLaneStarts[0], b = kLaneStarts[1], c = kLaneStarts[2], d = kLaneStarts[3];
-  uint32_t i = 0;
-  for (; i + 32 <= uSize; i += 32) {
-    a = step(a, LoadWord(p + i));
-    b = step(b, LoadWord(p + i + 8));
-    c = step(c, LoadWord(p + i + 16));
-    d = step(d, LoadWord(p + i + 24));
+// The lanes merged in pairs (the halves of each pair's product folded) with
+// the length.
+QEB_UNCHECKED inline uint64_t MergeLanes(const uint64_t (&lanes)[8], uint32_t uSize) {
+  uint64_t u = static_cast<uint64_t>(uSize) * kPrime1;
+  for (uint32_t i = 0; i < 8; i += 2) {
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(lanes[i] ^ kLaneKeys[7 - i]) * (lanes[i + 1] ^ kLaneKeys[6 - i]);
+    u += static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
   }
-  if (i < uSize) {
-    const uint32_t uLeft = uSize - i;
-    a = step(a, TailWord(p + i, uLeft));
-    b = step(b, TailWord(p + i + 8, uLeft > 8 ? uLeft - 8 : 0));
-    c = step(c, TailWord(p + i + 16, uLeft > 16 ? uLeft - 16 : 0));
-    d = step(d, TailWord(p + i + 24, uLeft > 24 ? uLeft - 24 : 0));
-  }
-  return MergeLanes(a, b, c, d, uSize);
+  return Avalanche(u);
+}
+
+QEB_UNCHECKED uint64_t LaneHashPlain(const uint8_t* p, uint32_t uSize) {
+  uint64_t lanes[8];
+  for (uint32_t i = 0; i < 8; ++i) lanes[i] = kLaneStarts[i];
+  const uint32_t uStripes = uSize / 64;
+  for (uint32_t j = 0; j < uStripes; ++j)
+    for (uint32_t i = 0; i < 8; ++i)
+      lanes[i] = LaneStep(lanes[i], LoadWord(p + 64 * j + 8 * i), kLaneKeys[i] + j * kKeyStep);
+  if (uSize % 64 != 0) LastStripe(lanes, p + 64 * uStripes, uSize % 64, uStripes);
+  return MergeLanes(lanes, uSize);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("sse4.2")]] QEB_UNCHECKED inline uint32_t Crc32cInstructionWord(uint32_t uLane,
-                                                                              uint64_t uWord) {
-  return static_cast<uint32_t>(__builtin_ia32_crc32di(uLane, uWord));
+[[gnu::target("avx2")]] QEB_UNCHECKED uint64_t LaneHashAvx2(const uint8_t* p, uint32_t uSize) {
+  __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneStarts));
+  __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneStarts + 4));
+  __m256i keyLo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneKeys));
+  __m256i keyHi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneKeys + 4));
+  const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kKeyStep));
+  const uint32_t uStripes = uSize / 64;
+  for (uint32_t j = 0; j < uStripes; ++j) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * j));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * j + 32));
+    const __m256i xa = _mm256_xor_si256(a, keyLo);
+    const __m256i xb = _mm256_xor_si256(b, keyHi);
+    lo = _mm256_add_epi64(lo, _mm256_add_epi64(a, _mm256_mul_epu32(xa, _mm256_srli_epi64(xa, 32))));
+    hi = _mm256_add_epi64(hi, _mm256_add_epi64(b, _mm256_mul_epu32(xb, _mm256_srli_epi64(xb, 32))));
+    keyLo = _mm256_add_epi64(keyLo, step);
+    keyHi = _mm256_add_epi64(keyHi, step);
+  }
+  uint64_t lanes[8];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lo);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 4), hi);
+  if (uSize % 64 != 0) LastStripe(lanes, p + 64 * uStripes, uSize % 64, uStripes);
+  return MergeLanes(lanes, uSize);
 }
-[[gnu::target("sse4.2")]] QEB_UNCHECKED uint64_t LaneHashWithInstruction(const uint8_t* p, uint32_t uSize) {
-  return LaneHash<&Crc32cInstructionWord>(p, uSize);
+
+// (GCC 12 takes the undefined lanes the intrinsics start from, whose every
+// bit they then write, for uninitialised values.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED inline __m512i Avx512Step(__m512i acc, __m512i a,
+                                                                            __m512i key) {
+  const __m512i x = _mm512_xor_si512(a, key);
+  return _mm512_add_epi64(acc, _mm512_add_epi64(a, _mm512_mul_epu32(x, _mm512_srli_epi64(x, 32))));
 }
-const bool g_bCrcInstruction = __builtin_cpu_supports("sse4.2");
+
+// Two sums, of the even and of the odd stripes, added at the end (the lanes
+// are sums: the same value), so that one stripe's adds need not wait for the
+// other's; the last part stripe is one masked load, the bytes past the end
+// zeros, with no branch on its length.
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED uint64_t LaneHashAvx512(const uint8_t* p, uint32_t uSize) {
+  __m512i even = _mm512_loadu_si512(kLaneStarts);
+  __m512i odd = _mm512_setzero_si512();
+  __m512i key = _mm512_loadu_si512(kLaneKeys);
+  const __m512i step = _mm512_set1_epi64(static_cast<long long>(kKeyStep));
+  const __m512i step2 = _mm512_add_epi64(step, step);
+  __m512i keyOdd = _mm512_add_epi64(key, step);
+  const uint32_t uStripes = uSize / 64;
+  uint32_t j = 0;
+  for (; j + 2 <= uStripes; j += 2) {
+    even = Avx512Step(even, _mm512_loadu_si512(p + 64 * j), key);
+    odd = Avx512Step(odd, _mm512_loadu_si512(p + 64 * j + 64), keyOdd);
+    key = _mm512_add_epi64(key, step2);
+    keyOdd = _mm512_add_epi64(keyOdd, step2);
+  }
+  if (j < uStripes) {
+    even = Avx512Step(even, _mm512_loadu_si512(p + 64 * j), key);
+    key = keyOdd;
+    ++j;
+  }
+  if (const uint32_t uLeft = uSize % 64; uLeft != 0)
+    odd = Avx512Step(odd, _mm512_maskz_loadu_epi8((1ull << uLeft) - 1, p + 64 * j), key);
+  uint64_t lanes[8];
+  _mm512_storeu_si512(lanes, _mm512_add_epi64(even, odd));
+  return MergeLanes(lanes, uSize);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
 #endif
 
-QEB_UNCHECKED uint64_t LaneHashByTable(const uint8_t* p, uint32_t uSize) {
-  return LaneHash<&Crc32cWord>(p, uSize);
-}
+const bool g_bAvx2 = __builtin_cpu_supports("avx2");
+const bool g_bAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#endif
 
 }  // namespace
 
+bool TickSums::HasHashWay(HashWay eWay) {
+  switch (eWay) {
+    case HashWay::kPlain:
+      return true;
+#if defined(__x86_64__)
+    case HashWay::kAvx2:
+      return g_bAvx2;
+    case HashWay::kAvx512:
+      return g_bAvx512;
+#endif
+    default:
+      return false;
+  }
+}
+
 // The lanes read only the range checked here: the sanitisers' check of
 // every word made a tick's hash of the whole state six times as slow.
-uint64_t TickSums::HashBytesByTable(const uint8_t* p, uint32_t uSize) {
+uint64_t TickSums::HashBytesBy(HashWay eWay, const uint8_t* p, uint32_t uSize) {
   QebCheckReadable(p, uSize);
-  return LaneHashByTable(p, uSize);
+#if defined(__x86_64__)
+  if (eWay == HashWay::kAvx512 && g_bAvx512) return LaneHashAvx512(p, uSize);
+  if (eWay == HashWay::kAvx2 && g_bAvx2) return LaneHashAvx2(p, uSize);
+#endif
+  return LaneHashPlain(p, uSize);
 }
 
 uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
   QebCheckReadable(p, uSize);
 #if defined(__x86_64__)
-  if (g_bCrcInstruction) return LaneHashWithInstruction(p, uSize);
+  if (g_bAvx512) return LaneHashAvx512(p, uSize);
+  if (g_bAvx2) return LaneHashAvx2(p, uSize);
 #endif
-  return LaneHashByTable(p, uSize);
+  return LaneHashPlain(p, uSize);
 }
 
 uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, uint32_t* pDataSize) {

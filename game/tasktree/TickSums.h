@@ -63,11 +63,14 @@ class TickSums {
   static constexpr uint32_t kNoObject = 0xFFFFFFFFu;
   static uint32_t KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck = false, uint32_t* pStale = nullptr,
                                 uint32_t* pFirstStale = nullptr, const char** ppszFirstStaleClass = nullptr);
-  // The hash of one object's bytes: four CRC-32C lanes, by the processor's
-  // instruction where it has one, else by table (HashBytesByTable, the
-  // same value).
+  // The hash of one object's bytes: eight independent 64-bit lanes over
+  // 64-byte stripes, run side by side by the processor's widest vector unit
+  // (HashBytes); every way gives the plain loop's value (HashBytesBy, a way
+  // the host lacks runs the plain loop).
+  enum class HashWay { kPlain, kAvx2, kAvx512 };
+  static bool HasHashWay(HashWay eWay);
   static uint64_t HashBytes(const uint8_t* p, uint32_t uSize);
-  static uint64_t HashBytesByTable(const uint8_t* p, uint32_t uSize);
+  static uint64_t HashBytesBy(HashWay eWay, const uint8_t* p, uint32_t uSize);
 
   // An object's place in the kept order (TaskObject's mark): a mark there
   // makes the next hash read the object again. A place outside the order

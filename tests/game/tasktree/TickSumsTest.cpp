@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -482,23 +483,39 @@ TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
   EXPECT_NE(TickSums::HashBytes(zeros.data(), 64), TickSums::HashBytes(zeros.data(), 63));
 }
 
+// The ways of hashing this host has, the plain loop first.
+std::vector<TickSums::HashWay> HostWays() {
+  std::vector<TickSums::HashWay> ways;
+  for (const TickSums::HashWay eWay :
+       {TickSums::HashWay::kPlain, TickSums::HashWay::kAvx2, TickSums::HashWay::kAvx512})
+    if (TickSums::HasHashWay(eWay)) ways.push_back(eWay);
+  return ways;
+}
+
 // The hash is part of the tick-sum files' format (the first match's golden
 // holds its values): the same bytes give the same value wherever they lie,
-// whatever their alignment, and the value stays the one the files were made with.
+// whatever their alignment and the way it is made, and the value stays the
+// one the files were made with.
 TEST(TickSumsHashTest, TheHashOfTheSameBytesIsFixedAtEveryAlignment) {
-  std::vector<uint8_t> buffer(77 + 8);
+  std::vector<uint8_t> buffer(200 + 8);
   for (size_t uOffset = 0; uOffset < 8; ++uOffset) {
     SCOPED_TRACE(uOffset);
-    for (size_t i = 0; i < 77; ++i) buffer[uOffset + i] = static_cast<uint8_t>(i * 7 + 1);
-    EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, 77), 0xB9AD50EF83E1105Aull);
-    EXPECT_EQ(TickSums::HashBytesByTable(buffer.data() + uOffset, 77), 0xB9AD50EF83E1105Aull);
+    for (size_t i = 0; i < 200; ++i) buffer[uOffset + i] = static_cast<uint8_t>(i * 7 + 1);
+    EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, 77), 0xD50666002AA8016Aull);
+    EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, 200), 0xE587D5BA295C0BE9ull);
+    for (const TickSums::HashWay eWay : HostWays()) {
+      EXPECT_EQ(TickSums::HashBytesBy(eWay, buffer.data() + uOffset, 77), 0xD50666002AA8016Aull);
+      EXPECT_EQ(TickSums::HashBytesBy(eWay, buffer.data() + uOffset, 200), 0xE587D5BA295C0BE9ull);
+    }
   }
 }
 
-// A host with the CRC-32C instruction and one without write the same sums:
-// the table gives the instruction's value at every length (no stripe, whole
-// stripes, a part stripe of each size) and alignment.
-TEST(TickSumsHashTest, TheTableGivesTheInstructionsValueAtEveryLength) {
+// A host with the widest vector unit, one with a narrower one and one with
+// none write the same sums: every way gives the plain loop's value at every
+// length (no stripe, whole stripes, a part stripe of each size, part words)
+// and alignment.
+TEST(TickSumsHashTest, EveryWayGivesThePlainLoopsValueAtEveryLength) {
+  const std::vector<TickSums::HashWay> ways = HostWays();
   std::vector<uint8_t> buffer(4096 + 8);
   uint32_t uSeed = 12345;
   for (uint8_t& b : buffer) {
@@ -506,13 +523,52 @@ TEST(TickSumsHashTest, TheTableGivesTheInstructionsValueAtEveryLength) {
     b = static_cast<uint8_t>(uSeed >> 16);
   }
   std::vector<uint32_t> sizes;
-  for (uint32_t u = 0; u <= 100; ++u) sizes.push_back(u);
+  for (uint32_t u = 0; u <= 200; ++u) sizes.push_back(u);
   for (uint32_t u : {255u, 256u, 257u, 1000u, 4095u, 4096u}) sizes.push_back(u);
   for (const uint32_t uSize : sizes)
-    for (size_t uOffset = 0; uOffset < 8; ++uOffset)
-      EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, uSize),
-                TickSums::HashBytesByTable(buffer.data() + uOffset, uSize))
-          << uSize << " at " << uOffset;
+    for (size_t uOffset = 0; uOffset < 8; ++uOffset) {
+      const uint64_t uPlain =
+          TickSums::HashBytesBy(TickSums::HashWay::kPlain, buffer.data() + uOffset, uSize);
+      EXPECT_EQ(TickSums::HashBytes(buffer.data() + uOffset, uSize), uPlain) << uSize << " at " << uOffset;
+      for (const TickSums::HashWay eWay : ways)
+        EXPECT_EQ(TickSums::HashBytesBy(eWay, buffer.data() + uOffset, uSize), uPlain)
+            << uSize << " at " << uOffset << " by way " << static_cast<int>(eWay);
+    }
+}
+
+// The lanes are not a plain sum of the words: the same stripes in another
+// order, a word moved to another lane of its stripe, and two changes that
+// cancel as sums (one word up by d, another down by d) all change the hash;
+// and a change in any stripe of a long block shows, whatever the way.
+TEST(TickSumsHashTest, StripesInAnotherOrderAndChangesThatCancelAsSumsChangeTheHash) {
+  std::vector<uint8_t> bytes(64 * 40 + 24);
+  uint32_t uSeed = 777;
+  for (uint8_t& b : bytes) {
+    uSeed = uSeed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(uSeed >> 16);
+  }
+  const auto size = static_cast<uint32_t>(bytes.size());
+  for (const TickSums::HashWay eWay : HostWays()) {
+    SCOPED_TRACE(static_cast<int>(eWay));
+    const uint64_t uHash = TickSums::HashBytesBy(eWay, bytes.data(), size);
+    std::vector<uint8_t> swapped = bytes;
+    std::swap_ranges(swapped.begin() + 64 * 3, swapped.begin() + 64 * 4, swapped.begin() + 64 * 17);
+    EXPECT_NE(TickSums::HashBytesBy(eWay, swapped.data(), size), uHash);
+    std::vector<uint8_t> lanes = bytes;
+    std::swap_ranges(lanes.begin() + 64 * 5, lanes.begin() + 64 * 5 + 8, lanes.begin() + 64 * 5 + 8);
+    EXPECT_NE(TickSums::HashBytesBy(eWay, lanes.data(), size), uHash);
+    std::vector<uint8_t> cancel = bytes;
+    cancel[64 * 2] += 1;
+    cancel[64 * 9] -= 1;
+    EXPECT_NE(TickSums::HashBytesBy(eWay, cancel.data(), size), uHash);
+    for (uint32_t uStripe = 0; uStripe * 64 < size; ++uStripe)
+      for (const uint32_t uAt : {0u, 13u, 63u}) {
+        if (uStripe * 64 + uAt >= size) continue;
+        std::vector<uint8_t> changed = bytes;
+        changed[uStripe * 64 + uAt] ^= 0x01;
+        EXPECT_NE(TickSums::HashBytesBy(eWay, changed.data(), size), uHash) << uStripe << " " << uAt;
+      }
+  }
 }
 
 #if defined(QEB_ADDRESS_SANITIZED)
@@ -522,8 +578,10 @@ TEST(TickSumsHashTest, TheTableGivesTheInstructionsValueAtEveryLength) {
 // a checked read would be, by either way of hashing.
 TEST(TickSumsHashDeathTest, ARangePastItsBufferOrInAFreedOneIsReported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  using Hash = uint64_t (*)(const uint8_t*, uint32_t);
-  for (const Hash hash : {&TickSums::HashBytes, &TickSums::HashBytesByTable}) {
+  std::vector<std::function<uint64_t(const uint8_t*, uint32_t)>> hashes = {&TickSums::HashBytes};
+  for (const TickSums::HashWay eWay : HostWays())
+    hashes.push_back([eWay](const uint8_t* p, uint32_t u) { return TickSums::HashBytesBy(eWay, p, u); });
+  for (const auto& hash : hashes) {
     EXPECT_DEATH(
         {
           std::vector<uint8_t> bytes(100, 1);
