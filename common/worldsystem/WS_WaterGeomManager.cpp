@@ -305,6 +305,14 @@ void WS_WaterGeomManager::CopyToReflectionLayer(ScenePass* pPass, SceneLayer* pL
   DrawTargetInto(m_pSceneBackgroundPass, pLayer, pPass, kReflectionCopyFlags);
 }
 
+bool WS_WaterGeomManager::IsReflectionCopiedByBackPass() const {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  return pRenderManager != nullptr && m_pWaterReflectionPassBack != nullptr &&
+         m_pWaterReflectionPassBack->IsEnabled() && m_pWaterReflectionLayerBack != nullptr &&
+         m_pWaterReflectionLayerBack->IsEnabled() &&
+         pRenderManager->GetPrimitiveSystem().LayerHasPrimitives(m_pWaterReflectionLayerBack->GetIndex());
+}
+
 void WS_WaterGeomManager::CopyBackgroundToScreen() {
   using WS_WaterGeomManagerImpl::ReleaseRef;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
@@ -909,7 +917,8 @@ bool WS_WaterGeomManager::Update() {
   }
   CopyBackgroundLayer();
   CopyToReflectionLayer(m_pWaterReflectionPassBack, m_pWaterReflectionLayerBack);
-  CopyToReflectionLayer(m_pWaterReflectionPassFront, m_pWaterReflectionLayerFront);
+  if (!IsReflectionCopiedByBackPass())
+    CopyToReflectionLayer(m_pWaterReflectionPassFront, m_pWaterReflectionLayerFront);
   UpdateMeshes();
   if (m_bBackgroundOrderDirty) UpdateBackgroundReflectionLevels();
   m_WaterMatrix.m42 = m_fWaterLevel;

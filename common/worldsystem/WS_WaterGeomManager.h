@@ -197,6 +197,13 @@ class WS_WaterGeomManager {
   // (when the pass is enabled and the layer draws), sized by the reflection
   // target, white, with the copy flags; nothing without either target.
   void CopyToReflectionLayer(ScenePass* pPass, SceneLayer* pLayer);
+  // Whether this frame's back reflection pass holds the copy: it clears the
+  // target and copies the background's target over all of it, so the front
+  // pass, which draws the same copy into the same target after the front
+  // water (the target's last reader in the frame), would change no pixel
+  // and is left without it. Without the back pass's copy the front pass
+  // draws its own as before.
+  bool IsReflectionCopiedByBackPass() const;
   // The blur pass's target (the transparent background pass's when the
   // blur is off) drawn into the fish tank's background copy layer, sized
   // by the back water pass's target.

@@ -747,10 +747,21 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
   pSkybox->SetEnabled(false);
   pWorld->Update(1.0f / 60.0f);
   EXPECT_EQ(test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer")).size(), 1u);
+  // The front reflection pass draws into the same target after the last
+  // water that reads it: over the back pass's copy its own would change no
+  // pixel, so it has none; without the back pass's copy it has its own.
+  SceneLayer* pFrontCopy = pScript->FindLayer("WaterReflectionPassFront:WaterReflectionLayer");
+  EXPECT_TRUE(test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pFrontCopy).empty());
   const std::vector<uint8_t> green = DrawFrame();
   for (const auto& [x, y] : {std::pair{2, 2}, std::pair{256, 128}, std::pair{509, 253}})
     EXPECT_EQ(readTarget(pReflection, x, y), (std::tuple<int, int, int>{0, 255, 0})) << x << ", " << y;
   EXPECT_EQ(topMiddle(green), (std::tuple<int, int, int>{0, 255, 0}));
+  SceneLayer* pBackCopy = pScript->FindLayer("WaterReflectionPassBack:WaterReflectionLayer");
+  pBackCopy->SetEnabled(false);
+  pWorld->Update(1.0f / 60.0f);
+  EXPECT_EQ(test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pFrontCopy).size(), 1u);
+  DrawFrame();
+  pBackCopy->SetEnabled(true);
   pSkybox->SetEnabled(bSkybox);
   const float afSky[4] = {118.0f / 255.0f, 164.0f / 255.0f, 208.0f / 255.0f, 1.0f};
   pBackground->SetClearColour(afSky);
