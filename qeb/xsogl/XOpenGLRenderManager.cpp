@@ -810,7 +810,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     if ((pPass->GetRenderCanvas() || m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) &&
         FAILED(m_pContext->SetRenderTarget(pPass->GetRenderCanvas() ? pCanvas : nullptr)))
       continue;
-    if (FAILED(SetPassViewportAndClear(pPass))) continue;
+    if (FAILED(SetPassViewportAndClear(pPass, IsDepthClearUnseen(pPass, p, uLowest, uHighest)))) continue;
     const uint32_t uPassCode = pPass->GetCode();
     m_pDrawAction->SetLayer(&uPassCode);
     m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());
@@ -1154,7 +1154,40 @@ bool XOpenGLRenderManager::CullLayer(SceneLayer* pLayer) {
   return true;
 }
 
-HRESULT XOpenGLRenderManager::SetPassViewportAndClear(ScenePass* pPass) {
+bool XOpenGLRenderManager::IsDepthClearUnseen(ScenePass* pPass, uint32_t uPassIndex, uint32_t uLowest,
+                                              uint32_t uHighest) {
+  // A depth buffer another pass draws with (or the texture debug view or a
+  // frame capture shows) is cleared as the script says.
+  if (!pPass->ClearsDepth() || pPass->ClearsColour() || pPass->GetCanvas() < 0 ||
+      IsFrameWatchedByTheContext())
+    return false;
+  const SceneCanvas* pCanvas = m_pSceneScript->GetCanvas(static_cast<uint32_t>(pPass->GetCanvas()));
+  if (!pCanvas || pCanvas->iDepth < 0) return false;
+  for (uint32_t q = 0; q < m_pSceneScript->GetNumPasses(); ++q) {
+    const ScenePass* pOther = m_pSceneScript->GetPass(q);
+    if (q == uPassIndex || !pOther || pOther->GetCanvas() < 0) continue;
+    const SceneCanvas* pOtherCanvas = m_pSceneScript->GetCanvas(static_cast<uint32_t>(pOther->GetCanvas()));
+    if (pOtherCanvas && pOtherCanvas->iDepth == pCanvas->iDepth) return false;
+  }
+  // Anything the pass's layers would draw or run keeps the clear.
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
+    SceneLayer* pLayer = m_pSceneScript->GetPassLayer(uPassIndex, k);
+    if (!pLayer) continue;
+    const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+    if (i < uLowest || i > uHighest) continue;
+    for (uint32_t c = 0; c < pLayer->GetNumCallbacks(); ++c) {
+      const SceneCallRecord* pCall = pLayer->GetCallback(c);
+      if (pCall && pCall->bEnabled && pCall->pfnFunction) return false;
+    }
+    if (m_PrimitiveSystem.LayerHasPrimitives(static_cast<int32_t>(i))) return false;
+    if (pLayer->IsEnabled() && 2 * i + 1 < m_pCullSort->GetBinCount() &&
+        (m_pCullSort->GetBinItemCount(2 * i) != 0 || m_pCullSort->GetBinItemCount(2 * i + 1) != 0))
+      return false;
+  }
+  return true;
+}
+
+HRESULT XOpenGLRenderManager::SetPassViewportAndClear(ScenePass* pPass, bool bLeaveDepth) {
   float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   pPass->GetViewport(aViewport);
   const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
@@ -1162,7 +1195,7 @@ HRESULT XOpenGLRenderManager::SetPassViewportAndClear(ScenePass* pPass) {
   m_pContext->SetViewport(x, y, w, h);
   m_pContext->SetScissor(x, y, w, h);
   const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
-                          (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
+                          (pPass->ClearsDepth() && !bLeaveDepth ? XOglContext::kClearDepth : 0u);
   if (!uClear) return 0;
   m_pContext->SetClearColour(pPass->GetClearColour());
   return m_pContext->Clear(uClear);

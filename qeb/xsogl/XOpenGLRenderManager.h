@@ -592,7 +592,14 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // after; false when there is nothing to draw it with.
   bool DrawCaptureScene(SceneLayer* pLayer, XCamera* pCamera, const int32_t aViewport[4], const int32_t aScissor[4]);
   XCullSortAction* m_pCaptureCull = nullptr;  // counted, made by the first capture draw
-  HRESULT SetPassViewportAndClear(ScenePass* pPass);
+  // With bLeaveDepth the pass's depth clear is left out.
+  HRESULT SetPassViewportAndClear(ScenePass* pPass, bool bLeaveDepth = false);
+  // Whether the frame may leave out the pass's depth clear: the pass clears
+  // only its depth, no other pass of the script has that depth surface, and
+  // nothing of the pass's culled layers (uLowest to uHighest) draws or runs
+  // a callback this frame. Its depth is then read by nobody before the pass
+  // next draws, and that frame clears it first.
+  bool IsDepthClearUnseen(ScenePass* pPass, uint32_t uPassIndex, uint32_t uLowest, uint32_t uHighest);
   uint32_t m_uPassesDrawnNow = 0;
   // The pass's or layer's attachment when it is a camera, else null.
   static IXCamera* CameraOf(IXUnknown* pAttachment);

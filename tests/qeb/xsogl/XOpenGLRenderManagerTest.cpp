@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -651,6 +652,12 @@ void StartFrameRig(FrameRig& rig) {
   ASSERT_EQ(rig.pRm->Initialise(&init, nullptr, nullptr), 0);
 }
 
+void StopFrameRig(FrameRig& rig) {
+  EXPECT_EQ(rig.pRm->Shutdown(), 0);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
 // Initialise makes the draw action on the context, a bound action and a
 // scene; a second Initialise makes both anew, and the scene gathered into
 // follows. Without a scene script a frame draws nothing and clears
@@ -829,6 +836,99 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   EXPECT_EQ(pRm->Shutdown(), 0);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+// A pass that only clears its depth and has nothing to draw leaves the
+// clear out when its depth surface is its own; a depth surface another
+// pass draws with, anything culled into its layers, a callback (even of a
+// layer that is off), a colour clear or the texture debug view keep it.
+TEST(XOpenGLRenderManagerTest, ADepthClearNobodyCanSeeIsLeftOutOfTheFrame) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  constexpr const char* kScript =
+      "Define Surface 'OC' Format 'ARGB8' Width 16 Height 8\n"
+      "Define Surface 'OD' Format 'DEPTH24STENCIL8' Width 16 Height 8\n"
+      "Define Surface 'MC' Format 'ARGB8' Width 16 Height 8\n"
+      "Define Surface 'MD' Format 'DEPTH24STENCIL8' Width 16 Height 8\n"
+      "Define Canvas 'Own' Colour 'OC' Depth 'OD'\n"
+      "Define Canvas 'Main' Colour 'MC' Depth 'MD'\n"
+      "Define Pass 'Scratch' Using Canvas 'Own' Transparent Clear Depth\n"
+      "{\n 'Drawn'\n 'Calls' Call Function 'Record'('scratch')\n}\n"
+      "Define Pass 'Shared' Using Canvas 'Main' Transparent Clear Depth\n"
+      "{\n 'Nothing'\n}\n"
+      "Define Pass 'Later' Using Canvas 'Main' Transparent\n"
+      "{\n 'Over'\n}\n";
+  struct Row {
+    const char* pszWhat;
+    bool bQuad;          // a quad culled into 'Scratch:Drawn'
+    bool bDrawnOff;      // that layer off
+    bool bCallback;      // the callback of 'Scratch:Calls' on
+    bool bCallsOff;      // that layer off (its callback still runs)
+    bool bClearColour;   // the pass clears its colour as well
+    bool bTextureDebug;  // the texture debug view on
+    bool bCleared;       // the scratch pass's depth cleared
+  };
+  const Row kRows[] = {
+      {"nothing to draw", false, false, false, false, false, false, false},
+      {"a quad to draw", true, false, false, false, false, false, true},
+      {"a quad in a layer that is off", true, true, false, false, false, false, false},
+      {"a callback", false, false, true, false, false, false, true},
+      {"a callback of a layer that is off", false, false, true, true, false, false, true},
+      {"a colour clear with it", false, false, false, false, true, false, true},
+      {"the texture debug view", false, false, false, false, false, true, true},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszWhat);
+    auto* pScript = new SceneScript(320, 200);
+    pScript->AddRef();
+    ASSERT_EQ(pScript->RegisterFunction(&RecordCall, "Record"), 0);
+    ASSERT_EQ(pScript->Parse(kScript), 0);
+    pRm->SetSceneScript(pScript);
+    QebPtr<XCamera> pCamera = new XCamera;
+    ASSERT_EQ(pRm->SetLayerCamera("Scratch,Shared,Later", pCamera.Get()), 0);
+    std::vector<XContainer*> made;
+    if (row.bQuad) {
+      XPsShape* pShape = MakeQuadShape(made);
+      pShape->m_Flags = 2;
+      XMFImpl::AppendInterface(pScript->FindLayer("Scratch:Drawn")->GetGroup(),
+                               QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pShape));
+    }
+    pScript->FindLayer("Scratch:Drawn")->SetEnabled(!row.bDrawnOff);
+    SceneLayer* pCalls = pScript->FindLayer("Scratch:Calls");
+    pCalls->SetEnabled(!row.bCallsOff);
+    for (uint32_t c = 0; c < pCalls->GetNumCallbacks(); ++c) pCalls->GetCallback(c)->bEnabled = row.bCallback;
+    ScenePass* pScratch = pScript->FindPass("Scratch");
+    pScratch->SetClearsColour(row.bClearColour);
+    QebSetTextureDebug(row.bTextureDebug);
+    g_Calls.clear();
+    d.ClearCalls();
+    pRm->Render(0.5f, -1, -1);
+    QebSetTextureDebug(false);
+    // Every pass still runs; the shared depth is cleared whatever its pass
+    // draws, since the pass after it draws with it.
+    EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"Scratch", "Shared", "Later"}));
+    // The clears' masks: (depth, colour) bits of each, in order.
+    std::vector<std::tuple<bool, bool>> clears;
+    for (const std::string& strCall : d.calls)
+      if (strCall.rfind("glClear(", 0) == 0) {
+        const uint32_t uMask = static_cast<uint32_t>(std::stoul(strCall.substr(8)));
+        clears.emplace_back((uMask & XGL_DEPTH_BUFFER_BIT) != 0, (uMask & XGL_COLOR_BUFFER_BIT) != 0);
+      }
+    std::vector<std::tuple<bool, bool>> expected;
+    if (row.bCleared) expected.emplace_back(true, row.bClearColour);
+    expected.emplace_back(true, false);
+    EXPECT_EQ(clears, expected);
+    if (!row.bTextureDebug) {  // (the view draws its own quads)
+      EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), row.bQuad && !row.bDrawnOff ? 1u : 0u);
+    }
+    EXPECT_EQ(g_Calls.size(), row.bCallback ? 1u : 0u);
+    pRm->SetSceneScript(nullptr);
+    pScript->Release();
+    for (XContainer* p : made) p->Release();
+  }
+  StopFrameRig(rig);
 }
 
 // The lights the frame's culling met reach the draw action, and a layer's
