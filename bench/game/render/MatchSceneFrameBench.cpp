@@ -5,7 +5,9 @@
 // time includes waiting for the driver to finish it. The driver's
 // rasteriser threads do most of the work: "process_cpu_ms" is the CPU time
 // of every thread of the process per frame, which a loaded machine changes
-// far less than the wall time.
+// far less than the wall time. "pass_copies" counts the copies per frame
+// of a pass's own target that the pass's draws sample (each waits for the
+// driver to finish the pass's draws so far): none is expected.
 //
 // Each frame runs the world's and the post-processor's updates first, as
 // the program's frame does (the world's gives the screen its copy of the
@@ -79,6 +81,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/common/worldsystem/WS_ProgramRenderManager.h"
@@ -221,9 +224,14 @@ void BM_MatchSceneFrameOffScreen(benchmark::State& state) {
   s_pScene->SetChain(state.range(0));
   s_pScene->DrawFrame();  // the first frame makes the passes' targets
   const double dCpuStart = ProcessCpuSeconds();
+  const uint32_t uCopiesStart = s_pScene->rm.Get()->GetContext()->GetPassCopyCount();
   for (auto _ : state) s_pScene->DrawFrame();
-  state.counters["process_cpu_ms"] =
-      1000.0 * (ProcessCpuSeconds() - dCpuStart) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  const auto dIterations = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - dCpuStart) / dIterations;
+  // Copies of a pass's own target its draws sample (each waits for the
+  // pass's draws so far), per frame.
+  state.counters["pass_copies"] =
+      static_cast<double>(s_pScene->rm.Get()->GetContext()->GetPassCopyCount() - uCopiesStart) / dIterations;
   state.counters["passes_drawn"] =
       static_cast<double>(s_pScene->rm.Get()->GetLastFramePasses().size());
 }
