@@ -23,11 +23,13 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_WaterGeomManagerImpl {
@@ -313,6 +315,14 @@ bool WS_WaterGeomManager::IsReflectionCopiedByBackPass() const {
          pRenderManager->GetPrimitiveSystem().LayerHasPrimitives(m_pWaterReflectionLayerBack->GetIndex());
 }
 
+namespace WS_WaterGeomManagerImpl {
+// The screen copy's layer callback: the world's water manager blits the
+// background's target into the copy pass's canvas when its update asked.
+void BlitScreenCopy(SceneCallRecord*, const char*, void*) {
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetWaterGeomManager().BlitPendingScreenCopy();
+}
+}  // namespace WS_WaterGeomManagerImpl
+
 void WS_WaterGeomManager::CopyBackgroundToScreen() {
   using WS_WaterGeomManagerImpl::ReleaseRef;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
@@ -329,6 +339,7 @@ void WS_WaterGeomManager::CopyBackgroundToScreen() {
     m_pScreenCopyScript = pScript;
     static_cast<IXUnknown*>(pScript)->AddRef();
     ReleaseRef(m_pScreenCopyCamera);
+    m_bScreenCopyBlitAdded = false;
     XPrimitiveSystem& primitives = pRenderManager->GetPrimitiveSystem();
     if (!primitives.HasLayerStorage(pLayer->GetIndex())) primitives.CreateLayerStorage(pLayer->GetIndex(), 1);
   }
@@ -341,7 +352,85 @@ void WS_WaterGeomManager::CopyBackgroundToScreen() {
   }
   // Sized by the target at each frame: a resized screen resizes it.
   SetUpTargetCamera(m_pScreenCopyCamera, static_cast<float>(target.iWidth), static_cast<float>(target.iHeight));
+  if (CanBlitScreenCopy(pScript, pSource)) {
+    if (!m_bScreenCopyBlitAdded) {
+      pLayer->AddCallback(&WS_WaterGeomManagerImpl::BlitScreenCopy, "", "WS_BlitScreenCopy");
+      m_bScreenCopyBlitAdded = true;
+    }
+    m_bScreenCopyBlitPending = true;
+    return;
+  }
+  m_bScreenCopyBlitPending = false;
   DrawTargetInto(pSource, pLayer, pSource, kReflectionCopyFlags);
+}
+
+bool WS_WaterGeomManager::CanBlitScreenCopy(SceneScript* pScript, ScenePass* pSource) const {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ScenePass* pCopyPass = pScript->FindPass(kScreenCopyPass);
+  if (!m_bScreenCopyBlitAllowed || pRenderManager == nullptr || pCopyPass == nullptr ||
+      pSource->GetCanvas() < 0 || pCopyPass->GetCanvas() < 0)
+    return false;
+  const SceneCanvas* pFrom = pScript->GetCanvas(static_cast<uint32_t>(pSource->GetCanvas()));
+  const SceneCanvas* pTo = pScript->GetCanvas(static_cast<uint32_t>(pCopyPass->GetCanvas()));
+  const SceneSurface* pFromColour = pFrom != nullptr && pFrom->iColour >= 0
+                                        ? pScript->GetSurface(static_cast<uint32_t>(pFrom->iColour))
+                                        : nullptr;
+  const SceneSurface* pToColour = pTo != nullptr && pTo->iColour >= 0
+                                      ? pScript->GetSurface(static_cast<uint32_t>(pTo->iColour))
+                                      : nullptr;
+  // Both framebuffers are made by the time the frame reaches the copy (a
+  // canvas not drawn into yet has none: the quad then).
+  const auto framebuffer = [](const ScenePass* pPass) {
+    const auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
+    return pCanvas != nullptr ? pCanvas->m_FrameBuffer : 0u;
+  };
+  XOpenGLRenderManager::PassTarget from, to;
+  if (pFromColour == nullptr || pToColour == nullptr || pFromColour->iFormat != pToColour->iFormat ||
+      framebuffer(pSource) == 0 || framebuffer(pCopyPass) == 0 ||
+      !pRenderManager->GetPassTarget(pSource, &from) || !pRenderManager->GetPassTarget(pCopyPass, &to) ||
+      from.iWidth != to.iWidth || from.iHeight != to.iHeight)
+    return false;
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pCopyPass->GetViewport(aViewport);
+  return aViewport[0] == 0.0f && aViewport[1] == 0.0f && aViewport[2] == static_cast<float>(to.iWidth) &&
+         aViewport[3] == static_cast<float>(to.iHeight);
+}
+
+void WS_WaterGeomManager::BlitPendingScreenCopy() {
+  if (!m_bScreenCopyBlitPending) return;
+  m_bScreenCopyBlitPending = false;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (pScript == nullptr || gl == nullptr) return;
+  // The layer is off while the screen blur covers the copy (its callbacks
+  // still run).
+  const SceneLayer* pLayer = pScript->FindLayer(kScreenCopyLayer);
+  ScenePass* pSource = pScript->FindPass(kBackgroundPass);
+  ScenePass* pCopyPass = pRenderManager->GetCurrentPass();
+  if (pLayer == nullptr || !pLayer->IsEnabled() || pSource == nullptr || pCopyPass == nullptr ||
+      pCopyPass != pScript->FindPass(kScreenCopyPass) || pSource->GetRenderCanvas() == nullptr ||
+      pCopyPass->GetRenderCanvas() == nullptr)
+    return;
+  const auto* pFrom = static_cast<XRenderCanvas*>(XContainerFromUnknown(pSource->GetRenderCanvas()));
+  const auto* pTo = static_cast<XRenderCanvas*>(XContainerFromUnknown(pCopyPass->GetRenderCanvas()));
+  XOpenGLRenderManager::PassTarget from;
+  if (pFrom->m_FrameBuffer == 0 || pTo->m_FrameBuffer == 0 || !pRenderManager->GetPassTarget(pSource, &from))
+    return;
+  // Every pixel of the source, to the same place: the scissor test would
+  // keep the driver from copying the memory as it stands.
+  constexpr uint32_t kReadFramebuffer = 0x8CA8;
+  const bool bScissor = gl->IsEnabled(XGL_SCISSOR_TEST);
+  const bool bForced = gl->IsForced();
+  gl->SetForced(true);
+  if (bScissor) gl->Disable(XGL_SCISSOR_TEST);
+  gl->BindFramebuffer(kReadFramebuffer, static_cast<uint32_t>(pFrom->m_FrameBuffer));
+  gl->BlitFramebuffer(0, 0, from.iWidth, from.iHeight, 0, 0, from.iWidth, from.iHeight, XGL_COLOR_BUFFER_BIT,
+                      XGL_NEAREST);
+  // The pass's framebuffer bound again, for reading and drawing.
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(pTo->m_FrameBuffer));
+  if (bScissor) gl->Enable(XGL_SCISSOR_TEST);
+  gl->SetForced(bForced);
 }
 
 void WS_WaterGeomManager::CopyBackgroundLayer() {

@@ -84,6 +84,7 @@ class WS_WaterGeomManager {
   static constexpr const char* kBackgroundLayer = "BackgroundPass:WS_Background";
   static constexpr const char* kBackgroundPass = "BackgroundPass";
   static constexpr const char* kScreenCopyLayer = "BackgroundToScreen:BackgroundCopy";
+  static constexpr const char* kScreenCopyPass = "BackgroundToScreen";
   static constexpr const char* kBackgroundShader = "UI_Trans_Emis_PQX";
   // The sky box mesh's creation callback (the name the bundles give it),
   // its programs and its half size in world units.
@@ -215,6 +216,16 @@ class WS_WaterGeomManager {
   // does; nothing for a script that draws the background straight to the
   // screen or has no copy layer, or without a render context.
   void CopyBackgroundToScreen();
+  // Where the background's target and the copy pass's canvas have the same
+  // size and surface format and the copy pass draws all of its canvas, the
+  // copy is a blit of the one framebuffer into the other (the same pixels
+  // to the byte as the quad's, at a memory copy's cost where the quad
+  // shades every one): the update asks for it and the copy layer's callback
+  // makes it, once, when the layer is on.
+  bool CanBlitScreenCopy(SceneScript* pScript, ScenePass* pSource) const;
+  // Off, the copy is always the quad (both give the same bytes).
+  void AllowScreenCopyBlit(bool bAllowed) { m_bScreenCopyBlitAllowed = bAllowed; }
+  void BlitPendingScreenCopy();
   XCamera* GetScreenCopyCamera() const { return m_pScreenCopyCamera; }
   // The four background objects' screen levels and depths through the
   // water camera, sorted into "BackgroundReflectionLevels" and
@@ -327,6 +338,9 @@ class WS_WaterGeomManager {
   XCamera* m_pBGCamera = nullptr;                // one reference
   XCamera* m_pScreenCopyCamera = nullptr;        // one reference
   SceneScript* m_pScreenCopyScript = nullptr;    // one reference: the script its layer is in
+  bool m_bScreenCopyBlitAdded = false;           // the copy layer of that script has the blit's callback
+  bool m_bScreenCopyBlitPending = false;         // the next frame's copy layer blits
+  bool m_bScreenCopyBlitAllowed = true;
   // Whether the log last said the water reflects (1) or not (0); -1 before
   // it said either. Kept over resets.
   int32_t m_iReflectionTold = -1;

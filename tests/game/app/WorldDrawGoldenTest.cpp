@@ -148,7 +148,9 @@ class WorldDrawGoldenTest : public ::testing::Test {
   }
 
   // A pixel (red, green, blue) of a pass's off-screen target.
-  static std::tuple<int, int, int> ReadPassPixel(ScenePass* pPass, int32_t x, int32_t y) {
+  // The RGBA bytes of a w x h rectangle of the pass's target, rows bottom
+  // to top.
+  static std::vector<uint8_t> ReadPassRect(ScenePass* pPass, int32_t x, int32_t y, int32_t w, int32_t h) {
     XGLWindows* gl = XGLWindows::GetInstance();
     XOpenGLRenderManager::PassTarget target;
     EXPECT_TRUE(QebGetOpenGLRenderManager()->GetPassTarget(pPass, &target)) << pPass->GetName();
@@ -156,10 +158,14 @@ class WorldDrawGoldenTest : public ::testing::Test {
     gl->GenFramebuffers(1, &uFramebuffer);
     gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
     gl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, target.uTexture, 0);
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    gl->ReadPixels(x, y, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, rgba);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, 0);
+    gl->ReadPixels(x, y, w, h, XGL_RGBA, XGL_UNSIGNED_BYTE, rgba.data());
     gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
     gl->DeleteFramebuffers(1, &uFramebuffer);
+    return rgba;
+  }
+  static std::tuple<int, int, int> ReadPassPixel(ScenePass* pPass, int32_t x, int32_t y) {
+    const std::vector<uint8_t> rgba = ReadPassRect(pPass, x, y, 1, 1);
     return std::tuple<int, int, int>{rgba[0], rgba[1], rgba[2]};
   }
   // Two colours within a few levels of each other (llvmpipe's filtering).
@@ -630,12 +636,74 @@ TEST_F(WorldDrawGoldenTest, AnEmittersParticleSetIsDrawnOnItsLayerAndNothingOnce
 
 }  // namespace
 
-
 // The full-quality water mirrors the "WaterReflection" surface, which the
 // reflection passes draw through their camera over it: the background
 // pass's off-screen picture (the sky box over the sky's colour) copied in
 // over their clear. The low quality draws no reflection passes and mirrors
 // nothing.
+// The screen's copy of the background's target is that target to the
+// byte, whether blitted (the same size and surface format, the copy pass
+// over its whole canvas) or drawn as a quad: a target of random bytes,
+// alpha included, left as it is by the background's passes, is what the
+// world's picture holds after the copy pass.
+TEST_F(WorldDrawGoldenTest, TheScreensCopyIsTheBackgroundsTargetToTheByteBlittedOrDrawn) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
+  WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+  SceneScript* pScript = m_pRm->GetSceneScript();
+  ScenePass* pBackground = pScript->FindPass("BackgroundPass");
+  ScenePass* pCopy = pScript->FindPass("BackgroundToScreen");
+  ASSERT_NE(pBackground, nullptr);
+  ASSERT_NE(pCopy, nullptr);
+  pWorld->Update(1.0f / 60.0f);
+  DrawFrame();  // the passes' targets made
+  // Nothing draws into the background's target, nothing after the copy.
+  std::vector<ScenePass*> turnedOff;
+  bool bAfterCopy = false;
+  for (uint32_t p = 0; p < pScript->GetNumPasses(); ++p) {
+    ScenePass* pPass = pScript->GetPass(p);
+    const bool bBackground = pPass->GetCanvas() == pBackground->GetCanvas();
+    if (pPass->IsEnabled() && (bAfterCopy || bBackground)) {
+      pPass->SetEnabled(false);
+      turnedOff.push_back(pPass);
+    }
+    bAfterCopy = bAfterCopy || pPass == pCopy;
+  }
+  XOpenGLRenderManager::PassTarget background;
+  ASSERT_TRUE(m_pRm->GetPassTarget(pBackground, &background));
+  std::vector<uint8_t> noise(static_cast<size_t>(background.iWidth) * background.iHeight * 4u);
+  uint32_t uSeed = 2463534242u;
+  for (uint8_t& b : noise) {
+    uSeed ^= uSeed << 13;
+    uSeed ^= uSeed >> 17;
+    uSeed ^= uSeed << 5;
+    b = static_cast<uint8_t>(uSeed >> 24);
+  }
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->BindTexture(XGL_TEXTURE_2D, background.uTexture);
+  gl->TexSubImage2D(XGL_TEXTURE_2D, 0, 0, 0, background.iWidth, background.iHeight, XGL_RGBA,
+                    XGL_UNSIGNED_BYTE, noise.data());
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  for (const bool bBlit : {true, false}) {
+    SCOPED_TRACE(bBlit ? "blitted" : "drawn");
+    water.AllowScreenCopyBlit(bBlit);
+    pWorld->Update(1.0f / 60.0f);
+    SceneLayer* pCopyLayer = pScript->FindLayer(WS_WaterGeomManager::kScreenCopyLayer);
+    ASSERT_TRUE(pCopyLayer->IsEnabled());
+    // A blit takes no quad.
+    EXPECT_EQ(test_support::PrimitiveRecords(m_pRm->GetPrimitiveSystem(), pCopyLayer).size(),
+              bBlit ? 0u : 1u);
+    DrawFrame();
+    EXPECT_TRUE(ReadPassRect(pCopy, 0, 0, background.iWidth, background.iHeight) == noise);
+    const auto& passes = m_pRm->GetLastFramePasses();
+    EXPECT_NE(std::find(passes.begin(), passes.end(), "BackgroundToScreen"), passes.end());
+    EXPECT_EQ(ReadPassRect(pBackground, 0, 0, background.iWidth, background.iHeight), noise)
+        << "the source stays";
+  }
+  water.AllowScreenCopyBlit(true);
+  for (ScenePass* pPass : turnedOff) pPass->SetEnabled(true);
+}
+
 TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDraw) {
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
