@@ -329,6 +329,7 @@ void WS_WaterGeomManager::CopyBackgroundToScreen() {
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   if (pScript == nullptr || !pRenderManager->HasRenderContext()) return;
   ScenePass* pSource = pScript->FindPass(kBackgroundPass);
+  ScenePass* pBlurred = m_bScreenCopyBlurred ? pScript->FindPass(kScreenBlurPass) : nullptr;
   SceneLayer* pLayer = pScript->FindLayer(kScreenCopyLayer);
   XOpenGLRenderManager::PassTarget target;
   if (pSource == nullptr || pLayer == nullptr || !pRenderManager->GetPassTarget(pSource, &target)) return;
@@ -352,7 +353,12 @@ void WS_WaterGeomManager::CopyBackgroundToScreen() {
   }
   // Sized by the target at each frame: a resized screen resizes it.
   SetUpTargetCamera(m_pScreenCopyCamera, static_cast<float>(target.iWidth), static_cast<float>(target.iHeight));
-  if (CanBlitScreenCopy(pScript, pSource)) {
+  // The blur's target is made by its pass's first frame: until then the
+  // copy stays sharp.
+  XOpenGLRenderManager::PassTarget blurred;
+  if (pBlurred != nullptr && (!pRenderManager->GetPassTarget(pBlurred, &blurred) || blurred.uTexture == 0))
+    pBlurred = nullptr;
+  if (pBlurred == nullptr && CanBlitScreenCopy(pScript, pSource)) {
     if (!m_bScreenCopyBlitAdded) {
       pLayer->AddCallback(&WS_WaterGeomManagerImpl::BlitScreenCopy, "", "WS_BlitScreenCopy");
       m_bScreenCopyBlitAdded = true;
@@ -361,7 +367,7 @@ void WS_WaterGeomManager::CopyBackgroundToScreen() {
     return;
   }
   m_bScreenCopyBlitPending = false;
-  DrawTargetInto(pSource, pLayer, pSource, kReflectionCopyFlags);
+  DrawTargetInto(pBlurred != nullptr ? pBlurred : pSource, pLayer, pSource, kReflectionCopyFlags);
 }
 
 bool WS_WaterGeomManager::CanBlitScreenCopy(SceneScript* pScript, ScenePass* pSource) const {
@@ -403,8 +409,7 @@ void WS_WaterGeomManager::BlitPendingScreenCopy() {
   SceneScript* pScript = pRenderManager != nullptr ? pRenderManager->GetSceneScript() : nullptr;
   XGLWindows* gl = XGLWindows::PeekInstance();
   if (pScript == nullptr || gl == nullptr) return;
-  // The layer is off while the screen blur covers the copy (its callbacks
-  // still run).
+  // A layer switched off draws nothing (its callbacks still run).
   const SceneLayer* pLayer = pScript->FindLayer(kScreenCopyLayer);
   ScenePass* pSource = pScript->FindPass(kBackgroundPass);
   ScenePass* pCopyPass = pRenderManager->GetCurrentPass();

@@ -215,6 +215,10 @@ class WS_WaterGeomManager {
   // to its own camera for each script). Runs whether or not the water
   // does; nothing for a script that draws the background straight to the
   // screen or has no copy layer, or without a render context.
+  // While the screen blur draws, the copy is of its target instead (half the
+  // screen's size, scaled up by the copy's filtering), sized as the
+  // background's: the game's post-processor, which knows when the blur's
+  // shapes draw, switches it.
   void CopyBackgroundToScreen();
   // Where the background's target and the copy pass's canvas have the same
   // size and surface format and the copy pass draws all of its canvas, the
@@ -227,6 +231,9 @@ class WS_WaterGeomManager {
   void AllowScreenCopyBlit(bool bAllowed) { m_bScreenCopyBlitAllowed = bAllowed; }
   void BlitPendingScreenCopy();
   XCamera* GetScreenCopyCamera() const { return m_pScreenCopyCamera; }
+  void SetScreenCopyBlurred(bool bBlurred) { m_bScreenCopyBlurred = bBlurred; }
+  bool IsScreenCopyBlurred() const { return m_bScreenCopyBlurred; }
+  static constexpr const char* kScreenBlurPass = "Pass_PP_BlurH";
   // The four background objects' screen levels and depths through the
   // water camera, sorted into "BackgroundReflectionLevels" and
   // "BackgroundReflectionLevelsDepthNormalized" of the full-quality back
@@ -322,6 +329,8 @@ class WS_WaterGeomManager {
   ScenePass* m_pScenePassWaterFront = nullptr;
   ScenePass* m_pSceneBackgroundPass = nullptr;
   ScenePass* m_pPassPPBlurH = nullptr;
+  // The screen's copy is of the screen blur's target.
+  bool m_bScreenCopyBlurred = false;
   ScenePass* m_pWaterReflectionPassBack = nullptr;
   ScenePass* m_pWaterReflectionPassFront = nullptr;
   SceneLayer* m_pWaterReflectionLayerBack = nullptr;

@@ -135,7 +135,7 @@ void PostProcessor::Reset() {
     slot.Reset();
     slot.m_Intensity = 0.0f;
   }
-  ShowScreenCopyWhenNoBlurCoversIt();
+  ShowScreenCopyBlurredWhileTheBlurDraws();
 }
 
 bool PostProcessor::Enable() {
@@ -180,7 +180,7 @@ bool PostProcessor::Update(float fTime) {
   }
   UpdateEffects();
   ShowEffectsShapeWhenItChangesThePicture();
-  ShowScreenCopyWhenNoBlurCoversIt();
+  ShowScreenCopyBlurredWhileTheBlurDraws();
   m_LastTime = fTime;
   return true;
 }
@@ -351,23 +351,23 @@ void PostProcessor::RegisterPassRules() {
   pRender->SetPassCopyRule("BloomCompositePass", CompositePassRule(this));
 }
 
-// The world's picture starts as a sharp copy of the background's target
-// (WS_WaterGeomManager::kScreenCopyLayer). While the screen blur draws, its
-// second pass writes every pixel of that picture (blend one, zero) before
-// anything else is drawn into it, so the copy under it would be shaded for
-// nothing: a full-screen pass a frame. The copy's layer is off exactly while
-// both blur passes are on with their shapes built, switched with the passes
-// themselves so a frame never shows neither.
-void PostProcessor::ShowScreenCopyWhenNoBlurCoversIt() {
+// The world's picture starts as a copy of the background's target
+// (WS_WaterGeomManager::kScreenCopyLayer). While the screen blur draws (both
+// its passes on, its shapes built), its second pass leaves the blurred
+// background in a target of half the screen's size and the copy is of that
+// target instead, scaled up: the background is shaded once at full size,
+// blurred or sharp. The copy is switched with the passes themselves.
+void PostProcessor::ShowScreenCopyBlurredWhileTheBlurDraws() {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return;
   XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRender != nullptr ? pRender->GetSceneScript() : nullptr;
-  SceneLayer* pCopy = pScript != nullptr ? pScript->FindLayer(WS_WaterGeomManager::kScreenCopyLayer) : nullptr;
-  if (pCopy == nullptr) return;
-  const ScenePass* pBlurV = pScript->FindPass("Pass_PP_BlurV");
-  const ScenePass* pBlurH = pScript->FindPass("Pass_PP_BlurH");
-  const bool bCovered = m_bEnabled && pBlurV != nullptr && pBlurV->IsEnabled() && pBlurH != nullptr &&
-                        pBlurH->IsEnabled() && ShapeSet(kShape_BlurV)->IsBuilt() && ShapeSet(kShape_BlurH)->IsBuilt();
-  pCopy->SetEnabled(!bCovered);
+  const ScenePass* pBlurV = pScript != nullptr ? pScript->FindPass("Pass_PP_BlurV") : nullptr;
+  const ScenePass* pBlurH = pScript != nullptr ? pScript->FindPass("Pass_PP_BlurH") : nullptr;
+  const bool bBlurred = m_bEnabled && pBlurV != nullptr && pBlurV->IsEnabled() && pBlurH != nullptr &&
+                        pBlurH->IsEnabled() && ShapeSet(kShape_BlurV)->IsBuilt() &&
+                        ShapeSet(kShape_BlurH)->IsBuilt();
+  pWorld->GetWaterGeomManager().SetScreenCopyBlurred(bBlurred);
 }
 
 void PostProcessor::SetUpInstances() {
@@ -713,7 +713,7 @@ void PostProcessor::EnableBlur(bool bOn, bool bForce) {
   m_bBlurEnabled = bOn ? 1 : 0;
   SetPassEnabled("Pass_PP_BlurV", bOn);
   SetPassEnabled("Pass_PP_BlurH", bOn);
-  ShowScreenCopyWhenNoBlurCoversIt();
+  ShowScreenCopyBlurredWhileTheBlurDraws();
 }
 
 void PostProcessor::SetBlurSize(float fSize) {

@@ -191,7 +191,7 @@ class PostProcessor {
   void BuildShapeInto(Shape eShape, XGroup* pRoot);
   void ReleaseOwnGroup(Shape eShape);
   void ShowEffectsShapeWhenItChangesThePicture();
-  void ShowScreenCopyWhenNoBlurCoversIt();
+  void ShowScreenCopyBlurredWhileTheBlurDraws();
   // The combination's shape takes the program, inputs and quad of the
   // shape whose pass was left out (or its own again).
   void ChooseTheCombinationsShader();

@@ -12,19 +12,21 @@
 
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
 #include "game/render/FadeMan.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/xrm/XBitmapDescriptor.h"
-#include "qeb/xrm/XGraphicalResourceManager.h"
-#include "qeb/xs/XCullSortAction.h"
-#include "qeb/xs/XImage.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XCullSortAction.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
@@ -729,62 +731,81 @@ TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesIts
 
 namespace {
 
-// The world's picture starts as a copy of the background's target; while
-// the screen blur draws, its second pass writes every pixel over that copy,
-// so the copy's layer is left out, switched with the blur's passes, and the
-// picture stays the same to the byte. Without the blur the copy shows again
-// at once.
-TEST_F(PostProcessorDrawTest, TheScreenCopyIsLeftOutWhileTheScreenBlurCoversItAndThePictureStaysTheSame) {
-  const float afBackground[4] = {0.2f, 0.4f, 0.6f, 1.0f};
-  m_pScript->FindPass("BackgroundClear")->SetClearColour(afBackground);
-  SetFlatColour(0.9f, 0.1f, 0.1f);  // shows only where neither the copy nor the blur draws
-  SceneLayer* pCopy = Layer("BackgroundToScreen:BackgroundCopy");
-  ASSERT_NE(pCopy, nullptr);
-  ASSERT_EQ(m_pRm->SetLayerCamera("BackgroundToScreen:BackgroundCopy", static_cast<IXUnknown*>(m_pCamera.Get())), 0);
+// The world's picture starts as a copy of the background's target, made by
+// the world's water manager each frame. While the screen blur draws, its
+// passes leave the blurred background in a target of half the picture's
+// size and the copy is of that one, scaled up: a background split into two
+// colours shows its edge spread evenly over both sides (not shifted, not
+// left sharp), each colour untouched away from the edge, and the picture
+// covered to its corners. Without the blur, or once the shapes are released,
+// the copy is sharp again.
+TEST_F(PostProcessorDrawTest, WhileTheScreenBlurDrawsThePictureStartsFromItsHalfSizeTargetScaledUp) {
+  WS_System::DestroyInstance();
+  WS_WaterGeomManager& water = WS_System::GetInstance()->GetWaterGeomManager();
+  struct WorldGone {
+    ~WorldGone() { WS_System::DestroyInstance(); }
+  } worldGone;
+  const float afLeft[4] = {0.1f, 0.2f, 0.9f, 1.0f};
+  m_pScript->FindPass("BackgroundClear")->SetClearColour(afLeft);
+  SetFlatColour(0.9f, 0.1f, 0.1f);  // shows only where the copy does not draw
+  const char* const pszBackground = "BackgroundPass:WS_Background";
+  SceneLayer* pBackground = Layer(pszBackground);
+  ASSERT_NE(pBackground, nullptr);
+  ASSERT_EQ(m_pRm->SetLayerCamera(pszBackground, static_cast<IXUnknown*>(m_pCamera.Get())), 0);
   XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
-  ASSERT_TRUE(prims.CreateLayerStorage(pCopy->GetIndex(), -1));
-  // The copy stands in as one green rect over the whole picture, given
-  // again before each frame (the layer is emptied as it is drawn).
-  const auto drawWithCopy = [&] {
-    const float afGreen[4] = {0.1f, 0.8f, 0.3f, 1.0f};
-    EXPECT_NE(prims.AddRectWithDepth(pCopy->GetIndex(), -kSize * 0.5f, kSize * 0.5f, 0.0f, static_cast<float>(kSize),
-                                     static_cast<float>(kSize), 0.0f, afGreen, 0),
+  ASSERT_TRUE(prims.CreateLayerStorage(pBackground->GetIndex(), -1));
+  const std::vector<float> left = {afLeft[0], afLeft[1], afLeft[2]}, right = {0.9f, 0.8f, 0.2f};
+  // The background's right half, given again before each frame with the
+  // screen's copy (the layers are emptied as they are drawn).
+  const auto drawFrame = [&] {
+    const float afRight[4] = {right[0], right[1], right[2], 1.0f};
+    EXPECT_NE(prims.AddRectWithDepth(pBackground->GetIndex(), 0.0f, kSize * 0.5f, 0.0f, kSize * 0.5f,
+                                     static_cast<float>(kSize), 0.0f, afRight, 0),
               nullptr);
+    water.CopyBackgroundToScreen();
     return DrawFrame();
   };
   Update();
-  const struct {
-    const char* pszName;
-    bool bBlur;
-    std::vector<float> want;
-  } kCases[] = {
-      {"blur off", false, {0.1f, 0.8f, 0.3f}},
-      {"blur on", true, {0.2f, 0.4f, 0.6f}},
-      {"blur off again", false, {0.1f, 0.8f, 0.3f}},
-  };
-  for (const auto& c : kCases) {
-    // Switched with the passes, before any update: no frame shows neither.
-    m_pPost->EnableBlur(c.bBlur, false);
-    EXPECT_EQ(pCopy->IsEnabled(), !c.bBlur) << c.pszName;
-    drawWithCopy();  // the first frame after a switch settles the textures
-    const std::vector<uint8_t> frame = drawWithCopy();
-    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), c.want, c.pszName);
-    ExpectNear(Pixel(frame, 0, 0), c.want, c.pszName);
-    ExpectNear(Pixel(frame, kSize - 1, kSize - 1), c.want, c.pszName);
+  constexpr int kEdge = kSize / 2;  // the first column of the right half
+  for (const bool bBlur : {false, true, false}) {
+    const std::string strCase = bBlur ? "blur on" : "blur off";
+    // Switched with the passes, before any update.
+    m_pPost->EnableBlur(bBlur, false);
+    EXPECT_EQ(water.IsScreenCopyBlurred(), bBlur) << strCase;
+    drawFrame();  // the first frame after a switch makes the blur's target
+    const std::vector<uint8_t> frame = drawFrame();
+    const std::vector<std::string> passes = m_pRm->GetLastFramePasses();
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), "Pass_PP_BlurH"), bBlur ? 1 : 0) << strCase;
+    for (const int y : {0, kSize / 2, kSize - 1}) {
+      const std::string strRow = strCase + ", row " + std::to_string(y);
+      for (const int x : {0, 4}) ExpectNear(Pixel(frame, x, y), left, strRow.c_str());
+      for (const int x : {kSize - 5, kSize - 1}) ExpectNear(Pixel(frame, x, y), right, strRow.c_str());
+      const std::vector<int> before = Pixel(frame, kEdge - 1, y), after = Pixel(frame, kEdge, y);
+      for (size_t c = 0; c < 3; ++c) {
+        const float fLeft = left[c] * 255.0f, fRight = right[c] * 255.0f;
+        if (!bBlur) {
+          EXPECT_NEAR(before[c], fLeft, 2.0f) << strRow << ", channel " << c << ": the edge stays sharp";
+          EXPECT_NEAR(after[c], fRight, 2.0f) << strRow << ", channel " << c << ": the edge stays sharp";
+          continue;
+        }
+        // Spread: both columns by the edge part way to the other colour, as
+        // far from their own; evenly: no shift to either side.
+        EXPECT_GT(std::fabs(before[c] - fLeft), std::fabs(fRight - fLeft) * 0.15f)
+            << strRow << ", channel " << c;
+        EXPECT_GT(std::fabs(after[c] - fRight), std::fabs(fRight - fLeft) * 0.15f)
+            << strRow << ", channel " << c;
+        EXPECT_NEAR(before[c] + after[c], fLeft + fRight, 3.0f) << strRow << ", channel " << c << ": shifted";
+      }
+    }
     Update();
-    EXPECT_EQ(pCopy->IsEnabled(), !c.bBlur) << c.pszName << ", after an update";
-    if (!c.bBlur) continue;
-    // The copy drawn after all, under the blur: not a byte changes.
-    pCopy->SetEnabled(true);
-    EXPECT_EQ(drawWithCopy(), frame) << c.pszName << ": the copy under the blur changed the picture";
-    m_pPost->Update(m_fTime += kFrame);
-    EXPECT_FALSE(pCopy->IsEnabled()) << "the update leaves the copy out again";
+    EXPECT_EQ(water.IsScreenCopyBlurred(), bBlur) << strCase << ", after an update";
   }
-  // Shapes released (the processor reset): the copy is back, whatever the
+  // Shapes released (the processor reset): the copy is sharp, whatever the
   // passes say.
   m_pPost->EnableBlur(true, false);
+  EXPECT_TRUE(water.IsScreenCopyBlurred());
   m_pPost->Reset();
-  EXPECT_TRUE(pCopy->IsEnabled());
+  EXPECT_FALSE(water.IsScreenCopyBlurred());
 }
 
 }  // namespace
