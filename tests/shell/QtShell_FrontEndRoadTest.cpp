@@ -129,6 +129,13 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
   return road;
 }
 
+// The road off screen, taken once for every test of the program that
+// compares a drawn road with it (the same run for each of them).
+const RoadRun& TheRoadOffScreen() {
+  static const RoadRun road = TakeTheRoad("front_end_road_headless", false);
+  return road;
+}
+
 // A second start with the user's data folder a road left: Return at the
 // start screen, home, and the script's quit.
 RunResult StartAtHomeWith(const fs::path& user) {
@@ -209,12 +216,12 @@ size_t CountLines(const std::string& str) {
 }
 
 TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAgainstTheComputerBackHome) {
-  std::unique_ptr<RoadRun> pSecond, pHeadless;
+  std::unique_ptr<RoadRun> pSecond;
+  const RoadRun* pHeadless = nullptr;
   std::thread second([&] {
     pSecond = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_2", true, {"ZARNS_JOB_THREADS=4"}));
   });
-  std::thread headless(
-      [&] { pHeadless = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_headless", false)); });
+  std::thread headless([&] { pHeadless = &TheRoadOffScreen(); });
   const RoadRun first = TakeTheRoad("front_end_road_1", true);
   second.join();
   headless.join();
@@ -328,10 +335,10 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
 // those of the road off screen, and each shot is its golden picture, as the
 // run that draws only the frames before its shots takes it.
 TEST(QtShellFrontEndRoadEveryFrameTest, DrawnAtEveryFrameTheRoadPlaysTheSameMatchToTheSamePictures) {
-  std::unique_ptr<RoadRun> pHeadless;
-  std::thread headless([&] {
-    pHeadless = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_every_frame_headless", false));
-  });
+  // The road off screen is the one the walk's test compares its windows
+  // with, where both run in one program.
+  const RoadRun* pHeadless = nullptr;
+  std::thread headless([&] { pHeadless = &TheRoadOffScreen(); });
   const RoadRun drawn = TakeTheRoad("front_end_road_every_frame", true, {}, nullptr, true);
   headless.join();
   if (!drawn.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
