@@ -25,6 +25,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/shell/BakedWorldCache.h"
 #include "tests/shell/LayoutQuestion.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/support/SourceData.h"
@@ -285,6 +286,9 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
   const std::string strMatch = (root / "Scripts" / "MatchSpecs" / "FirstMatch.txt").string();
   const std::string strOut = (root / "Missions" / "FirstWorld.bkw").string();
   const std::string strTextures = (root / "Worlds" / "Textures").string();
+  // The same data baked before by this program: its bake is taken.
+  const std::string strKey = BakedWorldCache::KeyOf(pszBaker, root, strOut);
+  if (BakedWorldCache::CopyEarlierBake(strKey, strOut)) return true;
   const pid_t pid = ::fork();
   if (pid == 0) {
     char* argv[] = {const_cast<char*>(pszBaker),      const_cast<char*>(strSource.c_str()),
@@ -294,7 +298,10 @@ inline bool RebakeFirstWorld(const std::filesystem::path& root) {
     ::_exit(127);
   }
   int iStatus = 0;
-  return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+  const bool bBaked =
+      pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+  if (bBaked) BakedWorldCache::Keep(strKey, strOut);
+  return bBaked;
 }
 
 // Changes the copy's first match file with the given edit and bakes the

@@ -47,7 +47,7 @@
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
-namespace {
+namespace drawn_match_to_its_winner_test {
 
 using shelltest::TickPictureName;
 using zarnstest::ScratchData;
@@ -238,4 +238,4 @@ TEST(ZarnsDrawnMatchToItsWinnerTest,
   ExpectTheDrawnMatch(*pWindow);
 }
 
-}  // namespace
+}  // namespace drawn_match_to_its_winner_test
