@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tests/shell/BakedWorldCache.h"
+#include "tests/shell/FirstMatchRun.h"
 
 namespace baked_world_cache_test {
 
@@ -17,13 +18,6 @@ namespace fs = std::filesystem;
 void WriteFile(const fs::path& file, const std::string& strBytes) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << strBytes;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // A data folder as a test copies it: a level, its match, a picture bigger
@@ -39,25 +33,29 @@ fs::path MakeData(const fs::path& root) {
 
 fs::path Out(const fs::path& root) { return root / "Missions" / "FirstWorld.bkw"; }
 
-// The test's folders and files, removed at its end.
-struct Scratch {
-  ~Scratch() {
+// A tool and a data folder with its key; the test's folders and files are
+// removed at its end.
+class BakedWorldCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(tool, "tool");
+    strKey = shelltest::BakedWorldCache::KeyOf(tool, a, Out(a));
+    ASSERT_FALSE(strKey.empty());
+  }
+  void TearDown() override {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::current_path(), ec))
       if (entry.path().filename().string().rfind("baked_world_cache_test_", 0) == 0)
         fs::remove_all(entry.path(), ec);
   }
+  const fs::path tool = fs::absolute("baked_world_cache_test_tool");
+  const fs::path a = MakeData(fs::absolute("baked_world_cache_test_a"));
+  std::string strKey;
 };
 
 // The same data gives the same key, whatever its folder and whatever the
 // baked world there holds; any change the tool could read gives another.
-TEST(BakedWorldCacheTest, OnlyTheSameDataAndToolGiveTheSameKey) {
-  const Scratch scratch;
-  const fs::path tool = fs::absolute("baked_world_cache_test_tool");
-  WriteFile(tool, "tool");
-  const fs::path a = MakeData(fs::absolute("baked_world_cache_test_a"));
-  const std::string strKey = shelltest::BakedWorldCache::KeyOf(tool, a, Out(a));
-  ASSERT_FALSE(strKey.empty());
+TEST_F(BakedWorldCacheTest, OnlyTheSameDataAndToolGiveTheSameKey) {
   {
     const fs::path b = MakeData(fs::absolute("baked_world_cache_test_b"));
     WriteFile(Out(b), "another bake");
@@ -98,26 +96,21 @@ TEST(BakedWorldCacheTest, OnlyTheSameDataAndToolGiveTheSameKey) {
 // A kept bake is handed to a later bake of the same key as a file of its
 // own: a baked world that was a hard link to another folder's keeps that
 // folder's bytes.
-TEST(BakedWorldCacheTest, AKeptBakeIsCopiedToTheSameKeysOutNeverThroughALink) {
-  const Scratch scratch;
-  const fs::path tool = fs::absolute("baked_world_cache_test_tool");
-  WriteFile(tool, "tool");
-  const fs::path a = MakeData(fs::absolute("baked_world_cache_test_kept_a"));
-  const std::string strKey = shelltest::BakedWorldCache::KeyOf(tool, a, Out(a));
-  ASSERT_FALSE(strKey.empty());
+TEST_F(BakedWorldCacheTest, AKeptBakeIsCopiedToTheSameKeysOutNeverThroughALink) {
   const std::string strOther = strKey + "another data folder";
   EXPECT_FALSE(shelltest::BakedWorldCache::CopyEarlierBake(strKey, Out(a)));
   WriteFile(Out(a), "the bake of a");
   shelltest::BakedWorldCache::Keep(strKey, Out(a));
 
-  const fs::path b = MakeData(fs::absolute("baked_world_cache_test_kept_b"));
+  const fs::path b = MakeData(fs::absolute("baked_world_cache_test_b"));
   fs::remove(Out(b));
   fs::create_hard_link(Out(a), Out(b));
   WriteFile(Out(a), "the bake of a, changed since");
   EXPECT_FALSE(shelltest::BakedWorldCache::CopyEarlierBake(strOther, Out(b)));
   ASSERT_TRUE(shelltest::BakedWorldCache::CopyEarlierBake(strKey, Out(b)));
-  EXPECT_EQ(ReadFile(Out(b)), "the bake of a");
-  EXPECT_EQ(ReadFile(Out(a)), "the bake of a, changed since") << "written through the link";
+  EXPECT_EQ(shelltest::firstmatchrun_detail::ReadText(Out(b)), "the bake of a");
+  EXPECT_EQ(shelltest::firstmatchrun_detail::ReadText(Out(a)), "the bake of a, changed since")
+      << "written through the link";
   EXPECT_FALSE(fs::equivalent(Out(a), Out(b)));
 }
 
