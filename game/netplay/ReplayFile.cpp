@@ -215,6 +215,35 @@ void ReplayFile::AddString(const char* pszText) {
   AddBytes(kChunk_String, pszText, static_cast<uint32_t>(std::strlen(pszText) + 1));
 }
 
+namespace {
+constexpr char kUserLevelPrefix[] = "UserLevel ";
+constexpr size_t kUserLevelPrefixLength = sizeof(kUserLevelPrefix) - 1;
+}  // namespace
+
+void ReplayFile::AddUserLevel(uint64_t uPublishedId) {
+  const std::string strText = kUserLevelPrefix + std::to_string(uPublishedId);
+  AddString(strText.c_str());
+}
+
+uint64_t ReplayFile::FindUserLevel(std::string* pstrText) const {
+  for (const Chunk& chunk : m_Chunks) {
+    if (chunk.m_Type != kChunk_String) continue;
+    // The reader checked that a text ends with its zero byte.
+    const char* pszText = reinterpret_cast<const char*>(chunk.m_pData.get());
+    if (std::strncmp(pszText, kUserLevelPrefix, kUserLevelPrefixLength) != 0) continue;
+    if (pstrText != nullptr) *pstrText = pszText;
+    const char* pszId = pszText + kUserLevelPrefixLength;
+    uint64_t uId = 0;
+    for (const char* p = pszId; *p != '\0'; ++p) {
+      const unsigned uDigit = static_cast<unsigned>(*p - '0');
+      if (uDigit > 9 || uId > (kUserLevel_Unreadable - 1 - uDigit) / 10) return kUserLevel_Unreadable;
+      uId = uId * 10 + uDigit;
+    }
+    return uId == 0 || *pszId == '0' ? kUserLevel_Unreadable : uId;
+  }
+  return kUserLevel_None;
+}
+
 bool ReplayFile::AddMatchSpec() {
   if (!MatchSpec::IsAlive()) return false;
   QebPtr<QebScript::Datum> pTree;

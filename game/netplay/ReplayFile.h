@@ -84,6 +84,16 @@ class ReplayFile {
   // The random-landscape user seed text; false when the seed rules cannot
   // give one.
   bool AddLevelUserSeed();
+  // The user-made level (its workshop id) a match was played on, as a text
+  // chunk of its own ("UserLevel <id>"): the seed chunk describes only a
+  // random landscape. Written only for such a match, so the files of every
+  // other match are as they were.
+  void AddUserLevel(uint64_t uPublishedId);
+  // The first "UserLevel" text chunk's id: kUserLevel_None without one,
+  // kUserLevel_Unreadable (with the text in pstrText) when its id is not a
+  // non-zero decimal number.
+  enum : uint64_t { kUserLevel_None = 0, kUserLevel_Unreadable = ~uint64_t{0} };
+  uint64_t FindUserLevel(std::string* pstrText = nullptr) const;
   void AddInputs(const InputRecord* pRecords, uint32_t uCount);
   void AddSnapshot(const DataSnapshot& snapshot);
   void AddSnapshotMark(const DataSnapshot& snapshot);

@@ -198,6 +198,7 @@ void ReplayFileMan::StartRecording() {
   m_File.AddString("ThisIsATestChunkString2");
   m_File.AddString("AndAnotherTestChunkString3");
   m_File.AddString("AndAnotherTestChunkString4");
+  if (m_uMatchUserLevel != 0) m_File.AddUserLevel(m_uMatchUserLevel);
   if (!m_File.AddLevelUserSeed()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no level user seed to record\n");
   if (!m_File.AddMatchSpec()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no MatchSpec to record\n");
   TriggerSave();
@@ -245,10 +246,17 @@ HRESULT ReplayFileMan::StartPlayback() {
   if (FAILED(hr)) {
     // The flow refuses the match with this text: a live match must not
     // pass for the playback that was asked for.
-    m_strPlaybackFailure = strWhy;
-    QebLogPrintf(nullptr, 0, "ReplayFileMan: %s\n", strWhy.c_str());
-    m_Mode = eMode::kOff;
+    RefusePlayback(strWhy);
     return hr;
+  }
+  std::string strLevel;
+  m_uPlaybackUserLevel = m_File.FindUserLevel(&strLevel);
+  if (m_uPlaybackUserLevel == ReplayFile::kUserLevel_Unreadable) {
+    // Its world cannot be known: any other would part from the recording.
+    m_uPlaybackUserLevel = 0;
+    RefusePlayback("the replay '" + ReplayFile::HostPath(m_strPath.c_str()) + "' names its level as '" +
+                   strLevel + "', which is no user-made level");
+    return E_FAIL;
   }
   QebLogPrintf(
       nullptr, 0, "ReplayFileMan: playing the recording '%s' (%u chunks, %u of input, %u snapshots)\n",
@@ -261,9 +269,19 @@ HRESULT ReplayFileMan::StartPlayback() {
   // players alone.
   if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(NetSetup::kLobbyType_Local);
   UserMan::SetPlaybackRunning(true);
+  if (m_uPlaybackUserLevel != 0)
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the recording was made on the user-made level %llu\n",
+                 static_cast<unsigned long long>(m_uPlaybackUserLevel));
   ApplyLevelUserSeed();
   LoadMatchSpec();
   return hr;
+}
+
+void ReplayFileMan::RefusePlayback(const std::string& strWhy) {
+  // The flow refuses the match with this text.
+  m_strPlaybackFailure = strWhy;
+  QebLogPrintf(nullptr, 0, "ReplayFileMan: %s\n", strWhy.c_str());
+  m_Mode = eMode::kOff;
 }
 
 void ReplayFileMan::ApplyLevelUserSeed() {

@@ -203,6 +203,13 @@ class ReplayFileMan : public Service {
   // Why the playback asked for cannot be played (the file and the reason),
   // empty when none was asked for or it loaded.
   const std::string& GetPlaybackFailure() const { return m_strPlaybackFailure; }
+  // The level loader, as it takes up a match's world: the workshop id of
+  // the user-made level it loads, 0 for any other world. A recording of the
+  // match keeps a non-zero one.
+  void SetMatchUserLevel(uint64_t uPublishedId) { m_uMatchUserLevel = uPublishedId; }
+  // The user-made level the playback's recording was made on (0 for any
+  // other world): its match is played on that level or not at all.
+  uint64_t GetPlaybackUserLevel() const { return m_uPlaybackUserLevel; }
   // Removes the temporaries of replays ("*.pqxr.tmp", regular files only)
   // that a run killed mid-save left in the host folder, each said once.
   static void RemoveStaleTemporaries(const char* pszFolder);
@@ -224,6 +231,8 @@ class ReplayFileMan : public Service {
   // While recording: every pending input into the file, then the file to disk.
   void SaveWholeRecording();
   HRESULT StartPlayback();
+  // No playback: the reason kept for the flow, which plays no match.
+  void RefusePlayback(const std::string& strWhy);
   void ApplyLevelUserSeed();
   void LoadMatchSpec();
 
@@ -271,4 +280,6 @@ class ReplayFileMan : public Service {
   bool m_bLastSaveFailed = false;
   bool m_bFindingsLogged = false;
   std::string m_strPlaybackFailure;
+  uint64_t m_uMatchUserLevel = 0;
+  uint64_t m_uPlaybackUserLevel = 0;
 };

@@ -326,6 +326,8 @@ void EstablishMatchSpec() {
   // A local lobby's user-made level is on this machine already (its list
   // shows the subscribed levels); an online lobby's is checked below.
   if (uKind == kLocalLobbyKind) data.m_uLevelId = uLevel;
+  // A recording of the match keeps the level it is played on.
+  if (ReplayFileMan* pReplay = ReplayFileMan::GetInstance()) pReplay->SetMatchUserLevel(data.m_uLevelId);
   RLGRules matchRules;
   XString strWhy;
   // The set-up's landscape fields may come from another machine: a field
@@ -430,31 +432,17 @@ bool UserLevelDownloadDecides(const NetSetup* pNet) {
 
 bool LoadUserLevel(WS_System& rWorld) {
   const uint64_t uId = RandomLandscapeData().m_uLevelId;
-  char szName[40];
-  std::snprintf(szName, sizeof(szName), "UGC_%llu", static_cast<unsigned long long>(uId));
-  RGUGCMissions* pController = RGUGCMissions::GetController();
-  if (pController == nullptr) {
-    RandomLandscapeReport("pController != NULL");
-    Fail("no user-made levels are known");
-    return false;
-  }
-  const auto* pEntry = pController->FindEntry(szName);
-  if (pEntry == nullptr) {
-    RandomLandscapeReport("pUGCMission");
-    Fail((std::string("the user-made level ") + szName + " is not installed").c_str());
-    return false;
-  }
-  char szPath[512];
-  std::snprintf(szPath, sizeof(szPath), "%s%s.%s", pEntry->record.MappedPath.c_str(),
-                pEntry->record.Name.c_str(), "bkw");
-  std::string strWhy;
-  if (!UICB_Scene_LoadingScreen::ReadBakedWorldFile(szPath, strWhy)) {
+  std::string strPath, strWhy;
+  if (!UICB_Scene_LoadingScreen::FindUserLevelFile(uId, strPath, strWhy) ||
+      !UICB_Scene_LoadingScreen::ReadBakedWorldFile(strPath.c_str(), strWhy)) {
     Fail(strWhy.c_str());
     return false;
   }
   SetUpGeneratedWorld();
-  GameApp::Log(20, "LoadingRandomLandscape", "the user-made level %s is loaded from %s (%u land pixels)",
-               szName, szPath, rWorld.GetCollisionManager().GetSolidPixelCount());
+  GameApp::Log(20, "LoadingRandomLandscape",
+               "the user-made level UGC_%llu is loaded from %s (%u land pixels)",
+               static_cast<unsigned long long>(uId), strPath.c_str(),
+               rWorld.GetCollisionManager().GetSolidPixelCount());
   return true;
 }
 

@@ -174,6 +174,16 @@ bool LoadingScreenFadeDone(int32_t iEvent, bool bStrictlyAbove) {
                         : fTime >= UICB_Scene_LoadingScreen::kFadeDone;
 }
 
+// The user-made level a playback's recording was made on, 0 for any other.
+uint64_t PlaybackUserLevel() {
+  const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  return pReplay != nullptr && pReplay->IsPlaybackPending() ? pReplay->GetPlaybackUserLevel() : 0;
+}
+
+// The level is baked here from its world file; a user-made level comes
+// baked, so a playback on one reads its baked file whatever the option says.
+bool BakesAtLoad() { return GameOptions::GetAutoBakeWorld() && PlaybackUserLevel() == 0; }
+
 }  // namespace
 
 namespace UICB_Scene_LoadingScreen {
@@ -340,7 +350,7 @@ bool UpdateLoadLevel() {
   RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
   if (pGenerator && !Data().m_bGeneratorStarted) {
     Data().m_bGeneratorStarted = true;
-    if (GameOptions::GetAutoBakeWorld() && pGenerator->StartFromUserSeedForLoad()) return true;
+    if (BakesAtLoad() && pGenerator->StartFromUserSeedForLoad()) return true;
   }
   if (pGenerator && pGenerator->CheckGeneratorState()) return true;
   if (!Data().m_bGeneratorCommitRequested) {
@@ -353,13 +363,17 @@ bool UpdateLoadLevel() {
   XString strText;
   const LevelNameSource eSource = LoadingScreenLevelName(mission, strText);
   if (eSource != LevelNameSource::kNone) Data().m_LevelName = strText;
+  // A playback's user-made level is the world, whatever the options name.
+  const uint64_t uUserLevel = PlaybackUserLevel();
+  if (uUserLevel != 0) Data().m_LevelName = ("UGC_" + std::to_string(uUserLevel)).c_str();
+  if (ReplayFileMan* pReplay = ReplayFileMan::GetInstance()) pReplay->SetMatchUserLevel(uUserLevel);
   // A level chosen here is the one the next automatic load takes.
   if (eSource == LevelNameSource::kOverride || eSource == LevelNameSource::kMission)
     GameOptions::SetText("AutoLoadLevel", strText.c_str());
   if (!pCache->GetMissionName().empty())
     if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pCache->GetMissionName().c_str());
   ShowLevelName(Data().m_LevelName.c_str());
-  const bool bRead = GameOptions::GetAutoBakeWorld() ? ReadWorldFile() : ReadBakedLevel();
+  const bool bRead = BakesAtLoad() ? ReadWorldFile() : ReadBakedLevel();
   if (cVI2_2DP* pProgress = Data().m_pScene ? Data().m_pScene->FindItemByName("SCL_LoadProgress") : nullptr)
     pProgress->SetIntValue(bRead ? 100 : 0);
   pCache->m_CurrentMissionID = mission.ToU32();
@@ -422,9 +436,19 @@ bool ReadWorldFile() {
 bool ReadBakedLevel() {
   LoadingScreenRegisterAlias("level", "common:/Missions");
   LoadingScreenRegisterAlias("mission_scripts", "common:/Scripts");
-  char szPath[512];
-  std::snprintf(szPath, sizeof(szPath), "level:/%s.%s", Data().m_LevelName.c_str(), "bkw");
-  Data().m_BakedLevelPath = szPath;
+  std::string strPath;
+  if (const uint64_t uUserLevel = PlaybackUserLevel(); uUserLevel != 0) {
+    // Never another world in its place: the playback would part at once.
+    std::string strWhy;
+    if (!FindUserLevelFile(uUserLevel, strPath, strWhy)) {
+      Abort(("the replay was recorded on it: " + strWhy).c_str());
+      return false;
+    }
+  } else {
+    strPath = std::string("level:/") + Data().m_LevelName.c_str() + ".bkw";
+  }
+  const char* szPath = strPath.c_str();
+  Data().m_BakedLevelPath = strPath;
   BakedFile file;
   IXStream* pChunk = nullptr;
   {
@@ -474,7 +498,7 @@ int OnRender(cVI2_2DP* /*pCaller*/) {
   if (data.m_bLevelLoadStarted || !pCache || pCache->GetLoadingState() < NUI_Cache::kLoading_WaitRound)
     return 1;
   data.m_bLevelLoadStarted = true;
-  if (GameOptions::GetAutoBakeWorld())
+  if (BakesAtLoad())
     BakeWorldFromDocument();
   else
     LoadBakedWorld();
@@ -589,6 +613,19 @@ void SetUpBakedWorld() {
     GameApp::Log(20, "LoadingScreen", "runtime scene graph: %s", pRuntime->DescribeNodes().c_str());
   }
   data.m_pWorldDocument.reset();
+}
+
+bool FindUserLevelFile(uint64_t uPublishedId, std::string& strPath, std::string& strWhy) {
+  const std::string strName = "UGC_" + std::to_string(uPublishedId);
+  RGUGCMissions* pController = RGUGCMissions::GetController();
+  const auto* pEntry = pController != nullptr ? pController->FindEntry(strName.c_str()) : nullptr;
+  if (pEntry == nullptr) {
+    strWhy = pController == nullptr ? "no user-made levels are known"
+                                    : "the user-made level " + strName + " is not installed";
+    return false;
+  }
+  strPath = std::string(pEntry->record.MappedPath.c_str()) + pEntry->record.Name.c_str() + ".bkw";
+  return true;
 }
 
 bool ReadBakedWorldFile(const char* pszPath, std::string& strWhy) {

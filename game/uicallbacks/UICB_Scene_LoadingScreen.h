@@ -12,6 +12,7 @@
 // (message 6) of the UI only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,9 @@ bool LoadBakedWorld();
 // loaded and its random groups asked for; false with the reason when the
 // file cannot be opened or read.
 bool ReadBakedWorldFile(const char* pszPath, std::string& strWhy);
+// The baked file of the installed user-made level "UGC_<id>" (its mission
+// block's folder and name); false with the reason when it is not installed.
+bool FindUserLevelFile(uint64_t uPublishedId, std::string& strPath, std::string& strWhy);
 bool BakeWorldFromDocument();
 // The bake of the world system's level scene graph: the world information's
 // resources and the theme's loaded, the graph's matrices brought up to date,

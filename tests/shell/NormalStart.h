@@ -138,6 +138,23 @@ inline void SetUserSeed(zarnstest::ScratchData& data, const char* pszSeed) {
   data.Write("Scripts/GameOptions.txt", strOptions);
 }
 
+// A lobby match's recording played back from the program's automatic
+// start: the farm's seed, and the automatic load's level "IslandWorld"
+// baked at load (a grown landscape takes its place) instead of the baked
+// first level.
+inline void PrepareLobbyPlayback(zarnstest::ScratchData& data) {
+  SetUserSeed(data, kFarmSeed);
+  std::string strOptions = data.Read("Scripts/GameOptions.txt");
+  for (const auto& [strFrom, strTo] :
+       {std::pair<std::string, std::string>{"AutoBakeWorld = false;", "AutoBakeWorld = true;"},
+        {"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"}}) {
+    const size_t uAt = strOptions.find(strFrom);
+    ASSERT_NE(uAt, std::string::npos) << strFrom;
+    strOptions.replace(uAt, strFrom.size(), strTo);
+  }
+  data.Write("Scripts/GameOptions.txt", strOptions);
+}
+
 // The normal start prepared (its key script by the program's clock, in the
 // data's keys.txt), run with the placement seed fixed and the data's own
 // user folder; the program's options given are added.

@@ -21,14 +21,17 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/shell/GoldenPicture.h"
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OptionsWalk.h"
+#include "tests/shell/PlaybackFindings.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/StartScreenKeys.h"
+#include "tests/shell/TickSumLines.h"
 #include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -467,15 +470,7 @@ TEST(ZarnsLandscapeSettingsTest,
 // The subscribed level "Hill" (item 202) installed in the levels' folder:
 // its description names the group "UGC_202", whose mission block gives the
 // baked file's folder and name (here a copy of the first mission's world).
-// Chosen as above (its row pressed) and Back taken, the lobby's start (Left three times to
-// "Add Pad Player", two Ups "Start Match", Return) loads that level in the
-// random landscape loading scene, grows and bakes no landscape, and the
-// match plays its first turn on it.
-TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAndPlays) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  SubscribeToDunesAndHill(service);
-  ScratchData data("landscape_user_level_match", ScratchData::Copy::kHardLinks);
+void InstallHill(const ScratchData& data) {
   const fs::path level = data.Data() / "WorkshopLevels" / "202";
   fs::create_directories(level);
   data.Write(
@@ -485,6 +480,23 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   std::error_code ec;
   fs::copy_file(data.Data() / "Missions" / "FirstWorld.bkw", level / "Hill.bkw", ec);
   ASSERT_FALSE(ec) << ec.message();
+}
+
+// "Hill" installed and chosen as above (its row pressed) and Back taken,
+// the lobby's start (Left three times to "Add Pad Player", two Ups "Start
+// Match", Return) loads that level in the random landscape loading scene,
+// grows and bakes no landscape, and the match plays its first turns on it,
+// recorded. The recording keeps the level it was made on: played back
+// headless as a random landscape lobby's recording is (the options bake the
+// world at load from the seed text), the match is played on "Hill" again,
+// tick for tick, without a desync; where "Hill" is not installed the
+// playback says so and plays no match on another world.
+TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAndPlays) {
+  test_support::StoreServiceProcess service;
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  SubscribeToDunesAndHill(service);
+  ScratchData data("landscape_user_level_match", ScratchData::Copy::kHardLinks);
+  ASSERT_NO_FATAL_FAILURE(InstallHill(data));
   using shelltest::KeyPress;
   constexpr int kReturn = 28, kUp = 200, kLeft = 203;
   std::string strKeys = UserLevelKeys();
@@ -495,23 +507,28 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
   shelltest::PrepareNormalStart(data, shelltest::WaitForTheStartScreen(strKeys, kMenuKeysFrom).c_str());
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /FIXEDSTEP /PLACEMENTSEED:961 /KEYSCRIPT:" +
                                 (data.Data() / "keys.txt").string() + "\n");
-  const RunResult run =
-      data.RunUntil({},
-                    {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
-                     "ZARNS_STORE_SOCKET=" + service.GetSocket()},
-                    300.0 * shelltest::LoadFactor(), [](const std::string& strOutput) {
-                      return strOutput.find("TurnLogic: turn 1,") != std::string::npos ||
-                             strOutput.find("the match cannot be loaded") != std::string::npos;
-                    });
+  const fs::path replays = fs::absolute("landscape_user_level_replays");
+  std::error_code ec;
+  fs::remove_all(replays, ec);
+  const std::string strStop = "TurnLogic: turn 2,";
+  const fs::path recordedSums = data.Root() / "ticksums.txt";
+  const RunResult run = data.RunUntil(
+      {"/REPLAYFOLDER:" + replays.string(), "/REPLAYRECORD:hill", "/TICKSUMS:" + recordedSums.string()},
+      {"XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
+       "ZARNS_STORE_SOCKET=" + service.GetSocket()},
+      300.0 * shelltest::LoadFactor(), [&](const std::string& strOutput) {
+        return strOutput.find(strStop) != std::string::npos ||
+               strOutput.find("the match cannot be loaded") != std::string::npos;
+      });
   ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   const std::string& strLog = run.strOutput;
   const size_t uAt = shelltest::ExpectInOrder(
-      strLog,
-      {"Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
-       kUserLevelRowPressed, "Flow scene 'Local Lobby' entered again",
-       "UICB_Scene_LocalLobby: the match starts with 2 players",
-       "Flow scene 'Loading Random Landscape' entered",
-       "the user-made level UGC_202 is loaded from userLevels:/202/Hill.bkw (", "TurnLogic: turn 1,"});
+      strLog, {"Landscape settings: the user level \"Hill\" (item 202) is the lobby's landscape",
+               kUserLevelRowPressed, "Flow scene 'Local Lobby' entered again",
+               "UICB_Scene_LocalLobby: the match starts with 2 players",
+               "Flow scene 'Loading Random Landscape' entered",
+               "the user-made level UGC_202 is loaded from userLevels:/202/Hill.bkw (", "TurnLogic: turn 1,",
+               strStop});
   EXPECT_NE(uAt, std::string::npos);
   EXPECT_EQ(strLog.find("the match cannot be loaded"), std::string::npos) << strLog;
   const size_t uLoading = strLog.find("Flow scene 'Loading Random Landscape' entered");
@@ -523,6 +540,59 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
             std::string::npos)
       << strLog;
   EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
+  ASSERT_TRUE(fs::is_regular_file(replays / "hill.pqxr")) << strLog;
+
+  // The playbacks, headless, with no store, keys or lobby: the options of a
+  // random landscape lobby's playback, the landscape baked at load.
+  const auto playBack = [&](ScratchData& playback, const fs::path& sums) {
+    shelltest::PrepareLobbyPlayback(playback);
+    playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
+                                      " /TICKSUMS:" + sums.string() + "\n");
+    return playback.RunUntil(
+        {"/FIXEDSTEP", "/NORENDER", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:hill"},
+        {"XDG_DATA_HOME=" + (playback.Root() / "user").string()}, 600.0 * shelltest::LoadFactor(),
+        [&](const std::string& strOutput) {
+          return strOutput.find(strStop) != std::string::npos ||
+                 strOutput.find(" cannot be loaded: ") != std::string::npos;
+        });
+  };
+  {
+    SCOPED_TRACE("the playback on the installed level");
+    ScratchData playback("landscape_user_level_playback", ScratchData::Copy::kHardLinks);
+    ASSERT_NO_FATAL_FAILURE(InstallHill(playback));
+    const fs::path playedSums = playback.Root() / "ticksums.txt";
+    const RunResult play = playBack(playback, playedSums);
+    ASSERT_FALSE(play.bHung) << play.HowFar();
+    const std::string& strPlayed = play.strOutput;
+    EXPECT_NE(
+        shelltest::ExpectInOrder(
+            strPlayed, {"ReplayFileMan: playing the recording",
+                        "ReplayFileMan: the recording was made on the user-made level 202",
+                        "baked level 'userLevels:/202/Hill.bkw' loaded (", "TurnLogic: turn 1,", strStop}),
+        std::string::npos)
+        << strPlayed;
+    EXPECT_EQ(strPlayed.find("RandomLandscapeGenerator: generated seed"), std::string::npos) << strPlayed;
+    shelltest::ExpectTheSameSharedTicks(recordedSums.string(), playedSums.string(), 600);
+    shelltest::ExpectPlaybackWithoutDesync(strPlayed, 1u);
+    EXPECT_EQ(strPlayed.find("AddressSanitizer"), std::string::npos) << strPlayed;
+  }
+  {
+    SCOPED_TRACE("the playback without the level");
+    ScratchData playback("landscape_user_level_playback_missing", ScratchData::Copy::kHardLinks);
+    const fs::path playedSums = playback.Root() / "ticksums.txt";
+    const RunResult play = playBack(playback, playedSums);
+    ASSERT_FALSE(play.bHung) << play.HowFar();
+    const std::string& strPlayed = play.strOutput;
+    EXPECT_NE(strPlayed.find("the level 'UGC_202' cannot be loaded: the replay was recorded on it: the "
+                             "user-made level UGC_202 is not installed"),
+              std::string::npos)
+        << strPlayed;
+    EXPECT_NE(play.iExitCode, 0) << strPlayed;
+    EXPECT_EQ(strPlayed.find("TurnLogic: turn 1,"), std::string::npos) << strPlayed;
+    EXPECT_EQ(strPlayed.find("RandomLandscapeGenerator: generated seed"), std::string::npos) << strPlayed;
+    EXPECT_EQ(strPlayed.find("AddressSanitizer"), std::string::npos) << strPlayed;
+  }
+  fs::remove_all(replays, ec);
 }
 
 // The same level chosen by a person's mouse, in an 800 x 600 window on the

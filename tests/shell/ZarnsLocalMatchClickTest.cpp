@@ -690,16 +690,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
     SCOPED_TRACE("replay");
     ASSERT_TRUE(fs::is_regular_file(replays / "road.pqxr")) << run.strOutput;
     ScratchData playback("local_match_click_playback", ScratchData::Copy::kHardLinks);
-    shelltest::SetUserSeed(playback, shelltest::kFarmSeed);
-    std::string strOptions = playback.Read("Scripts/GameOptions.txt");
-    for (const auto& [strFrom, strTo] :
-         {std::pair<std::string, std::string>{"AutoBakeWorld = false;", "AutoBakeWorld = true;"},
-          {"AutoLoadLevel = \"FirstWorld\";", "AutoLoadLevel = \"IslandWorld\";"}}) {
-      const size_t uAt = strOptions.find(strFrom);
-      ASSERT_NE(uAt, std::string::npos) << strFrom;
-      strOptions.replace(uAt, strFrom.size(), strTo);
-    }
-    playback.Write("Scripts/GameOptions.txt", strOptions);
+    ASSERT_NO_FATAL_FAILURE(shelltest::PrepareLobbyPlayback(playback));
     const fs::path playedSums = playback.Root() / "ticksums.txt";
     playback.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) +
                                       " /TICKSUMS:" + playedSums.string() + "\n");

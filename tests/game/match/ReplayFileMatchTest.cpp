@@ -695,6 +695,57 @@ TEST_F(ReplayFileMatchTest, APlaybackFindsTheRecordedLevelSeedInForceOrDecodesIt
   }
 }
 
+// The user-made level the loader names goes into the recording, after the
+// four texts and before the seed; a match on any other world writes the
+// chunks it always wrote. Played back, the level is known before the match
+// is set up, and a level text that names no level refuses the playback.
+TEST_F(ReplayFileMatchTest, ARecordingKeepsTheUserLevelItWasMadeOnAndAPlaybackKnowsIt) {
+  for (const uint64_t uLevel : {uint64_t{0}, uint64_t{202}}) {
+    SCOPED_TRACE(uLevel);
+    SetReplayOption("ReplayRecord", "onlevel");
+    BuildMatchSpec(SpecOptions{});
+    FlowHarness harness;
+    {
+      QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+      pReplay->SetMatchUserLevel(uLevel);
+      pReplay->OnRoundStart();
+      pReplay->LogicalUpdate(0.0f);
+      ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+      const std::vector<ReplayFile::Chunk>& chunks = pReplay->GetFile().GetChunks();
+      ASSERT_EQ(chunks.size(), uLevel != 0 ? 7u : 6u);
+      const size_t uSeed = uLevel != 0 ? 5 : 4;
+      if (uLevel != 0) {
+        EXPECT_EQ(chunks[4].m_Type, ReplayFile::kChunk_String);
+        EXPECT_STREQ(reinterpret_cast<const char*>(chunks[4].m_pData.get()), "UserLevel 202");
+      }
+      EXPECT_EQ(chunks[uSeed].m_Type, ReplayFile::kChunk_LevelUserSeed);
+      EXPECT_EQ(chunks[uSeed + 1].m_Type, ReplayFile::kChunk_MatchSpec);
+      pReplay->OnMatchEnd();
+    }
+    SetReplayOption("ReplayRecord", nullptr);
+    SetReplayOption("ReplayPlayback", "onlevel");
+    QebPtr<ReplayFileMan> pPlayback(new ReplayFileMan);
+    EXPECT_TRUE(pPlayback->IsPlaybackPending());
+    EXPECT_EQ(pPlayback->GetPlaybackUserLevel(), uLevel);
+    EXPECT_TRUE(pPlayback->GetPlaybackFailure().empty());
+    pPlayback = nullptr;
+    SetReplayOption("ReplayPlayback", nullptr);
+  }
+  ReplayFile file;
+  file.AddString("UserLevel hill");
+  ASSERT_EQ(file.WriteReplayFile("replays:badlevel.pqxr"), S_OK);
+  BuildMatchSpec(SpecOptions{});
+  SetReplayOption("ReplayPlayback", "badlevel");
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  EXPECT_FALSE(pReplay->IsPlaybackPending());
+  EXPECT_EQ(pReplay->GetPlaybackUserLevel(), 0u);
+  EXPECT_NE(
+      pReplay->GetPlaybackFailure().find("names its level as 'UserLevel hill', which is no user-made level"),
+      std::string::npos)
+      << pReplay->GetPlaybackFailure();
+  SetReplayOption("ReplayPlayback", nullptr);
+}
+
 // The harness: a match of two computer teams recorded, then played back
 // from its file. The playback reports no difference, compares every
 // recorded snapshot and random state, and reaches the recording's state at

@@ -325,3 +325,58 @@ TEST(ReplayFileTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveRecovers) {
   EXPECT_EQ(recovered.ToBytes(), file.ToBytes());
   EXPECT_EQ(recovered.CountChunks(ReplayFile::kChunk_Input), 3u);
 }
+
+// The user-made level a match was played on travels as a text chunk of its
+// own: written, read back and found; only a non-zero decimal id that fits
+// is read as one, and texts that merely resemble it are not it.
+TEST(ReplayFileTest, AUserLevelChunkRoundTripsAndOnlyANonZeroDecimalIdIsRead) {
+  ReplayFile file;
+  file.AddString("ThisIsATestChunkString1");
+  EXPECT_EQ(file.FindUserLevel(), ReplayFile::kUserLevel_None);
+  file.AddUserLevel(202);
+  file.AddBytes(ReplayFile::kChunk_LevelUserSeed, "seed", 5);
+  const std::vector<uint8_t> bytes = file.ToBytes();
+  ReplayFile read;
+  ASSERT_EQ(read.ParseBytes(bytes.data(), bytes.size()), S_OK);
+  ASSERT_EQ(read.CountChunks(ReplayFile::kChunk_String), 2u);
+  uint32_t uSize = 0;
+  EXPECT_STREQ(reinterpret_cast<const char*>(read.FindChunk(ReplayFile::kChunk_String, 1, &uSize)),
+               "UserLevel 202");
+  EXPECT_EQ(uSize, 14u);
+  std::string strText;
+  EXPECT_EQ(read.FindUserLevel(&strText), 202u);
+  EXPECT_EQ(strText, "UserLevel 202");
+
+  const struct {
+    const char* pszText;
+    uint64_t uExpected;
+  } kCases[] = {
+      {"UserLevel 1", 1},
+      {"UserLevel 18446744073709551614", 18446744073709551614ull},
+      {"UserLevel 0", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel ", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel 007", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel 12a", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel -5", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel  5", ReplayFile::kUserLevel_Unreadable},
+      // The largest id is the unreadable mark itself; beyond it overflows.
+      {"UserLevel 18446744073709551615", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel 18446744073709551616", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevel 99999999999999999999", ReplayFile::kUserLevel_Unreadable},
+      {"UserLevels 5", ReplayFile::kUserLevel_None},
+      {" UserLevel 5", ReplayFile::kUserLevel_None},
+      {"userlevel 5", ReplayFile::kUserLevel_None},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszText);
+    ReplayFile one;
+    one.AddString("ThisIsATestChunkString1");
+    one.AddString(c.pszText);
+    EXPECT_EQ(one.FindUserLevel(), c.uExpected);
+  }
+  // The first one decides.
+  ReplayFile two;
+  two.AddUserLevel(7);
+  two.AddUserLevel(8);
+  EXPECT_EQ(two.FindUserLevel(), 7u);
+}
