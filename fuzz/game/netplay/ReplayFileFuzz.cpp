@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "game/netplay/ReplayFile.h"
@@ -41,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   for (snapshots.First(); snapshots.HasCurrent(); snapshots.Next()) snapshots.Update(snapshots.GetFrame());
   ReplayFile::PlaybackRandomState states(&file);
   for (states.First(); states.HasCurrent(); states.Next()) (void)states.GetFrame();
+  // The level text is read from whatever text chunks came in.
+  std::string strLevel;
+  (void)file.FindUserLevel(&strLevel);
   // What was read writes back to the same bytes' meaning.
   ReplayFile again;
   const std::vector<uint8_t> bytes = file.ToBytes();
