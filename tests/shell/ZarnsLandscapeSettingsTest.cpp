@@ -551,10 +551,7 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
     return playback.RunUntil(
         {"/FIXEDSTEP", "/NORENDER", "/REPLAYFOLDER:" + replays.string(), "/REPLAYPLAYBACK:hill"},
         {"XDG_DATA_HOME=" + (playback.Root() / "user").string()}, 600.0 * shelltest::LoadFactor(),
-        [&](const std::string& strOutput) {
-          return strOutput.find(strStop) != std::string::npos ||
-                 strOutput.find(" cannot be loaded: ") != std::string::npos;
-        });
+        [&](const std::string& strOutput) { return strOutput.find(strStop) != std::string::npos; });
   };
   {
     SCOPED_TRACE("the playback on the installed level");
@@ -587,6 +584,7 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
                              "user-made level UGC_202 is not installed"),
               std::string::npos)
         << strPlayed;
+    // The run ends by itself, with the refusal as its failure.
     EXPECT_NE(play.iExitCode, 0) << strPlayed;
     EXPECT_EQ(strPlayed.find("TurnLogic: turn 1,"), std::string::npos) << strPlayed;
     EXPECT_EQ(strPlayed.find("RandomLandscapeGenerator: generated seed"), std::string::npos) << strPlayed;
