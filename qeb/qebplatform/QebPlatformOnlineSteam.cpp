@@ -744,11 +744,21 @@ void OnlineSteam::StopSearch() {
 
 void OnlineSteam::OnlineKill() {
   StopSearch();
+  AbortUnansweredOpen();
   ResetLobbyState();
   m_InLobby = false;
 }
 
 void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
+  // The store's answer to a join given up since (its confab was killed, or
+  // a join of another lobby replaced it) answers nobody: a lobby it entered
+  // is left at once, so that it neither makes a confab nor takes the place
+  // of the lobby the newer join waits for.
+  if (!m_LobbyRequested || event.uLobby != m_LobbyID) {
+    const bool bHeld = m_InLobby && event.uLobby == m_LobbyID;
+    if (event.uValue == sys::kStoreEnter_Success && !bHeld) sys::LeaveStoreLobby(event.uLobby);
+    return;
+  }
   if (m_InLobby) return;
   if (event.uValue == sys::kStoreEnter_Success) {
     m_InLobby = true;
@@ -766,7 +776,7 @@ void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
         m_LobbyConfabData->SetPage("TargetConfabData", target.Get());
       }
     }
-    if (m_OwnConfabData) m_Peers.MakeConfab(m_OwnConfabData.Get(), m_LobbyConfabData.Get(), m_PeerLinks);
+    if (m_OwnConfabData) MakeConfab();
     std::fprintf(stderr, "store lobby 0x%016llX entered; owner 0x%016llX, %d members\n",
                  static_cast<unsigned long long>(m_LobbyID), static_cast<unsigned long long>(m_OwnerID),
                  sys::GetStoreLobbyMemberCount(m_LobbyID));
@@ -777,6 +787,7 @@ void OnlineSteam::OnLobbyEnter(const sys::StoreEvent& event) {
     return;
   }
   PostResultWithDialog("ConfabOpenAck", kResult_MatchNotFound, "MatchNotFound");
+  m_OpenUnanswered = false;
   ResetLobbyState();
 }
 
@@ -804,6 +815,7 @@ void OnlineSteam::ConfabOpen(DataPageImpl* pPage) {
   bool bUsingInvite = false;
   pPage->Get("ConfabCode", uConfab);
   pPage->Get("UsingInvite", bUsingInvite);
+  m_OpenUnanswered = true;
   m_OwnConfabData = m_Switch->CreatePage("ConfabData");
   if (bUsingInvite) {
     m_PeerLinks = true;
@@ -839,13 +851,29 @@ void OnlineSteam::ConfabOpen(DataPageImpl* pPage) {
       m_OwnConfabData->Set("Invited", true);
       m_LobbyConfabData->Set("Invited", true);
     }
-    m_Peers.MakeConfab(m_OwnConfabData.Get(), m_LobbyConfabData.Get(), m_PeerLinks);
+    MakeConfab();
   }
 }
 
+void OnlineSteam::MakeConfab() {
+  m_Peers.MakeConfab(m_OwnConfabData.Get(), m_LobbyConfabData.Get(), m_PeerLinks);
+  // The confab target answers the open from now on.
+  if (m_Peers.GetConfab()) m_OpenUnanswered = false;
+}
+
+void OnlineSteam::AbortUnansweredOpen() {
+  // A confab whose target does not run yet, and one whose store join is
+  // still on its way or came to nothing (a quick match's vanished lobby).
+  // Else the closed confab would await the answer for its whole ticker, and
+  // take the answer to the next confab's open in its place.
+  const ConfabTarg* pConfab = m_Peers.GetConfab();
+  if (m_OpenUnanswered || (pConfab && !pConfab->IsRunning()))
+    m_Switch->PostMainResult("ConfabOpenAck", kResult_Aborted);
+  m_OpenUnanswered = false;
+}
+
 void OnlineSteam::ConfabKill() {
-  // A confab whose open was not answered yet hears that it was aborted.
-  if (m_Peers.GetConfab() && !m_Peers.GetConfab()->IsRunning()) m_Switch->PostMainResult("ConfabOpenAck", kResult_Aborted);
+  AbortUnansweredOpen();
   ResetLobbyState();
   m_Switch->PostMainResult("ConfabKillAck", kResult_Success);
 }

@@ -11,7 +11,9 @@
 // lobby data, QebPlatformOnlineSteamLobbyData), discovering one searches the
 // store's lobbies and reports them as match pages, opening a confab on one
 // joins it; the next update after the lobby was given up leaves it, or the
-// next confab's open, which joins another.
+// next confab's open, which joins another. A confab killed before its open
+// was answered hears that it was aborted, and the store's answer to a join
+// given up is left at once.
 #pragma once
 
 #include <atomic>
@@ -126,6 +128,12 @@ class OnlineSteam : public OnlineImpl {
   void OnLobbyChatUpdate(const sys::StoreEvent& event);
   void OnLobbyKicked();
   void ConfabOpen(DataPageImpl* pPage);
+  // The confab target of the lobby this device is in, for the confab data
+  // of the open.
+  void MakeConfab();
+  // A confab closed before its open was answered hears that it was
+  // aborted ("ConfabOpenAck" with kResult_Aborted).
+  void AbortUnansweredOpen();
   void ConfabKill();
   void OnlineKill();
   void MatchAttr(DataPageImpl* pPage);
@@ -174,6 +182,8 @@ class OnlineSteam : public OnlineImpl {
   // The store lobby of the match.
   bool m_LobbyRequested = false;
   bool m_InLobby = false;
+  // A "ConfabOpenReq" that neither this part nor a confab target answered.
+  bool m_OpenUnanswered = false;
   uint64_t m_OwnerID = 0;
   uint64_t m_LobbyID = 0;
   int32_t m_LobbyType = 2;

@@ -80,10 +80,25 @@ class StoreServiceProcess {
     Start();
     return m_bReady;
   }
-  // Stops the service by its pid; true when it ended on its own terms (exit 0).
+  // Holds the service still until Resume, as a service slow to answer is:
+  // its clients' requests wait in their sockets. True once it is stopped.
+  bool Pause() {
+    if (m_Pid <= 0 || m_bPaused || kill(m_Pid, SIGSTOP) != 0) return false;
+    int iStatus = 0;
+    m_bPaused = waitpid(m_Pid, &iStatus, WUNTRACED) == m_Pid && WIFSTOPPED(iStatus);
+    return m_bPaused;
+  }
+  bool Resume() {
+    if (m_Pid <= 0 || !m_bPaused) return false;
+    m_bPaused = false;
+    return kill(m_Pid, SIGCONT) == 0;
+  }
+  // Stops the service by its pid (a paused one resumed to hear it); true
+  // when it ended on its own terms (exit 0).
   bool Stop() {
     if (m_Pid <= 0) return false;
     kill(m_Pid, SIGTERM);
+    Resume();
     int iStatus = 0;
     waitpid(m_Pid, &iStatus, 0);
     m_Pid = 0;
@@ -132,6 +147,7 @@ class StoreServiceProcess {
   std::string m_strLog;
   pid_t m_Pid = 0;
   bool m_bReady = false;
+  bool m_bPaused = false;
 };
 
 }  // namespace test_support

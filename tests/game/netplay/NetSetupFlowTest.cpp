@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -117,6 +119,21 @@ class NetSetupFlowTest : public ::testing::Test {
     ASSERT_TRUE(sys::IsStoreOnline());
   }
   uint64_t Me() const { return Platform::GetPortal().GetGamers()[0].GetCode(); }
+  // The stack started again on the service, and a friend on a device of
+  // its own who hosts a lobby and has invited this device's gamer to it:
+  // the friend, and its lobby in uLobby (0 when the boot or the invitation
+  // failed, which is reported).
+  std::unique_ptr<test_support::StoreFriendProcess> BootWithInvitingFriend(
+      const test_support::StoreServiceProcess& service, uint64_t& uLobby) {
+    uLobby = 0;
+    test_support::RegisterCipherClasses();
+    BootOnStoreService(service);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    auto pal = std::make_unique<test_support::StoreFriendProcess>(service, Me());
+    uLobby = pal->WaitForInvitation(60000);
+    EXPECT_NE(uLobby, 0u) << pal->GetLog();
+    return pal;
+  }
 
   IXStorage* m_pFiles = nullptr;
   QebPtr<XMultiStorage> m_pRoot;
@@ -179,12 +196,10 @@ TEST_F(NetSetupFlowTest, ACancelIsReadOnlyInItsStatesAndEndsTheFlowWithMinusOneT
 // flow's updates are given their times; the platform is pumped between
 // them, by the clock, until the other program has answered.
 TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPendingOneFailsAtThirtyFiveSeconds) {
-  test_support::RegisterCipherClasses();
   test_support::StoreServiceProcess service;
-  ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
-  test_support::StoreFriendProcess pal(service, Me());
-  const uint64_t uLobby = pal.WaitForInvitation(60000);
-  ASSERT_NE(uLobby, 0u) << pal.GetLog();
+  uint64_t uLobby = 0;
+  const auto pal = BootWithInvitingFriend(service, uLobby);
+  ASSERT_NE(uLobby, 0u);
   // (The friend's lobby is joined as the invited player's: it is the
   // friend's invitation, not accepted.)
   m_pNet->SetFoundMatches({test_support::LobbyMatch(0xBEEFu), test_support::LobbyMatch(uLobby, Me())});
@@ -199,7 +214,7 @@ TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPending
                store_lobby::FriendOf(Platform::GetConfab()) != 0;
       },
       60.0, false))
-      << pal.GetLog();
+      << pal->GetLog();
   m_pNet->Update(11.0f);
   m_pNet->Update(13.0f);  // running, but not after the settle time
   EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
@@ -226,6 +241,75 @@ TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPending
   m_pNet->Update(55.0f);
   EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_LeaveClose);
   EXPECT_EQ(m_pNet->GetErrorCode(), NetSetup::kError_JoinFailed);
+}
+
+// An invitation accepted while the store still works on the join of an
+// earlier lobby: the service is held still while the first confab sends its
+// open, is closed, and the invited lobby's confab sends its own, so that
+// both joins and the kill between them wait for its answers. The closed
+// confab hears its open was aborted and ends at once; the store's late entry into
+// the first lobby is left and takes nothing from the invited one, whose
+// confab runs with the friend, and the flow is in its lobby, long before the
+// closed confab's 60 s or the join's 35 s deadline.
+TEST_F(NetSetupFlowTest, AnInvitationAcceptedWhileAnEarlierJoinIsOnItsWayOpensTheInvitedLobby) {
+  test_support::StoreServiceProcess service;
+  uint64_t uInvited = 0;
+  const auto pal = BootWithInvitingFriend(service, uInvited);
+  ASSERT_NE(uInvited, 0u);
+  sys::StoreClient other;
+  ASSERT_TRUE(other.Connect(service.GetSocket(), 0, "Other", 5000));
+  const uint64_t uFirst = store_lobby::BareLobby(other);
+  ASSERT_NE(uFirst, 0u);
+  // Every page the main thread sent so far handled by the pump thread.
+  const auto settlePages = [] {
+    for (int i = 0; i < 8; ++i) {
+      Platform::Pump(false);
+      ASSERT_TRUE(test_support::AwaitPlatformPass()) << "the platform's thread made no pass";
+    }
+  };
+
+  ASSERT_TRUE(service.Pause());
+  Platform::JoinMatch(test_support::LobbyMatch(uFirst));
+  const QebPlatform::Confab first = Platform::GetConfab();
+  ASSERT_NO_FATAL_FAILURE(settlePages());
+  ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(uInvited, Me())));
+  m_pNet->Update(10.0f);
+  ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
+  ASSERT_NO_FATAL_FAILURE(settlePages());
+  // The closed confab heard its open aborted and ended, the store still held.
+  EXPECT_FALSE(first.IsActive());
+  ASSERT_TRUE(service.Resume());
+
+  const QebPlatform::Confab invited = Platform::GetConfab();
+  EXPECT_EQ(invited.GetSessionCode(), uInvited);
+  ASSERT_TRUE(store_lobby::TickFor(
+      [&] {
+        return !first.IsActive() && invited.GetResult() == QebPlatform::kResult_Running &&
+               store_lobby::FriendOf(invited) != 0;
+      },
+      60.0, false))
+      << "the first confab is " << (first.IsActive() ? "still active" : "ended")
+      << ", the invited one's result is " << invited.GetResult() << "\n"
+      << service.GetLog();
+  m_pNet->Update(13.1f);
+  EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_Idle);
+  EXPECT_EQ(m_pNet->GetErrorCode(), 0);
+  // The first join was on its way: the store let this device into the
+  // first lobby after the kill, and it left again.
+  char szFirst[80];
+  std::snprintf(szFirst, sizeof szFirst, "lobby 0x%016" PRIX64 " 0x%016" PRIX64, uFirst,
+                sys::GetStoreUserId());
+  std::vector<sys::StoreEvent> events;
+  EXPECT_TRUE(store_lobby::TickFor(
+      [&] {
+        other.Poll(events);
+        const sys::StoreLobbyRecord* pLobby = other.FindLobby(uFirst);
+        return pLobby != nullptr && pLobby->members == std::vector<uint64_t>{other.GetUserId()} &&
+               service.GetLog().find(std::string(szFirst) + " left") != std::string::npos;
+      },
+      10.0, false))
+      << service.GetLog();
+  EXPECT_NE(service.GetLog().find(std::string(szFirst) + " joined"), std::string::npos);
 }
 
 // The service's update, one a tick, runs the flow on the program's clock:

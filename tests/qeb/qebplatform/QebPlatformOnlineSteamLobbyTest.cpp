@@ -600,6 +600,15 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchsLobbyThatVanishedBeforeTheJo
   EXPECT_TRUE(m_Online->GetRestartMatchMaking());
   EXPECT_EQ(CountPosted("ConfabOpenAck"), 0u);
   EXPECT_FALSE(m_Online->IsInLobby());
+
+  // The restart closes the confab: its open, which nothing answered, is
+  // aborted, so the closing confab does not await it for its whole ticker.
+  ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+  ImplPtr<DataPageImpl> aborted = WaitForPage("ConfabOpenAck");
+  ASSERT_TRUE(aborted);
+  EXPECT_EQ(ResultOf(aborted), kResult_Aborted);
+  EXPECT_TRUE(WaitForPage("ConfabKillAck"));
+  EXPECT_FALSE(m_Online->IsLobbyRequested());
 }
 
 // The host opens its confab on its own lobby: a private or friends-only
@@ -725,6 +734,79 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AConfabClosedBeforeItRunsAnswersItsOpenA
   Settle();
   EXPECT_FALSE(m_Online->IsInLobby());
   ExpectTheOtherAloneIn(uLobby);
+}
+
+// A confab killed while the store still works on its join: a starved pump
+// thread takes the open, the kill and the next confab's open in one pass.
+// The game hears the open was aborted before the kill's answer (also when
+// the whole online part ends); the store's late answer to the join given
+// up neither answers the next open nor takes the place of its lobby, and a
+// lobby it entered is left. The next join enters its own lobby and makes
+// its confab there.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AConfabKilledWhileItsJoinIsOnItsWayIsAbortedAndTheLateEntryIsLeft) {
+  using Answers = std::vector<std::pair<std::string, uint32_t>>;
+  const Answers kAbortedAndKilled = {{"ConfabOpenAck", kResult_Aborted}, {"ConfabKillAck", kResult_Success}};
+  struct Row {
+    const char* pszKill;
+    bool bFirstThere;   // else the first lobby is gone: the store refuses its join
+    bool bJoinAnother;  // a second open follows the kill
+    Answers expected;   // the open and kill answers, in the order posted
+  } const kRows[] = {{"ConfabKillReq", true, false, kAbortedAndKilled},
+                     {"ConfabKillReq", true, true, kAbortedAndKilled},
+                     {"ConfabKillReq", false, true, kAbortedAndKilled},
+                     // The online part's end answers no kill.
+                     {"OnlineKillReq", true, false, {{"ConfabOpenAck", kResult_Aborted}}}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.pszKill) + (row.bFirstThere ? "" : " of a vanished lobby's join") +
+                 (row.bJoinAnother ? ", then another join" : ""));
+    const uint64_t uFirst = OtherLobby({{"_NumSlots", "4"}});
+    if (!row.bFirstThere) m_Other.LeaveLobby(uFirst);
+    const uint64_t uSecond = OtherLobby({{"_NumSlots", "4"}});
+    ASSERT_NE(uFirst, 0u);
+    ASSERT_NE(uSecond, 0u);
+    Settle();
+    m_Posted.clear();
+    ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+    open->Set("ConfabCode", uFirst);
+    ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage(row.pszKill).Get()));
+    if (row.bJoinAnother) {
+      ImplPtr<DataPageImpl> next = m_Switch->CreatePage("ConfabOpenReq");
+      next->Set("ConfabCode", uSecond);
+      ASSERT_TRUE(m_Online->HandlePage(next.Get()));
+    }
+    Settle(300);
+
+    Answers answers;
+    for (const ImplPtr<DataPageImpl>& page : m_Posted)
+      for (const char* pszForm : {"ConfabOpenAck", "ConfabKillAck"})
+        if (page->GetCode() == FieldKey(pszForm)) answers.emplace_back(pszForm, ResultOf(page));
+    EXPECT_EQ(answers, row.expected);
+    if (row.bJoinAnother) {
+      EXPECT_TRUE(m_Online->IsInLobby());
+      EXPECT_EQ(m_Online->GetLobbyId(), uSecond);
+      uint64_t uConfabCode = 0;
+      ASSERT_NE(m_Online->GetLobbyConfabData(), nullptr);
+      m_Online->GetLobbyConfabData()->Get("ConfabCode", uConfabCode);
+      EXPECT_EQ(uConfabCode, uSecond);
+      EXPECT_NE(m_Online->GetPeers().GetConfab(), nullptr);
+      ASSERT_NE(m_Other.FindLobby(uSecond), nullptr);
+      EXPECT_EQ(m_Other.FindLobby(uSecond)->members,
+                (std::vector<uint64_t>{m_Other.GetUserId(), sys::GetStoreUserId()}));
+    } else {
+      EXPECT_FALSE(m_Online->IsInLobby());
+      EXPECT_FALSE(m_Online->IsLobbyRequested());
+      EXPECT_EQ(m_Online->GetPeers().GetConfab(), nullptr);
+    }
+    if (row.bFirstThere) ExpectTheOtherAloneIn(uFirst);
+
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+    Settle();
+    ASSERT_FALSE(m_Online->IsInLobby());
+    if (row.bFirstThere) m_Other.LeaveLobby(uFirst);
+    m_Other.LeaveLobby(uSecond);
+    Settle();
+  }
 }
 
 TEST_F(QebPlatformOnlineSteamLobbyTest, AKickedDeviceGivesTheLobbyUpAndLeavesItOnTheNextPass) {
