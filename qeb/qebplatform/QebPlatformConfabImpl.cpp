@@ -23,6 +23,8 @@ const char* const kConfabFormNames[] = {
     "ConfabVoiceSetMicMode",  "ConfabVoiceSetMuted"};
 
 ConfabImpl::Clock s_pfnConfabClock = nullptr;
+// The order in which confabs began to await their open or kill answers.
+uint32_t s_uLastAwait = 0;
 
 }  // namespace
 
@@ -218,7 +220,7 @@ void ConfabImpl::StateOpening() {
     request->Set("GamerList", gamers);
   }
   request->Set("UsingInvite", uInvited != 0);
-  Expect(m_uFormCodes[kOpenAck] != 0 ? m_uFormCodes[kOpenAck] : FieldKey("ConfabOpenAck"), Now());
+  Await(kOpenAck);
   Send(request);
   SetState(&ConfabImpl::StateWaitOpen);
 }
@@ -267,7 +269,7 @@ void ConfabImpl::StateStopping() {
     if (GetTickerResult() == kResult_Running) {
       m_bKillSent = false;
       SendKill();
-      Expect(m_uFormCodes[kKillAck] != 0 ? m_uFormCodes[kKillAck] : FieldKey("ConfabKillAck"), Now());
+      Await(kKillAck);
     }
   }
   SetState(&ConfabImpl::StateFinal);
@@ -285,6 +287,21 @@ void ConfabImpl::StateFinal() {
   m_Rivals.clear();
   ++m_uRevision;
   QebPrintf("confab stopped with result '%s', now dead\n", GetResultName(result));
+}
+
+void ConfabImpl::Await(FormIndex eForm) {
+  Expect(m_uFormCodes[eForm] != 0 ? m_uFormCodes[eForm] : FieldKey(kConfabFormNames[eForm]), Now());
+  m_uAwaitSerial = ++s_uLastAwait;
+}
+
+bool ConfabImpl::IsFirstToAwait(uint32_t uCode) const {
+  for (uint32_t i = 0; m_pParent != nullptr && i < m_pParent->GetChildCount(); ++i) {
+    const MethodImpl* pChild = m_pParent->GetChild(i);
+    if (pChild == this || pChild == nullptr || !pChild->IsKindOf(kClassId_Confab)) continue;
+    const ConfabImpl* pOther = static_cast<const ConfabImpl*>(pChild);
+    if (pOther->GetTickerExpect() == uCode && pOther->m_uAwaitSerial < m_uAwaitSerial) return false;
+  }
+  return true;
 }
 
 // ---- the target's pages -----------------------------------------------------------
@@ -365,7 +382,11 @@ bool ConfabImpl::HandlePage(DataPageImpl* pPage) {
   // down beside the one that replaced it must not take the answer the new
   // one waits for (it would then wait out its whole ticker). A confab takes
   // an answer only while it awaits one; else the page goes on to the next.
-  if ((iForm == kOpenAck || iForm == kKillAck) && (GetTickerExpect() == 0 || GetTickerExpect() != uCode))
+  // The target answers in the order it was asked, so of two confabs that
+  // await the same answer the one that asked first takes it, wherever the
+  // parent keeps it among its children.
+  if ((iForm == kOpenAck || iForm == kKillAck) &&
+      (GetTickerExpect() == 0 || GetTickerExpect() != uCode || !IsFirstToAwait(uCode)))
     return false;
   uint64_t uRival = 0;
   bool bYesNo = false;

@@ -123,6 +123,11 @@ class ConfabImpl : public MethodImpl {
   // The answer's dialog to the game, and the awaited wait ended with its
   // result when the confab waits for uExpect.
   void TakeAnswer(const DataPageImpl& page, uint32_t uExpect);
+  // Awaits the answer of that form ("ConfabOpenAck" or "ConfabKillAck").
+  void Await(FormIndex eForm);
+  // No other confab of the parent awaits the answer of that code since
+  // before this one.
+  bool IsFirstToAwait(uint32_t uCode) const;
 
   MatronImpl* m_pMatron = nullptr;  // counted
   // The bridge (the matron without a portal); not counted: it holds this
@@ -145,6 +150,7 @@ class ConfabImpl : public MethodImpl {
   float m_fSystemDuckingTime = 0.0f;
   float m_fDuckingUntil = 0.0f;
   float m_fWatchdogTime = 0.0f;
+  uint32_t m_uAwaitSerial = 0;  // when it began to await its open or kill answer
   bool m_bKillSent = false;
   bool m_bMessagesDropped = false;  // said once
 };

@@ -100,6 +100,26 @@ class QebPlatformConfabImplTest : public ::testing::Test {
     for (const ImplPtr<RivalImpl>& rival : m_Confab->GetRivals()) codes.push_back(rival->GetCode());
     return codes;
   }
+  // Confabs of the test's own, each started; every one ends with the
+  // guard, whatever failed: a live one would hold the stack's bridge open.
+  struct Confabs {
+    QebPlatformConfabImplTest& test;
+    std::vector<ImplPtr<ConfabImpl>> all;
+    ~Confabs() {
+      for (ImplPtr<ConfabImpl>& confab : all) {
+        test.m_Confab = confab;
+        test.Finish();
+      }
+    }
+    ImplPtr<ConfabImpl> Make(PortalImpl* pPortal) {
+      ImplPtr<ConfabImpl> confab = new ConfabImpl;
+      ImplPtr<MatchImpl> match = new MatchImpl(0x1000, nullptr, nullptr, 0);
+      confab->Initialise(pPortal, match.Get());
+      confab->Start();
+      all.push_back(confab);
+      return confab;
+    }
+  };
   // Updates until dead, the clock stepping; false after 200 steps.
   bool UpdateUntilDead(float fStep) {
     for (int i = 0; i < 200 && !m_Confab->HasFlags(kMethodFlag_Finished); ++i) {
@@ -188,27 +208,7 @@ TEST_F(QebPlatformConfabImplTest, AKillNobodyAnswersEndsAfterSixtySecondsWithThe
 // arrived in one update, as on a loaded machine, and the join waited out
 // its sixty seconds.)
 TEST_F(QebPlatformConfabImplTest, AnAnswerGoesToTheConfabAwaitingItPastAClosedOneBesideIt) {
-  // Every confab of the test ends with it, whatever failed: a live one
-  // would hold the stack's bridge open.
-  using Self = std::remove_reference_t<decltype(*this)>;
-  struct Confabs {
-    Self& test;
-    std::vector<ImplPtr<ConfabImpl>> all;
-    ~Confabs() {
-      for (ImplPtr<ConfabImpl>& confab : all) {
-        test.m_Confab = confab;
-        test.Finish();
-      }
-    }
-    ImplPtr<ConfabImpl> Make(PortalImpl* pPortal) {
-      ImplPtr<ConfabImpl> confab = new ConfabImpl;
-      ImplPtr<MatchImpl> match = new MatchImpl(0x1000, nullptr, nullptr, 0);
-      confab->Initialise(pPortal, match.Get());
-      confab->Start();
-      all.push_back(confab);
-      return confab;
-    }
-  } confabs{*this, {}};
+  Confabs confabs{*this, {}};
   PortalImpl* pPortal = m_pStack->m_Portal.GetImpl();
   MatronImpl* pMatron = Matron();  // hands a page to the stack's methods in turn
   // Closed before its request went out: it awaits nothing.
@@ -245,6 +245,52 @@ TEST_F(QebPlatformConfabImplTest, AnAnswerGoesToTheConfabAwaitingItPastAClosedOn
   // An answer nobody awaits is left to the matron's count of unhandled pages.
   EXPECT_FALSE(pMatron->HandlePage(Answer("ConfabOpenAck", kResult_Running).Get()));
   EXPECT_FALSE(pMatron->HandlePage(Answer("ConfabKillAck", kResult_Success).Get()));
+}
+
+// Two confabs await an open answer: one closed while its open was on its
+// way (the target answers it "Aborted"), and the one that replaced it. The
+// target answers in the order it was asked, so the one that asked first
+// takes the first answer, also where the bridge keeps the newer one first
+// (a confab that ended before them gave its place to the last one).
+TEST_F(QebPlatformConfabImplTest, OfTwoConfabsAwaitingAnOpenAnswerTheOneThatAskedFirstTakesIt) {
+  Confabs confabs{*this, {}};
+  PortalImpl* pPortal = m_pStack->m_Portal.GetImpl();
+  BridgeImpl* pBridge = pPortal->GetBridge();
+  ASSERT_NE(pBridge, nullptr);
+  const auto indexOf = [pBridge](const ImplPtr<ConfabImpl>& confab) {
+    for (uint32_t i = 0; i < pBridge->GetChildCount(); ++i)
+      if (pBridge->GetChild(i) == confab.Get()) return static_cast<int>(i);
+    return -1;
+  };
+  ImplPtr<ConfabImpl> ended = confabs.Make(pPortal);
+  ended->Stop();
+  ImplPtr<ConfabImpl> closed = confabs.Make(pPortal);
+  closed->Update();
+  closed->Update();
+  closed->Stop();
+  closed->Update();
+  ASSERT_NE(closed->GetTickerExpect(), 0u);  // its open's answer
+  ImplPtr<ConfabImpl> fresh = confabs.Make(pPortal);
+  fresh->Update();
+  fresh->Update();
+  ASSERT_EQ(fresh->GetTickerExpect(), closed->GetTickerExpect());
+  for (int i = 0; i < 4 && !ended->HasFlags(kMethodFlag_Finished); ++i) ended->Update();
+  ASSERT_TRUE(ended->HasFlags(kMethodFlag_Finished));
+  pBridge->Update();  // takes the ended confab out: the last child moves into its place
+  ASSERT_EQ(indexOf(ended), -1);
+  ASSERT_LT(indexOf(fresh), indexOf(closed));
+
+  EXPECT_TRUE(Matron()->HandlePage(Answer("ConfabOpenAck", kResult_Aborted).Get()));
+  ImplPtr<DataPageImpl> open = Answer("ConfabOpenAck", kResult_Running);
+  open->MustSetUint64("DeviceCode", 0xD7);
+  open->Set("Master", true);
+  EXPECT_TRUE(Matron()->HandlePage(open.Get()));
+  fresh->Update();
+  EXPECT_EQ(fresh->GetResult(), kResult_Running);
+  EXPECT_EQ(fresh->GetDeviceCode(), 0xD7u);
+  EXPECT_EQ(closed->GetDeviceCode(), 0u);
+  for (int i = 0; i < 4 && !closed->HasFlags(kMethodFlag_Finished); ++i) closed->Update();
+  EXPECT_TRUE(closed->HasFlags(kMethodFlag_Finished));  // no kill sent for an open it never had
 }
 
 TEST_F(QebPlatformConfabImplTest, RivalsAreKeptByCodeInTheirOrderWithRevisions) {
