@@ -809,8 +809,8 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
 
 // A host's lobby flow runs all the same and fails through the leave states
 // with -2 (no finder runs), beside the match; the program runs on past the
-// failure, its match goes on, and it ends by itself at its time limit with
-// exit code 0.
+// failure, its match goes on, and it ends by itself at its time limit (or
+// at its match's end, whichever comes first) with exit code 0.
 TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailableAndTheMatchPlays) {
   constexpr const char* kHostingFailed = "OnlineDevRun: hosting ended with error -2";
   constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
@@ -824,7 +824,7 @@ TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailable
     // wall-clock one): no finder runs. Its failure comes within half a
     // second of a quiet machine's start and the match's second turn within
     // two; the time limit leaves it more than twice that, stretched by the
-    // load, and nothing else stops the run.
+    // load, and nothing else but the match's own end stops the run.
     const RunResult run =
         bHost ? data.Run({pszOption, "/QUITAFTER:" + Seconds(5 * dFactor)},
                          {"ZARNS_STORE_SOCKET=" + strSocket}, 60.0)
@@ -844,12 +844,18 @@ TEST(ZarnsOnlineDevRunTest, WithoutAServiceEachOptionSaysOnlinePlayIsUnavailable
       continue;
     }
     // It ran on past the failure and the turn that followed it, and its
-    // time limit ended it through its clean shutdown, with success.
+    // time limit ended it through its clean shutdown, with success. The
+    // limit is stretched by the load average, which may make the run out
+    // much slower than it is (one pinned to two processors counts the whole
+    // machine's load): then the match may reach its own end first, which
+    // ends the run as cleanly.
     EXPECT_EQ(run.iExitCode, 0) << run.HowFar() << "\n" << OnlineLines(run.strOutput);
-    EXPECT_EQ(shelltest::FirstOutOfOrder(run.strOutput,
-                                         {kHostingFailed, kSecondTurn,
-                                          "QtShell_App: The run's time limit is up: asking the game to exit",
-                                          "QtShell_Main: Clean shutdown"}),
+    constexpr const char* kTimeLimit = "QtShell_App: The run's time limit is up: asking the game to exit";
+    constexpr const char* kMatchOver = "BaseMatchLogic: match over";
+    const bool bMatchEndedFirst = run.strOutput.find(kMatchOver) < run.strOutput.find(kTimeLimit);
+    EXPECT_EQ(shelltest::FirstOutOfOrder(
+                  run.strOutput, {kHostingFailed, kSecondTurn, bMatchEndedFirst ? kMatchOver : kTimeLimit,
+                                  "QtShell_Main: Clean shutdown"}),
               "")
         << run.HowFar();
     EXPECT_EQ(run.strOutput.find("received: asking the game to exit"), std::string::npos) << run.HowFar();
