@@ -1022,7 +1022,13 @@ TEST(ZarnsOnlineDevRunTest, AHostsSchemesTurnTimeIsTheMatchsOnBothPrograms) {
   const RunResult hoster = hostData.Wait(host, 120.0 * dFactor, StopOnTurnLine(bHostAsked));
   ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
   ASSERT_TRUE(bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
-  ASSERT_TRUE(bHostAsked) << hoster.HowFar() << "\n" << OnlineLines(hoster.strOutput);
+  // The host is watched only once the finder has ended, and the finder's
+  // departure ends the host's match: on a loaded machine, where the
+  // finder's shutdown is slow, the host may have ended by itself before
+  // it could be asked, its turn time said all the same.
+  ASSERT_TRUE(bHostAsked || hoster.strOutput.find(kTurnLine) != std::string::npos)
+      << hoster.HowFar() << "\n"
+      << OnlineLines(hoster.strOutput);
   const std::vector<std::string> hostTimes = LobbyTurnTimes(hoster.strOutput);
   ASSERT_FALSE(hostTimes.empty()) << OnlineLines(hoster.strOutput);
   const std::string strLobbyTime = hostTimes.back();
