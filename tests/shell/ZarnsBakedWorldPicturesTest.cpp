@@ -3,7 +3,8 @@
 // path out of the folder) stops the bake with the line that named it, and
 // nothing is written; without a texture folder the names are not read.
 // A building line bakes a building prefab as the game's bake draws it,
-// with the textures of the resource list named before it.
+// with the textures of the resource list named before it. A waves line
+// gives the environment's wave scales and speeds.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -135,6 +136,42 @@ TEST(ZarnsBakedWorldPicturesTest, ABuildingLineBakesItsPrefabAsTheLandOfItsParts
     EXPECT_NE(bad.strOutput.find((folder / "level.txt").string() + r.pszMessage), std::string::npos)
         << r.pszLevel << ": " << bad.strOutput;
     EXPECT_FALSE(fs::exists(folder / "level.bkw")) << r.pszLevel;
+  }
+  fs::remove_all(folder);
+}
+
+// A waves line's eight numbers are the baked environment's four wave
+// scales and four wave speeds (its JSON text, in the environment's chunk);
+// a level without one keeps still water. A line that is not eight finite
+// numbers stops the bake with its line, and nothing is written.
+TEST(ZarnsBakedWorldPicturesTest, AWavesLineGivesTheEnvironmentsWavesOrIsRefusedWithItsLine) {
+  if (std::getenv("ZARNS_BAKEDWORLD") == nullptr) GTEST_SKIP() << "ZARNS_BAKEDWORLD is not set";
+  const fs::path folder = fs::absolute("baked_world_waves");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string strLand = "land 0 -100 64 -80 0 0\n";
+
+  const BakeRun waves = BakeWithPicture(folder, strLand + "waves 0.5 0.25 0.125 2 -1.5 1 1.5 -4", false);
+  ASSERT_EQ(waves.iExit, 0) << waves.strOutput;
+  const std::string strWaves = ReadFile(folder / "level.bkw");
+  EXPECT_NE(strWaves.find("\"m_WaveScale\":{\"w\":2.0,\"x\":0.5,\"y\":0.25,\"z\":0.125}"), std::string::npos);
+  EXPECT_NE(strWaves.find("\"m_WaveSpeed\":{\"w\":-4.0,\"x\":-1.5,\"y\":1.0,\"z\":1.5}"), std::string::npos);
+  const BakeRun still = BakeWithPicture(folder, strLand, false);
+  ASSERT_EQ(still.iExit, 0) << still.strOutput;
+  EXPECT_NE(ReadFile(folder / "level.bkw").find("\"m_WaveSpeed\":{\"w\":0.0,\"x\":0.0,\"y\":0.0,\"z\":0.0}"),
+            std::string::npos);
+
+  for (const char* pszWaves :
+       {"waves", "waves 1 2 3 4 5 6 7", "waves 1 2 3 4 5 6 7 8 9", "waves 1 2 3 4 5 6 7 x",
+        "waves 1 2 3 4 5 6 7 nan", "waves 1 2 3 4 5 6 7 inf", "waves 1 2 3 4 5 6 7 1e39"}) {
+    const BakeRun bad = BakeWithPicture(folder, strLand + pszWaves, false);
+    EXPECT_EQ(bad.iExit, 1) << pszWaves << ": " << bad.strOutput;
+    EXPECT_NE(bad.strOutput.find(
+                  (folder / "level.txt").string() +
+                  ":2: expected 'waves' and eight finite numbers: four wave scales, four wave speeds"),
+              std::string::npos)
+        << pszWaves << ": " << bad.strOutput;
+    EXPECT_FALSE(fs::exists(folder / "level.bkw")) << pszWaves;
   }
   fs::remove_all(folder);
 }

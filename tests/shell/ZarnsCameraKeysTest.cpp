@@ -23,6 +23,7 @@
 #include <lodepng.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -349,13 +350,17 @@ TEST(ZarnsCameraKeysTest, KeysDriveTheCameraTheSameWayOffScreenAndInAWindow) {
 // begins 478 rows down the picture, level across it (a sea at the height
 // the world is reset to, 128 units higher, began 32 rows higher). The
 // picture is the golden one (CameraAtTheSeaTick001400.png) off screen and in
-// a window alike, and the two runs have the same tick sums up to it.
+// a window alike, and the two runs have the same tick sums up to it. The
+// level's waves move the ripples: half a second later, with the camera
+// still, the sea's pixels have changed in many places and the sky's in
+// hardly any (the wind's specks drift there).
 std::string SeaKeysScript() {
   std::string s = "# tick key state\n";
   for (int i = 0; i < 10; ++i) s += std::to_string(1000 + 8 * i) + " mouse wheel -120\n";
   return s + "1100 80 down\n1330 80 up\n";
 }
 constexpr uint32_t kSeaTick = 1400;
+constexpr uint32_t kSeaLaterTick = 1430;
 constexpr uint32_t kSeaRow = 478;
 
 // Whether a pixel is the sea's blue (the sky is pale, nearly grey).
@@ -395,13 +400,39 @@ void ExpectTheSea(const CameraKeysRun& r, const char* pszHow) {
     EXPECT_GE(uSea + 4, picture.uHeight - uEdge) << "the sea below its edge in column " << x;
   }
   goldentest::ExpectGoldenPicture(shot, "CameraAtTheSeaTick001400.png", pszHow, 3, 0.005);
+
+  // The waves: the same view half a second later. Pixels that changed by
+  // more than the pictures' own noise, in a band of sky and a band of sea
+  // between the HUD's plates.
+  goldentest::Picture later;
+  ASSERT_TRUE(goldentest::ReadPicture(r.pictures / CameraKeysPictureName(kSeaLaterTick), later))
+      << r.run.strOutput;
+  ASSERT_EQ(later.uWidth, picture.uWidth);
+  ASSERT_EQ(later.uHeight, picture.uHeight);
+  const auto changed = [&](uint32_t uTop, uint32_t uBottom) {
+    uint32_t uChanged = 0;
+    for (uint32_t y = uTop; y < uBottom; ++y)
+      for (uint32_t x = 420; x < 980; ++x) {
+        const size_t o = (static_cast<size_t>(y) * picture.uWidth + x) * 4;
+        int iMost = 0;
+        for (size_t c = 0; c < 3; ++c)
+          iMost = std::max(iMost, std::abs(int{picture.rgba[o + c]} - int{later.rgba[o + c]}));
+        uChanged += iMost > 3 ? 1u : 0u;
+      }
+    return uChanged;
+  };
+  const uint32_t uSky = changed(150, kSeaRow - 10), uSea = changed(kSeaRow + 10, 640);
+  const uint32_t uBand = (640 - (kSeaRow + 10)) * (980 - 420);
+  // Still waves change a dozen of them; the level's waves a few thousand.
+  EXPECT_GT(uSea, uBand / 50) << "the sea's ripples moved in " << uSea << " of " << uBand << " pixels";
+  EXPECT_LT(uSky, 1000u) << "the sky changed in " << uSky << " pixels";
 }
 
 TEST(ZarnsCameraKeysTest, TheCameraTakenDownToTheSeaShowsItsWaterAtTheRoundsLevelOffScreenAndInAWindow) {
   ScratchData headless("camera_sea");
   ScratchData window("camera_sea_window");
   test_support::XvfbServer server("1280x720x24");
-  const std::vector<uint32_t> ticks = {kSeaTick};
+  const std::vector<uint32_t> ticks = {kSeaTick, kSeaLaterTick};
   std::unique_ptr<CameraKeysRun> pWindowRun;
   std::thread windowThread;
   if (server.IsRunning())

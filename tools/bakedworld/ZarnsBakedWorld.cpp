@@ -7,6 +7,7 @@
 //   prefab <x> <y> <prefab file, relative to the source's folder>
 //   resources <resource list, relative to the source's folder>
 //   building <x> <y> <building prefab file, relative to the source's folder>
+//   waves <scale x y z w> <speed x y z w>
 // in world units (x -4096..4095, y -2048..2047, [x0, x1) x [y0, y1)); '#'
 // starts a comment. The land goes into the land-state grid and the middle
 // layer's picture; a building's rectangle also into the background layer.
@@ -27,6 +28,11 @@
 // before it and read from the texture folder by their file names. A game
 // that has the prefab in memory finds the building's prefab again when it
 // loads the world (WS_BuildingPrefabFinder).
+// A waves line gives the environment's four wave scales and four wave
+// speeds (the normal map's x and y, then the bump map's), which set the
+// water's ripples moving; without one the water keeps the environment's
+// reset values and stands still. The rest of the environment keeps its
+// reset values.
 // Chunk 2 is the match set-up of the match file in its binary form (a
 // match file in script form, "g_Ms = { ... }").
 // Usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw> [<texture folder>]
@@ -34,6 +40,7 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -355,6 +362,7 @@ int main(int argc, char** argv) {
   WSRM_System::GetInstance()->InitialiseTables(2, std::filesystem::absolute(argv[1]).parent_path().c_str(),
                                                false, false);
   WS_BakeTarget target;
+  WS_Environment environment;
   // The ids the building lines took.
   std::vector<uint8_t> prefabIds;
   std::string strLine;
@@ -396,6 +404,21 @@ int main(int argc, char** argv) {
                      iLine);
         return 1;
       }
+      continue;
+    }
+    if (strKind == "waves") {
+      float af[8] = {};
+      bool bRead = true;
+      for (float& f : af) bRead = bRead && static_cast<bool>(words >> f) && std::isfinite(f);
+      std::string strRest;
+      if (!bRead || words >> strRest) {
+        std::fprintf(stderr,
+                     "%s:%d: expected 'waves' and eight finite numbers: four wave scales, four wave speeds\n",
+                     argv[1], iLine);
+        return 1;
+      }
+      environment.m_WaveScale = XVector4f{af[0], af[1], af[2], af[3]};
+      environment.m_WaveSpeed = XVector4f{af[4], af[5], af[6], af[7]};
       continue;
     }
     if (strKind == "building") {
@@ -489,7 +512,6 @@ int main(int argc, char** argv) {
   }
   WS_WorldInfo info;
   bOk = bOk && info.SerialiseOutBinary(file.GetChunkForWriting(3));
-  WS_Environment environment;
   bOk = bOk && environment.SerialiseOutBinary(file.GetChunkForWriting(5));
   // The runtime scene graph: the level's triggers and texts, copied as the
   // baker copies them.

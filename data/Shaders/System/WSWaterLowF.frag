@@ -1,7 +1,8 @@
 #version 330 compatibility
 // The water in low quality: its colour, rippled by the bump map moving
-// with the wave offsets, brighter towards the horizon through the Fresnel
-// ramp, fading into the fog colour with distance.
+// with its wave offsets (the last two: the first two move the normal map,
+// which low quality does not read), brighter towards the horizon through
+// the Fresnel ramp, fading into the fog colour with distance.
 uniform sampler2D _BumpMap;
 uniform sampler2D _Fresnel;
 uniform vec4 _WaterColor;
@@ -13,11 +14,11 @@ in vec3 vWorld;
 out vec4 fragColour;
 
 void main() {
-  vec2 uv = vWorld.xz / 512.0 + _WaveOffset.xy;
+  vec2 uv = vWorld.xz / 512.0 + _WaveOffset.zw;
   vec3 bump = texture(_BumpMap, uv).rgb * 2.0 - 1.0;
   float depth = clamp(vWorld.z / min(fogEnd, -1.0), 0.0, 1.0);
   vec3 ramp = texture(_Fresnel, vec2(depth, 0.5)).rgb;
-  vec3 colour = _WaterColor.rgb + ramp * 0.35 + bump.x * 0.04;
+  vec3 colour = _WaterColor.rgb + ramp * 0.35 + bump.x * 0.1;
   colour = mix(colour, fogColor, depth * 0.6);
   fragColour = vec4(colour, 0.85);
 }

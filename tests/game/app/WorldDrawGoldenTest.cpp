@@ -72,6 +72,10 @@ namespace {
 constexpr int32_t kWidth = 384;
 constexpr int32_t kHeight = 192;
 
+// The water's waves held at one moment: frames are compared pixel for
+// pixel, and the first world's waves move with the clock.
+uint32_t StillWavesClockMs() { return 1000; }
+
 std::string GoldenPath() {
   return test_support::SourceDataFolder() + "/../tests/game/app/golden/FirstWorldLandAndWater.png";
 }
@@ -89,6 +93,7 @@ class WorldDrawGoldenTest : public ::testing::Test {
     test_support::UseSourceShaderFiles(true);
     m_pRm = new XOpenGLRenderManager;
     XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
+    m_pRm->SetWaveClock(&StillWavesClockMs);
     XRenderInit init;
     ASSERT_EQ(m_pRm->Initialise(&init, nullptr, nullptr), 0);
     ASSERT_NE(m_pRm->GetDrawAction(), nullptr);
