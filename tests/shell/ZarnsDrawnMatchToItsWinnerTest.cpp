@@ -1,7 +1,7 @@
 // The drawn match from its start to its winner, as a person starts it in a
-// window: `zarns /WIN /SCREENSHOTTICKS:600,1800,3000,3400,3425,12860
+// window: `zarns /WIN /SCREENSHOTTICKS:600,1800,3000,3400,3425,12860,54600
 // /RESOURCELOG:<file>` under an X server of 1280 x 720 plays the first
-// match to its end, leaves the pictures of the six ticks in the user's
+// match to its end, leaves the pictures of the seven ticks in the user's
 // "Screenshots" folder and exits 0. Drawing
 // changes no logic over the whole match: every pinned tick sum of the first
 // match, to its last tick, is the run's. The pictures, each held to its
@@ -15,7 +15,10 @@
 // under its turn arrow, its turn's caption); tick 12860, after the second
 // creature to die has left its gravestone (the farewell caption, the
 // gravestones of both dead creatures standing where they died, the last
-// blast's debris). The run draws only the frames
+// blast's debris); tick 54600, near the match's end, when sudden death's
+// water has risen to the island's foot (the island's land and rock down to
+// its shore, the sea across the picture below it with its ripples). The
+// run draws only the frames
 // of the two ticks up to each picture and none after the last one
 // ("/DRAWNBEFORESHOTS:2 /UNDRAWNAFTERSHOTS"), which are the same pictures
 // as a run that draws every frame (DrawnTicksRun.h): a whole match drawn
@@ -60,6 +63,9 @@ constexpr uint32_t kBlastTick = 3425;
 constexpr uint32_t kWideTicks[] = {kFlightTick, kBlastTick};
 // Both gravestones of the match stand, the second one just shown.
 constexpr uint32_t kGraveTick = 12860;
+// Sudden death's water at the island's foot.
+constexpr uint32_t kSeaTick = 54600;
+constexpr uint32_t kShoreRow = 604;
 
 struct PlayedMatch {
   zarnstest::RunResult run;
@@ -77,7 +83,8 @@ PlayedMatch PlayToTheWinner(const ScratchData& data, const std::vector<std::stri
   played.pictures = user / "zarns" / "Screenshots";
   played.tickSums = data.Root() / "ticksums.txt";
   played.resourceLog = data.Root() / "resources.txt";
-  std::vector<std::string> args = {"/SCREENSHOTTICKS:600,1800,3000,3400,3425," + std::to_string(kGraveTick),
+  std::vector<std::string> args = {"/SCREENSHOTTICKS:600,1800,3000,3400,3425," + std::to_string(kGraveTick) +
+                                       "," + std::to_string(kSeaTick),
                                    "/DRAWNBEFORESHOTS:2", "/UNDRAWNAFTERSHOTS",
                                    "/TICKSUMS:" + played.tickSums.string(),
                                    "/RESOURCELOG:" + played.resourceLog.string()};
@@ -125,7 +132,7 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
   size_t uFiles = 0;
   for (const auto& entry : fs::directory_iterator(played.pictures))
     uFiles += entry.is_regular_file() ? 1u : 0u;
-  EXPECT_EQ(uFiles, std::size(kTicks) + std::size(kWideTicks) + 1u);
+  EXPECT_EQ(uFiles, std::size(kTicks) + std::size(kWideTicks) + 2u);
   // The rocket was fired before its picture in flight and burst after it,
   // before the picture of its blast.
   const size_t uShot = strLog.find("BaseGadget: creature 0 (team 0) uses Bazooka");
@@ -149,6 +156,13 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
   EXPECT_LT(uFirstGrave, uSecondGrave);
   EXPECT_LT(uSecondGrave, uGraves) << "the gravestones' picture comes after the second one is shown";
   EXPECT_LT(uGraves, uEnd) << "the gravestones' picture comes before the match's end";
+  // The sea's picture comes once the water rises, before the match's end.
+  const size_t uSuddenDeath = strLog.find("TurnLogic: sudden death");
+  const size_t uSea = strLog.find("as " + TickPictureName(kSeaTick));
+  ASSERT_NE(uSuddenDeath, std::string::npos) << strLog;
+  ASSERT_NE(uSea, std::string::npos) << strLog;
+  EXPECT_LT(uSuddenDeath, uSea) << "the sea's picture comes after sudden death began";
+  EXPECT_LT(uSea, uEnd) << "the sea's picture comes before the match's end";
 
   // Nothing drawn reached the logic: the whole match's pinned sums.
   const auto golden = shelltest::ReadTickSumLines(goldentest::GoldenFolder() / "FirstMatchTickSums.txt");
@@ -162,7 +176,7 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
   }
   EXPECT_EQ(sums.rbegin()->first, golden.rbegin()->first) << "the match's last tick";
 
-  for (const uint32_t uTick : {kTicks[0], kTicks[1], kTicks[2], kGraveTick}) {
+  for (const uint32_t uTick : {kTicks[0], kTicks[1], kTicks[2], kGraveTick, kSeaTick}) {
     goldentest::Picture picture;
     ASSERT_TRUE(goldentest::ReadPicture(played.pictures / TickPictureName(uTick), picture))
         << TickPictureName(uTick);
@@ -170,6 +184,23 @@ void ExpectTheDrawnMatch(const PlayedMatch& played) {
     EXPECT_EQ(picture.uHeight, 720u);
     goldentest::ExpectGoldenPicture(played.pictures / TickPictureName(uTick),
                                     ("DrawnMatch" + TickPictureName(uTick)).c_str(), "", 3, 0.005);
+  }
+  // The sea: land down to the shore's row in columns clear of the HUD, the
+  // sea's blue from there to the bottom.
+  {
+    goldentest::Picture sea;
+    ASSERT_TRUE(goldentest::ReadPicture(played.pictures / TickPictureName(kSeaTick), sea));
+    const auto isSeaBlue = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = &sea.rgba[(static_cast<size_t>(y) * sea.uWidth + x) * 4];
+      return p[2] > 150 && p[2] > p[0] + 40 && p[2] > p[1] + 30;
+    };
+    for (const uint32_t x : {450u, 640u, 900u}) {
+      uint32_t uSeaPixels = 0, uAbove = 0;
+      for (uint32_t y = kShoreRow - 100; y < kShoreRow - 2; ++y) uAbove += isSeaBlue(x, y) ? 1u : 0u;
+      for (uint32_t y = kShoreRow + 2; y < sea.uHeight; ++y) uSeaPixels += isSeaBlue(x, y) ? 1u : 0u;
+      EXPECT_EQ(uAbove, 0u) << "sea above the shore in column " << x;
+      EXPECT_GE(uSeaPixels + 4, sea.uHeight - kShoreRow - 2) << "the sea below the shore in column " << x;
+    }
   }
   for (const uint32_t uTick : kWideTicks)
     goldentest::ExpectGoldenPicture(played.pictures / TickPictureName(uTick),
