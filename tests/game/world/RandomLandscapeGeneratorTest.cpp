@@ -12,6 +12,7 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_Environment.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldComponents.h"
@@ -25,6 +26,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/support/RecordingLightingLibrary.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -312,6 +314,31 @@ TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead)
   for (const char* pszText : {"", "[1,2]", "{\"application\":\"x\",\"World\":3}", "{\"application\":{\"version\":\"1\"}}",
                               "{\"application\":{\"version\":1},\"World\":{}}"})
     RandomLandscapeGenerator::LoadWorldTemplateText(pszText, std::string(pszText).size(), "case");
+}
+
+// Every shipped theme's seed template gives the landscape's sea its waves:
+// the bump map's two wave offsets move (a speed and a scale both non-zero),
+// and the rest of the environment is a reset one's, so the object is whole
+// (a member left out would read as 0: the fog's end at the camera, the
+// ripples' tiling gone).
+TEST_F(RandomLandscapeGeneratorTest, EveryShippedSeedTemplateGivesItsSeaWavesAndAWholeEnvironment) {
+  for (const char* pszTheme : {"Beach", "China", "England", "Farm"}) {
+    SCOPED_TRACE(pszTheme);
+    const std::string strPath =
+        test_support::SourceDataFolder() + "/UIData/worlds/Seed_Templates/" + pszTheme + "Seed.wld";
+    ASSERT_TRUE(m_pService->LoadWorldTemplate(XString(strPath.c_str())));
+    const WS_Environment& environment = WS_System::GetInstance()->GetWaterGeomManager().GetEnvironment();
+    EXPECT_TRUE(environment.m_WaveScale.z * environment.m_WaveSpeed.z != 0.0f ||
+                environment.m_WaveScale.w * environment.m_WaveSpeed.w != 0.0f)
+        << "the bump map's ripples stand still";
+    WS_Environment reset;
+    reset.m_WaveScale = environment.m_WaveScale;
+    reset.m_WaveSpeed = environment.m_WaveSpeed;
+    Json::Value loaded, expected;
+    environment.SerialiserOut(loaded);
+    reset.SerialiserOut(expected);
+    EXPECT_EQ(loaded.toStyledString(), expected.toStyledString());
+  }
 }
 
 TEST_F(RandomLandscapeGeneratorTest, TheTemplateAliasOpensThroughTheDefaultStorage) {
