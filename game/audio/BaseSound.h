@@ -78,6 +78,7 @@ class BaseSound : public BaseEntity {
   bool IsReadyToSuspend() override;
   uint32_t GetDataSize() override;
   uint32_t SaveData(uint8_t* pOut) override;
+  void StreamData(TickSums::Stream& rStream) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
   void PostRestoreSnapshot() override;
   uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) override;

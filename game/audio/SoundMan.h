@@ -195,6 +195,7 @@ class SoundMan : public BaseManager {
 
   uint32_t GetDataSize() override;
   uint32_t SaveData(uint8_t* pOut) override;
+  void StreamData(TickSums::Stream& rStream) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
   uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
                        uint32_t uFrame) override;

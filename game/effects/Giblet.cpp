@@ -227,6 +227,13 @@ uint32_t Giblet::SaveSummedData(uint8_t* pOut) {
   return SaveUnusedEntry(pOut, m_GLd.m_State);
 }
 
+void Giblet::StreamSummedData(TickSums::Stream& rStream) {
+  if (GetFlags() & kActive)
+    StreamData(rStream);
+  else
+    StreamUnusedEntry(rStream, m_GLd.m_State);
+}
+
 uint32_t Giblet::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked first: a bad one is refused whole.
   Data incoming;

@@ -79,6 +79,7 @@ class Giblet : public PhysicsEntity {
   // that is not active): its flags and state only, as what it last did
   // counts for nothing until it is launched again.
   uint32_t SaveSummedData(uint8_t* pOut) override;
+  void StreamSummedData(TickSums::Stream& rStream) override;
   // That form changes only by marked writes: the flags and every write of
   // the state mark the giblet.
   bool MarksLogicalWrites() const override { return (GetFlags() & kActive) == 0; }

@@ -157,6 +157,7 @@ bool TransientParticleEffect::IsReadyToSuspend() { return m_DirtyFlags == 0 && !
 
 uint32_t TransientParticleEffect::GetDataSize() { return 0; }
 uint32_t TransientParticleEffect::SaveData(uint8_t*) { return 0; }
+void TransientParticleEffect::StreamData(TickSums::Stream&) {}
 uint32_t TransientParticleEffect::RestoreData(const uint8_t*) { return 0; }
 uint32_t TransientParticleEffect::CompareData(const uint8_t*, const uint8_t*, uint32_t*, uint32_t) { return 0; }
 

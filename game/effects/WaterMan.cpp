@@ -219,6 +219,11 @@ uint32_t WaterMan::SaveData(uint8_t* pOut) {
   return uOwn + BaseManager::SaveData(pOut + uOwn);
 }
 
+void WaterMan::StreamData(TickSums::Stream& rStream) {
+  if (m_bEnabled) rStream.Add(m_Slots, kOwnDataSize);
+  BaseManager::StreamData(rStream);
+}
+
 uint32_t WaterMan::RestoreData(const uint8_t* pIn) {
   if (!m_bEnabled) return BaseManager::RestoreData(pIn);
   // Slots from outside are checked first: a bad block is refused whole.

@@ -93,6 +93,7 @@ class WaterMan : public BaseManager {
   uint32_t GetDataSize() override;
   bool HasLogicalData() override { return m_bEnabled; }
   uint32_t SaveData(uint8_t* pOut) override;
+  void StreamData(TickSums::Stream& rStream) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
   uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
                        uint32_t uFrame) override;

@@ -841,6 +841,13 @@ uint32_t BasePayload::SaveSummedData(uint8_t* pOut) {
   return SaveUnusedEntry(pOut, 0);
 }
 
+void BasePayload::StreamSummedData(TickSums::Stream& rStream) {
+  if (m_SimulationID != -1 || IsInPlay(true, false))
+    StreamData(rStream);
+  else
+    StreamUnusedEntry(rStream, 0);
+}
+
 bool BasePayload::MarksLogicalWrites() const {
   return m_SimulationID == -1 && !const_cast<BasePayload*>(this)->IsInPlay(true, false);
 }

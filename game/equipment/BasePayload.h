@@ -123,6 +123,7 @@ class BasePayload : public PhysicsEntity {
   // last did counts for nothing until it is dropped again. A simulation's
   // copy is summed whole.
   uint32_t SaveSummedData(uint8_t* pOut) override;
+  void StreamSummedData(TickSums::Stream& rStream) override;
   // Out of play that form changes only by marked writes: the flags, and the
   // entry into play (AddToPlay marks).
   bool MarksLogicalWrites() const override;

@@ -133,6 +133,12 @@ uint32_t PadInteractionMan::SaveData(uint8_t* pOut) {
   return uOwn + BaseManager::SaveData(pOut + uOwn);
 }
 
+void PadInteractionMan::StreamData(TickSums::Stream& rStream) {
+  if (!HasLogicalData()) return;
+  rStream.Add(&m_LogicalState, 1);
+  BaseManager::StreamData(rStream);
+}
+
 uint32_t PadInteractionMan::RestoreData(const uint8_t* pIn) {
   if (!HasLogicalData()) return 0;
   const uint32_t uOwn = FlowData::Restore(this, "PadInteractionMan", &m_LogicalState, pIn, 1);

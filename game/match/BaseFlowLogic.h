@@ -122,6 +122,10 @@ std::string ClassName(TaskObject* pObject);
     const uint32_t uOwn = FlowData::Save(#Class, pOut, &Block, kOwnDataSize);                           \
     return uOwn + Base::SaveData(pOut + uOwn);                                                          \
   }                                                                                                     \
+  void Class::StreamData(TickSums::Stream& rStream) {                                                   \
+    rStream.Add(&Block, kOwnDataSize);                                                                  \
+    Base::StreamData(rStream);                                                                          \
+  }                                                                                                     \
   uint32_t Class::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,      \
                               uint32_t uFrame) {                                                        \
     const uint32_t uOwn = FlowData::Compare(this, #Class, pThis, pOther, kOwnDataSize, pDifferences, uFrame); \

@@ -1107,6 +1107,11 @@ uint32_t BaseRoundLogic::SaveData(uint8_t* pOut) {
   return uOwn + BaseFlowLogic::SaveData(pOut + uOwn);
 }
 
+void BaseRoundLogic::StreamData(TickSums::Stream& rStream) {
+  rStream.Add(&m_RoundLd, kOwnDataSize);
+  BaseFlowLogic::StreamData(rStream);
+}
+
 uint32_t BaseRoundLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseRoundLogic", &m_RoundLd, pIn, kOwnDataSize);
   return uOwn + BaseFlowLogic::RestoreData(pIn + uOwn);

@@ -210,6 +210,7 @@ class BaseTurnStats : public BaseEntity {
   float LogicUpdate(float fLogicalTime) override;
   uint32_t GetDataSize() override;
   uint32_t SaveData(uint8_t* pOut) override;
+  void StreamData(TickSums::Stream& rStream) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
   void PostRestoreSnapshot() override;
   uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,

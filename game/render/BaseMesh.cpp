@@ -1087,6 +1087,12 @@ uint32_t BaseMesh::SaveData(uint8_t* pOut) {
   return uOwn + TaskObject::SaveData(pOut + uOwn);
 }
 
+void BaseMesh::StreamData(TickSums::Stream& rStream) {
+  if (!m_bHasLogicalData) return;
+  rStream.Add(&m_Ld, kBlockSize);
+  TaskObject::StreamData(rStream);
+}
+
 uint32_t BaseMesh::RestoreData(const uint8_t* pIn) {
   if (!m_bHasLogicalData) return 0;
   uint32_t uRuns = 0;

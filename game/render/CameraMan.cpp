@@ -298,6 +298,12 @@ uint32_t CameraMan::SaveData(uint8_t* pOut) {
   return uOwn + BaseManager::SaveData(pOut + uOwn);
 }
 
+void CameraMan::StreamData(TickSums::Stream& rStream) {
+  const CameraFlowLd f = GetFlowData();
+  rStream.Add(&f, kOwnDataSize);
+  BaseManager::StreamData(rStream);
+}
+
 uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked before use; a bad one is refused whole.
   CameraFlowLd f;

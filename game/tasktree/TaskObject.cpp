@@ -36,6 +36,7 @@ TaskObject::TaskObject() {
   m_ChildCount = 0;
   m_uTickSumSlot = TickSums::kNoSlot;
   m_bTickSumInPlay = false;
+  m_uTickSumWay = kTickSumUnknown;
   m_uWalkDepth = 0;
 }
 

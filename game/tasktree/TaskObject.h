@@ -29,6 +29,7 @@
 #define TASK_DECLARE_LOGICAL_DATA()                                                                          \
   uint32_t GetDataSize() override;                                                                           \
   uint32_t SaveData(uint8_t* pOut) override;                                                                 \
+  void StreamData(TickSums::Stream& rStream) override;                                                       \
   uint32_t RestoreData(const uint8_t* pIn) override;                                                         \
   uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) \
       override;                                                                                              \
@@ -142,12 +143,27 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // not count while it lies unused (an unused pool entry's leftovers, a
   // list's free slots) and writes a shorter form that holds the rest.
   virtual uint32_t SaveSummedData(uint8_t* pOut) { return SaveData(pOut); }
+  // What SaveData and SaveSummedData write, added to the checksums' hash
+  // from where it lies, block by block in the same order (no copy). A class
+  // whose SaveData or SaveSummedData is its own gives its own stream beside
+  // it; one that does not is found at its first read (the stream differs
+  // from the copy) and copied from then on.
+  virtual void StreamData(TickSums::Stream& rStream) {
+    const uint8_t uFlags = m_Flags;
+    rStream.Add(&uFlags, 1);
+  }
+  virtual void StreamSummedData(TickSums::Stream& rStream) { StreamData(rStream); }
   // The summed form of an unused pool entry: its flags and the state that
   // says it is unused (little-endian), 5 bytes.
+  static constexpr uint32_t kUnusedEntrySize = 5;
   uint32_t SaveUnusedEntry(uint8_t* pOut, uint32_t uState) const {
     pOut[0] = m_Flags;
     for (uint32_t i = 0; i < 4; ++i) pOut[1 + i] = static_cast<uint8_t>(uState >> (8 * i));
-    return 5;
+    return kUnusedEntrySize;
+  }
+  void StreamUnusedEntry(TickSums::Stream& rStream, uint32_t uState) const {
+    uint8_t entry[kUnusedEntrySize];
+    rStream.Add(entry, SaveUnusedEntry(entry, uState));
   }
   virtual uint32_t RestoreData(const uint8_t* pIn);
   virtual void PostRestoreSnapshot();
@@ -231,6 +247,12 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   // its marks go; not logical data.
   uint32_t m_uTickSumSlot;
   bool m_bTickSumInPlay;
+  // How the checksums read the object's summed bytes: not yet known (the
+  // first read compares the stream with the copy), streamed, or copied.
+  static constexpr uint8_t kTickSumUnknown = 0;
+  static constexpr uint8_t kTickSumStreamed = 1;
+  static constexpr uint8_t kTickSumCopied = 2;
+  uint8_t m_uTickSumWay;
   // How many of the task manager's walks are inside this object (its update
   // or its subtree's) now: one taken out of the tree then is kept alive
   // until the walk steps past it (TaskMan::LeaveWalked). Not logical data.

@@ -101,25 +101,32 @@ QEB_UNCHECKED inline uint64_t MergeLanes(const uint64_t (&lanes)[8], uint32_t uS
   return Avalanche(u);
 }
 
-QEB_UNCHECKED uint64_t LaneHashPlain(const uint8_t* p, uint32_t uSize) {
+// The kernels: the lanes (from pIn to pOut, which may be the same) after
+// uStripes whole stripes at p, the first at stripe place uFirst, then
+// (0 <= uLeft < 64) a last part stripe of uLeft bytes padded with zeros.
+// The one-shot hash is one call from the lane starts; a stream calls them
+// piece by piece.
+QEB_UNCHECKED void LanesPlain(const uint64_t* pIn, uint64_t* pOut, const uint8_t* p, uint32_t uStripes,
+                              uint32_t uLeft, uint64_t uFirst) {
   uint64_t lanes[8];
-  for (uint32_t i = 0; i < 8; ++i) lanes[i] = kLaneStarts[i];
-  const uint32_t uStripes = uSize / 64;
+  for (uint32_t i = 0; i < 8; ++i) lanes[i] = pIn[i];
   for (uint32_t j = 0; j < uStripes; ++j)
     for (uint32_t i = 0; i < 8; ++i)
-      lanes[i] = LaneStep(lanes[i], LoadWord(p + 64 * j + 8 * i), kLaneKeys[i] + j * kKeyStep);
-  if (uSize % 64 != 0) LastStripe(lanes, p + 64 * uStripes, uSize % 64, uStripes);
-  return MergeLanes(lanes, uSize);
+      lanes[i] = LaneStep(lanes[i], LoadWord(p + 64 * j + 8 * i), kLaneKeys[i] + (uFirst + j) * kKeyStep);
+  if (uLeft != 0) LastStripe(lanes, p + 64 * uStripes, uLeft, uFirst + uStripes);
+  for (uint32_t i = 0; i < 8; ++i) pOut[i] = lanes[i];
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] QEB_UNCHECKED uint64_t LaneHashAvx2(const uint8_t* p, uint32_t uSize) {
-  __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneStarts));
-  __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneStarts + 4));
-  __m256i keyLo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneKeys));
-  __m256i keyHi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneKeys + 4));
+[[gnu::target("avx2")]] QEB_UNCHECKED void LanesAvx2(const uint64_t* pIn, uint64_t* pOut, const uint8_t* p,
+                                                     uint32_t uStripes, uint32_t uLeft, uint64_t uFirst) {
+  __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pIn));
+  __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pIn + 4));
+  const __m256i first = _mm256_set1_epi64x(static_cast<long long>(uFirst * kKeyStep));
+  __m256i keyLo = _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneKeys)), first);
+  __m256i keyHi =
+      _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneKeys + 4)), first);
   const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kKeyStep));
-  const uint32_t uStripes = uSize / 64;
   for (uint32_t j = 0; j < uStripes; ++j) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * j));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * j + 32));
@@ -133,8 +140,8 @@ QEB_UNCHECKED uint64_t LaneHashPlain(const uint8_t* p, uint32_t uSize) {
   uint64_t lanes[8];
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lo);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 4), hi);
-  if (uSize % 64 != 0) LastStripe(lanes, p + 64 * uStripes, uSize % 64, uStripes);
-  return MergeLanes(lanes, uSize);
+  if (uLeft != 0) LastStripe(lanes, p + 64 * uStripes, uLeft, uFirst + uStripes);
+  for (uint32_t i = 0; i < 8; ++i) pOut[i] = lanes[i];
 }
 
 // (GCC 12 takes the undefined lanes the intrinsics start from, whose every
@@ -153,14 +160,16 @@ QEB_UNCHECKED uint64_t LaneHashPlain(const uint8_t* p, uint32_t uSize) {
 // are sums: the same value), so that one stripe's adds need not wait for the
 // other's; the last part stripe is one masked load, the bytes past the end
 // zeros, with no branch on its length.
-[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED uint64_t LaneHashAvx512(const uint8_t* p, uint32_t uSize) {
-  __m512i even = _mm512_loadu_si512(kLaneStarts);
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED void LanesAvx512(const uint64_t* pIn, uint64_t* pOut,
+                                                                   const uint8_t* p, uint32_t uStripes,
+                                                                   uint32_t uLeft, uint64_t uFirst) {
+  __m512i even = _mm512_loadu_si512(pIn);
   __m512i odd = _mm512_setzero_si512();
-  __m512i key = _mm512_loadu_si512(kLaneKeys);
   const __m512i step = _mm512_set1_epi64(static_cast<long long>(kKeyStep));
+  __m512i key = _mm512_add_epi64(_mm512_loadu_si512(kLaneKeys),
+                                 _mm512_set1_epi64(static_cast<long long>(uFirst * kKeyStep)));
   const __m512i step2 = _mm512_add_epi64(step, step);
   __m512i keyOdd = _mm512_add_epi64(key, step);
-  const uint32_t uStripes = uSize / 64;
   uint32_t j = 0;
   for (; j + 2 <= uStripes; j += 2) {
     even = Avx512Step(even, _mm512_loadu_si512(p + 64 * j), key);
@@ -173,11 +182,8 @@ QEB_UNCHECKED uint64_t LaneHashPlain(const uint8_t* p, uint32_t uSize) {
     key = keyOdd;
     ++j;
   }
-  if (const uint32_t uLeft = uSize % 64; uLeft != 0)
-    odd = Avx512Step(odd, _mm512_maskz_loadu_epi8((1ull << uLeft) - 1, p + 64 * j), key);
-  uint64_t lanes[8];
-  _mm512_storeu_si512(lanes, _mm512_add_epi64(even, odd));
-  return MergeLanes(lanes, uSize);
+  if (uLeft != 0) odd = Avx512Step(odd, _mm512_maskz_loadu_epi8((1ull << uLeft) - 1, p + 64 * j), key);
+  _mm512_storeu_si512(pOut, _mm512_add_epi64(even, odd));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -187,49 +193,131 @@ const bool g_bAvx2 = __builtin_cpu_supports("avx2");
 const bool g_bAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #endif
 
-}  // namespace
-
-bool TickSums::HasHashWay(HashWay eWay) {
-  switch (eWay) {
-    case HashWay::kPlain:
-      return true;
+// A way the host lacks runs the plain loop.
+TickSums::HashWay UsableWay(TickSums::HashWay eWay) {
 #if defined(__x86_64__)
-    case HashWay::kAvx2:
-      return g_bAvx2;
-    case HashWay::kAvx512:
-      return g_bAvx512;
+  if (eWay == TickSums::HashWay::kAvx512 && g_bAvx512) return eWay;
+  if (eWay == TickSums::HashWay::kAvx2 && g_bAvx2) return eWay;
 #endif
-    default:
-      return false;
-  }
+  return TickSums::HashWay::kPlain;
 }
+
+TickSums::HashWay WidestWay() {
+#if defined(__x86_64__)
+  if (g_bAvx512) return TickSums::HashWay::kAvx512;
+  if (g_bAvx2) return TickSums::HashWay::kAvx2;
+#endif
+  return TickSums::HashWay::kPlain;
+}
+
+inline void Lanes(TickSums::HashWay eWay, const uint64_t* pIn, uint64_t* pOut, const uint8_t* p,
+                  uint32_t uStripes, uint32_t uLeft, uint64_t uFirst) {
+#if defined(__x86_64__)
+  if (eWay == TickSums::HashWay::kAvx512) return LanesAvx512(pIn, pOut, p, uStripes, uLeft, uFirst);
+  if (eWay == TickSums::HashWay::kAvx2) return LanesAvx2(pIn, pOut, p, uStripes, uLeft, uFirst);
+#endif
+  LanesPlain(pIn, pOut, p, uStripes, uLeft, uFirst);
+}
+
+// The ways are chosen once: the widest the host has.
+const TickSums::HashWay g_eWidestWay = WidestWay();
 
 // The lanes read only the range checked here: the sanitisers' check of
 // every word made a tick's hash of the whole state six times as slow.
+uint64_t LaneHash(TickSums::HashWay eWay, const uint8_t* p, uint32_t uSize) {
+  QebCheckReadable(p, uSize);
+  uint64_t lanes[8];
+  Lanes(eWay, kLaneStarts, lanes, p, uSize / 64, uSize % 64, 0);
+  return MergeLanes(lanes, uSize);
+}
+
+}  // namespace
+
+bool TickSums::HasHashWay(HashWay eWay) { return UsableWay(eWay) == eWay; }
+
 uint64_t TickSums::HashBytesBy(HashWay eWay, const uint8_t* p, uint32_t uSize) {
-  QebCheckReadable(p, uSize);
-#if defined(__x86_64__)
-  if (eWay == HashWay::kAvx512 && g_bAvx512) return LaneHashAvx512(p, uSize);
-  if (eWay == HashWay::kAvx2 && g_bAvx2) return LaneHashAvx2(p, uSize);
-#endif
-  return LaneHashPlain(p, uSize);
+  return LaneHash(UsableWay(eWay), p, uSize);
 }
 
-uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) {
-  QebCheckReadable(p, uSize);
-#if defined(__x86_64__)
-  if (g_bAvx512) return LaneHashAvx512(p, uSize);
-  if (g_bAvx2) return LaneHashAvx2(p, uSize);
-#endif
-  return LaneHashPlain(p, uSize);
+uint64_t TickSums::HashBytes(const uint8_t* p, uint32_t uSize) { return LaneHash(g_eWidestWay, p, uSize); }
+
+TickSums::Stream::Stream() : m_eWay(g_eWidestWay) {}
+
+// The lanes start from kLaneStarts until the first stripe goes to them.
+TickSums::Stream::Stream(HashWay eWay) : m_eWay(UsableWay(eWay)) {}
+
+// A piece that fits is gathered in the buffer (Add). One that does not
+// completes the buffer's part stripe, the buffer goes to the lanes, the
+// piece's whole stripes go to them from where they lie, and what is left of
+// it waits. (The piece is longer than the room left, which holds the part
+// stripe's rest: some of it is left after.)
+void TickSums::Stream::AddPastBuffer(const void* pBytes, uint32_t uSize) {
+  QebCheckReadable(pBytes, uSize);
+  const auto* p = static_cast<const uint8_t*>(pBytes);
+  m_uSize += uSize;
+  if (const uint32_t uPart = m_uBuffered % 64; uPart != 0) {
+    std::memcpy(m_Buffer + m_uBuffered, p, 64 - uPart);
+    m_uBuffered += 64 - uPart;
+    p += 64 - uPart;
+    uSize -= 64 - uPart;
+  }
+  if (m_uBuffered != 0) {
+    Lanes(m_eWay, m_uStripes != 0 ? m_Lanes : kLaneStarts, m_Lanes, m_Buffer, m_uBuffered / 64, 0,
+          m_uStripes);
+    m_uStripes += m_uBuffered / 64;
+  }
+  if (const uint32_t uWhole = uSize / 64; uWhole != 0) {
+    Lanes(m_eWay, m_uStripes != 0 ? m_Lanes : kLaneStarts, m_Lanes, p, uWhole, 0, m_uStripes);
+    m_uStripes += uWhole;
+    p += 64 * uWhole;
+  }
+  m_uBuffered = uSize % 64;
+  std::memcpy(m_Buffer, p, m_uBuffered);
 }
 
-uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, uint32_t* pDataSize) {
+uint64_t TickSums::Stream::GetHash() const {
+  uint64_t lanes[8];
+  Lanes(m_eWay, m_uStripes != 0 ? m_Lanes : kLaneStarts, lanes, m_Buffer, m_uBuffered / 64, m_uBuffered % 64,
+        m_uStripes);
+  return MergeLanes(lanes, m_uSize);
+}
+
+// An object's summed bytes are hashed where they lie (StreamSummedData)
+// once its first read found that form to give what SaveSummedData writes:
+// a class that writes its data by hand without streaming it the same way
+// (its base's stream then leaves out its own bytes) is copied and hashed
+// every time, as all objects once were. Compared again when asked (the
+// check), a stream that differs from the copy is told, and the object is
+// copied from then on; the copy's hash counts.
+uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, bool* pFlagsAlone,
+                              bool bCompare, bool* pStreamDiffered) {
+  const uint8_t uWay = pObject->m_uTickSumWay;
+  Stream stream;
+  if (uWay != TaskObject::kTickSumCopied) {
+    pObject->StreamSummedData(stream);
+    if (uWay == TaskObject::kTickSumStreamed && !bCompare) {
+      if (pFlagsAlone != nullptr) *pFlagsAlone = stream.GetSize() == TaskObject::kBaseSnapshotDataSize;
+      return stream.GetHash();
+    }
+  }
   const uint32_t uSize = pObject->GetDataSize();
-  if (pDataSize != nullptr) *pDataSize = uSize;
+  const bool bFlagsAlone = uSize == TaskObject::kBaseSnapshotDataSize;
+  if (pFlagsAlone != nullptr) *pFlagsAlone = bFlagsAlone;
   if (buffer.size() < uSize) buffer.resize(uSize);
   const uint32_t uSaved = pObject->SaveSummedData(buffer.data());
-  return HashBytes(buffer.data(), uSaved <= uSize ? uSaved : uSize);
+  const uint32_t uHashed = uSaved <= uSize ? uSaved : uSize;
+  const uint64_t uHash = HashBytes(buffer.data(), uHashed);
+  if (uWay == TaskObject::kTickSumCopied) return uHash;
+  // The same bytes, and the same answer about the flags byte.
+  const bool bSame = stream.GetSize() == uHashed && stream.GetHash() == uHash &&
+                     bFlagsAlone == (uHashed == TaskObject::kBaseSnapshotDataSize);
+  if (!bSame) {
+    pObject->m_uTickSumWay = TaskObject::kTickSumCopied;
+    if (uWay == TaskObject::kTickSumStreamed && pStreamDiffered != nullptr) *pStreamDiffered = true;
+  } else {
+    pObject->m_uTickSumWay = TaskObject::kTickSumStreamed;
+  }
+  return uHash;
 }
 
 TickSums::KeptOrder TickSums::s_Order;
@@ -399,17 +487,18 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
         // until it marks one: its hash is kept.
         const uint8_t uFlags = pObject->GetFlags();
         if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
-        uint32_t uDataSize = 0;
-        const uint64_t uFresh = ObjectHash(pObject, s_Buffer, &uDataSize);
+        bool bFlagsAlone = false, bStreamDiffered = false;
+        const uint64_t uFresh = ObjectHash(pObject, s_Buffer, &bFlagsAlone, bCheck, &bStreamDiffered);
+        // (A stream that differed from the copy: the sums it gave were wrong.)
+        if (bStreamDiffered || (bTrusted && uFresh != entry.uHash)) countStale(pObject, entry.uPlace);
         if (uFresh != entry.uHash) {
-          if (bTrusted) countStale(pObject, entry.uPlace);
           uSum += PlacePart(entry.uPlace, uFresh) - PlacePart(entry.uPlace, entry.uHash);
           entry.uHash = uFresh;
         }
         // Logical data that is the flags byte alone changes only with the
         // flags, and every change of the flags marks the object.
         entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
-                      uDataSize == TaskObject::kBaseSnapshotDataSize || pObject->MarksLogicalWrites();
+                      bFlagsAlone || pObject->MarksLogicalWrites();
         if (!entry.bKept) pMarks[i] = 1;
       }
     }

@@ -6,7 +6,8 @@
 // tick; this hash reads the same bytes in a fraction of that. What it reads
 // of an object is TaskObject::SaveSummedData: its logical data without what
 // does not count while unused (a free pool entry's leftovers, a list's
-// empty slots). Each object's bytes are hashed on their own, and the state
+// empty slots), hashed where its blocks lie (TaskObject::StreamSummedData,
+// the same bytes without the copy). Each object's bytes are hashed on their own, and the state
 // hash adds up one part per object, made of that hash and the object's
 // place in snapshot order: an object read again changes the sum by its own
 // part, so a tick costs what it reads, not what the tree holds.
@@ -42,6 +43,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,10 @@ class TickSums {
   // the tick's share of the sweep (SetSweep), read again; with the check,
   // every kept hash. A kept hash read again is compared with the object's
   // data (the fresh one counts), and the stale ones counted (the first's
-  // place in snapshot order, else kNoObject).
+  // place in snapshot order, else kNoObject). The check also compares each
+  // object's bytes hashed in place with its copy (TaskObject's
+  // StreamSummedData against SaveSummedData): one that differs counts as
+  // stale, and is copied from then on.
   static constexpr uint32_t kNoObject = 0xFFFFFFFFu;
   static uint32_t KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck = false, uint32_t* pStale = nullptr,
                                 uint32_t* pFirstStale = nullptr, const char** ppszFirstStaleClass = nullptr);
@@ -71,6 +76,41 @@ class TickSums {
   static bool HasHashWay(HashWay eWay);
   static uint64_t HashBytes(const uint8_t* p, uint32_t uSize);
   static uint64_t HashBytesBy(HashWay eWay, const uint8_t* p, uint32_t uSize);
+  // The same hash of bytes given in pieces, one after another: the value of
+  // the pieces' concatenation, however it is split. An object's blocks are
+  // added where they lie (TaskObject::StreamSummedData), with no walk for
+  // their size first: small pieces are gathered in a buffer of the stream's
+  // own, so that the lanes start once for many of them, and a piece too
+  // big for what is left of it is hashed where it lies (the part stripe in
+  // front of it completed from it, the part stripe after it kept).
+  class Stream {
+   public:
+    Stream();
+    explicit Stream(HashWay eWay);
+    // (Inline while the piece fits the buffer: a block of a size known where
+    // it is added is copied there without a call.)
+    void Add(const void* p, uint32_t uSize) {
+      if (uSize == 0) return;
+      if (uSize > kBufferSize - m_uBuffered) return AddPastBuffer(p, uSize);
+      std::memcpy(m_Buffer + m_uBuffered, p, uSize);
+      m_uBuffered += uSize;
+      m_uSize += uSize;
+    }
+    // The bytes added so far.
+    uint32_t GetSize() const { return m_uSize; }
+    // HashBytes of the bytes added so far (more may be added after).
+    uint64_t GetHash() const;
+
+   private:
+    void AddPastBuffer(const void* p, uint32_t uSize);
+    static constexpr uint32_t kBufferSize = 512;  // whole stripes
+    alignas(64) uint64_t m_Lanes[8];
+    alignas(64) uint8_t m_Buffer[kBufferSize];
+    uint32_t m_uBuffered = 0;  // the bytes waiting in m_Buffer
+    uint32_t m_uStripes = 0;   // the whole stripes in the lanes
+    uint32_t m_uSize = 0;
+    HashWay m_eWay;
+  };
 
   // An object's place in the kept order (TaskObject's mark): a mark there
   // makes the next hash read the object again. A place outside the order
@@ -163,8 +203,11 @@ class TickSums {
     uint32_t uLogicalCount = 0;
     std::vector<OrderEntry> entries;
   };
-  // The object's whole logical data size goes to pDataSize when asked.
-  static uint64_t ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, uint32_t* pDataSize = nullptr);
+  // Whether the object's logical data is its flags byte alone goes to
+  // pFlagsAlone when asked; with bCompare, a streamed object's stream is
+  // compared with its copy again (pStreamDiffered: they differed).
+  static uint64_t ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer, bool* pFlagsAlone = nullptr,
+                             bool bCompare = false, bool* pStreamDiffered = nullptr);
   static void HashTree(TaskObject* pObject, Walk& walk);
   static void OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order);
   static void MakeOrder(TaskObject* pRoot);

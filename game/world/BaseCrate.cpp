@@ -629,6 +629,13 @@ uint32_t BaseCrate::SaveSummedData(uint8_t* pOut) {
   return SaveUnusedEntry(pOut, static_cast<uint32_t>(m_CrateLd.m_CrateState));
 }
 
+void BaseCrate::StreamSummedData(TickSums::Stream& rStream) {
+  if (m_CrateLd.m_CrateState != kCrateState_Inactive)
+    StreamData(rStream);
+  else
+    StreamUnusedEntry(rStream, static_cast<uint32_t>(m_CrateLd.m_CrateState));
+}
+
 uint32_t BaseCrate::RestoreData(const uint8_t* pIn) {
   Data incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);

@@ -178,6 +178,7 @@ class BaseCrate : public PhysicsEntity {
   // An inactive crate is a free entry of its pool: its flags and state
   // only, as what it last did counts for nothing until it is spawned again.
   uint32_t SaveSummedData(uint8_t* pOut) override;
+  void StreamSummedData(TickSums::Stream& rStream) override;
   // That form changes only with the flags or the state, and every change of
   // the state marks the crate: a free entry keeps its per-tick checksum hash,
   // updated or not.

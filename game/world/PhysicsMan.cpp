@@ -749,6 +749,14 @@ uint32_t SaveUsedSlots(uint8_t* pOut, const PhysicsMan::EntityList<N>& list) {
   return 8 + 4 * uUsed;
 }
 
+template <uint32_t N>
+void StreamUsedSlots(TickSums::Stream& rStream, const PhysicsMan::EntityList<N>& list) {
+  const uint32_t uUsed = list.m_TailIndex < N ? list.m_TailIndex : N;
+  rStream.Add(&list.m_TailIndex, 4);
+  rStream.Add(&list.m_NextFreeIndex, 4);
+  rStream.Add(list.m_ColEntIDs, 4 * uUsed);
+}
+
 }  // namespace PhysicsManLocal
 
 uint32_t PhysicsMan::SaveSummedData(uint8_t* pOut) {
@@ -761,6 +769,15 @@ uint32_t PhysicsMan::SaveSummedData(uint8_t* pOut) {
   std::memcpy(p, reinterpret_cast<const uint8_t*>(&m_Ld) + kAfterLists, kOwnDataSize - kAfterLists);
   p += kOwnDataSize - kAfterLists;
   return static_cast<uint32_t>(p - pOut) + BaseManager::SaveData(p);
+}
+
+void PhysicsMan::StreamSummedData(TickSums::Stream& rStream) {
+  rStream.Add(&m_Ld, offsetof(Data, m_MainList));
+  PhysicsManLocal::StreamUsedSlots(rStream, m_Ld.m_MainList);
+  for (const TypeList& list : m_Ld.m_TypeLists) PhysicsManLocal::StreamUsedSlots(rStream, list);
+  constexpr size_t kAfterLists = offsetof(Data, m_TickCounter);
+  rStream.Add(reinterpret_cast<const uint8_t*>(&m_Ld) + kAfterLists, kOwnDataSize - kAfterLists);
+  BaseManager::StreamData(rStream);
 }
 
 uint32_t PhysicsMan::RestoreData(const uint8_t* pIn) {

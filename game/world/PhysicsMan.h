@@ -94,6 +94,7 @@ class PhysicsMan : public BaseManager {
   // Each list up to its tail only: the slots past it are empty by the
   // lists' own rule (EntityList::IsValid), so they add nothing.
   uint32_t SaveSummedData(uint8_t* pOut) override;
+  void StreamSummedData(TickSums::Stream& rStream) override;
 
   virtual void AddToLists(PhysicsEntity* pEntity);
   virtual void RemoveFromLists(PhysicsEntity* pEntity);

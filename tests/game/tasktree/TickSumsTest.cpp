@@ -467,6 +467,145 @@ TEST_F(TickSumsTest, AnObjectOfFlagsAloneIsKeptAndReadAgainAtEachChangeOfItsFlag
   EXPECT_EQ(uStale, 1u);
 }
 
+// A logical object whose two blocks (a 70-byte one, then a value) stand
+// before its flags and are hashed where they lie, as the program's classes
+// do; it counts how often its bytes were copied and streamed.
+class BlockObject : public TaskObject {
+ public:
+  explicit BlockObject(uint32_t uValue) : m_Value(uValue) {
+    for (uint32_t i = 0; i < sizeof m_Extra; ++i) m_Extra[i] = static_cast<uint8_t>(uValue * 31 + i);
+  }
+  uint32_t GetDataSize() override { return sizeof m_Extra + 4 + TaskObject::GetDataSize(); }
+  uint32_t SaveData(uint8_t* p) override {
+    ++m_uSaved;
+    std::memcpy(p, m_Extra, sizeof m_Extra);
+    std::memcpy(p + sizeof m_Extra, &m_Value, 4);
+    return sizeof m_Extra + 4 + TaskObject::SaveData(p + sizeof m_Extra + 4);
+  }
+  void StreamData(TickSums::Stream& rStream) override {
+    ++m_uStreamed;
+    rStream.Add(m_Extra, sizeof m_Extra);
+    rStream.Add(&m_Value, 4);
+    TaskObject::StreamData(rStream);
+  }
+  void Write() { MarkLogicalDataWritten(); }
+  uint8_t m_Extra[70];
+  uint32_t m_Value;
+  uint32_t m_uSaved = 0, m_uStreamed = 0;
+};
+
+// A class that adds a block of its own by hand, SaveData alone: the stream
+// it inherits leaves its bytes out.
+class HandWrittenObject : public BlockObject {
+ public:
+  explicit HandWrittenObject(uint32_t uValue) : BlockObject(uValue) {}
+  uint32_t GetDataSize() override { return sizeof m_Own + BlockObject::GetDataSize(); }
+  uint32_t SaveData(uint8_t* p) override {
+    std::memcpy(p, m_Own, sizeof m_Own);
+    return sizeof m_Own + BlockObject::SaveData(p + sizeof m_Own);
+  }
+  uint8_t m_Own[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+};
+
+// A class whose summed form is short in one state but whose stream forgets
+// it: the stream and the copy agree until that state.
+class ShortFormObject : public BlockObject {
+ public:
+  explicit ShortFormObject(uint32_t uValue) : BlockObject(uValue) {}
+  uint32_t SaveSummedData(uint8_t* p) override { return m_bShort ? SaveUnusedEntry(p, 7) : SaveData(p); }
+  bool m_bShort = false;
+};
+
+// Another object's summed bytes, copied: its twin's hash the way every
+// object was hashed before the blocks were read in place.
+class CopiedTwin : public TaskObject {
+ public:
+  explicit CopiedTwin(TaskObject* pOf) : m_pOf(pOf) {}
+  uint32_t GetDataSize() override { return m_pOf->GetDataSize(); }
+  uint32_t SaveData(uint8_t* p) override { return m_pOf->SaveSummedData(p); }
+  TaskObject* m_pOf;
+};
+
+// The tree's twin of copies, in the same shape.
+QebPtr<TaskObject> CopiedTree(TaskObject* pRoot) {
+  QebPtr<TaskObject> pTwin = new CopiedTwin(pRoot);
+  for (TaskObject* pChild = pRoot->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
+    pTwin->AddChild(CopiedTree(pChild).Get());
+  return pTwin;
+}
+
+// Blocks hashed where they lie give the sums their copy gives, state after
+// state: a class with its own stream is copied once (its first read, which
+// compares) and streamed after, and a class that writes a block by hand
+// without a stream of its own is copied every time, its own bytes counted.
+TEST_F(TickSumsTest, BlocksHashedWhereTheyLieGiveTheSumsOfTheirCopy) {
+  QebPtr<BlockObject> pRoot = new BlockObject(1);
+  QebPtr<BlockObject> pStreamed = new BlockObject(2);
+  QebPtr<HandWrittenObject> pHand = new HandWrittenObject(3);
+  pRoot->AddChild(pStreamed.Get());
+  pRoot->AddChild(pHand.Get());
+  pStreamed->AddChild(new BlockObject(4));
+  const QebPtr<TaskObject> pTwin = CopiedTree(pRoot.Get());
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"a byte of the first block", [&] { pStreamed->m_Extra[69] ^= 0x40; }},
+      {"the second block", [&] { ++pRoot->m_Value; }},
+      {"the flags", [&] { pStreamed->SuspendNow(); }},
+      {"the hand-written block", [&] { pHand->m_Own[4] ^= 1; }},
+      {"the hand-written object's inherited block", [&] { pHand->m_Extra[0] ^= 1; }},
+  };
+  std::vector<uint32_t> seen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.pszWhat);
+    step.change();
+    pStreamed->Write();
+    pHand->Write();
+    pRoot->Write();
+    const uint32_t uCopied = TickSums::StateHash(5, pTwin.Get());
+    EXPECT_EQ(TickSums::StateHash(5, pRoot.Get()), uCopied);
+    EXPECT_EQ(TickSums::KeptStateHash(5, pRoot.Get()), uCopied);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), uCopied), 0);
+    seen.push_back(uCopied);
+  }
+  // Copied by the first read (and by the twins), streamed by every read.
+  const uint32_t uSavedOnce = pStreamed->m_uSaved;
+  const uint32_t uHandSaved = pHand->m_uSaved;
+  EXPECT_EQ(TickSums::StateHash(5, pRoot.Get()), seen.back());
+  EXPECT_EQ(pStreamed->m_uSaved, uSavedOnce);
+  EXPECT_GT(pStreamed->m_uStreamed, 0u);
+  EXPECT_EQ(pHand->m_uSaved, uHandSaved + 1);
+}
+
+// A stream that agreed with the copy at the first read but not in a later
+// state gives wrong sums until the check compares the two: it counts as a
+// stale hash, the copy's value counts, and the object is copied from then
+// on.
+TEST_F(TickSumsTest, TheCheckFindsAStreamThatDiffersFromItsCopy) {
+  QebPtr<BlockObject> pRoot = new BlockObject(1);
+  QebPtr<ShortFormObject> pShort = new ShortFormObject(2);
+  pRoot->AddChild(pShort.Get());
+  const QebPtr<TaskObject> pTwin = CopiedTree(pRoot.Get());
+  uint32_t uStale = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(3, pRoot.Get(), true, &uStale), TickSums::StateHash(3, pTwin.Get()));
+  EXPECT_EQ(uStale, 0u);
+  pShort->m_bShort = true;
+  pShort->Write();
+  const uint32_t uCopied = TickSums::StateHash(3, pTwin.Get());
+  EXPECT_NE(TickSums::KeptStateHash(3, pRoot.Get()), uCopied);
+  pShort->Write();
+  uint32_t uFirstStale = TickSums::kNoObject;
+  const char* pszClass = "";
+  EXPECT_EQ(TickSums::KeptStateHash(3, pRoot.Get(), true, &uStale, &uFirstStale, &pszClass), uCopied);
+  EXPECT_EQ(uStale, 1u);
+  EXPECT_EQ(uFirstStale, 1u);
+  pShort->Write();
+  EXPECT_EQ(TickSums::KeptStateHash(3, pRoot.Get()), uCopied);
+  pShort->m_bShort = false;
+  pShort->Write();
+  EXPECT_EQ(TickSums::KeptStateHash(3, pRoot.Get(), true, &uStale), TickSums::StateHash(3, pTwin.Get()));
+  EXPECT_EQ(uStale, 0u);
+}
+
 // The bytes' hash reads every byte in its place: each of the stripes, the
 // words after them and the last bytes change it, and so does the length.
 TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
@@ -534,6 +673,82 @@ TEST(TickSumsHashTest, EveryWayGivesThePlainLoopsValueAtEveryLength) {
         EXPECT_EQ(TickSums::HashBytesBy(eWay, buffer.data() + uOffset, uSize), uPlain)
             << uSize << " at " << uOffset << " by way " << static_cast<int>(eWay);
     }
+}
+
+// A stream of pieces gives the one-shot hash of their concatenation however
+// the bytes are split (empty pieces, a part stripe filled by the next piece
+// or by many, pieces that bring whole stripes, small pieces gathered and big
+// ones read where they lie, one byte at a time), by every
+// way, with each piece in a place of its own; the hash so far is the
+// prefix's, and adding on after asking for it changes nothing.
+TEST(TickSumsHashTest, AStreamGivesTheOneShotValueHoweverTheBytesAreSplit) {
+  std::vector<uint8_t> bytes(4096 + 300);
+  uint32_t uSeed = 99;
+  for (uint8_t& b : bytes) {
+    uSeed = uSeed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(uSeed >> 16);
+  }
+  struct Split {
+    const char* pszWhat;
+    std::vector<uint32_t> pieces;
+  };
+  std::vector<Split> splits = {
+      {"nothing", {}},
+      {"empty pieces", {0, 0, 0}},
+      {"one byte", {1}},
+      {"a part stripe and its rest", {63, 1}},
+      {"a part stripe filled, then a whole and a part", {40, 24, 64, 3}},
+      {"a part stripe filled with whole stripes after", {5, 200}},
+      {"whole stripes, then a part", {128, 17}},
+      {"a part stripe over three pieces", {20, 0, 20, 30, 7}},
+      {"an object's blocks", {312, 40, 96, 24, 1}},
+      {"a big block first", {1500, 3}},
+      {"small blocks around big ones", {7, 700, 2, 64, 1030, 5}},
+      {"pieces that just fill and just pass half a kilobyte", {500, 12, 1, 511, 2, 512, 512}},
+      {"a part stripe, then a piece of whole stripes", {17, 576, 63, 1}},
+      {"one byte at a time", std::vector<uint32_t>(150, 1)},
+  };
+  for (uint32_t uSplit = 0; uSplit < 6; ++uSplit) {
+    Split random{"random pieces", {}};
+    for (uint32_t uLeft = 4096 + uSplit * 50; uLeft != 0;) {
+      uSeed = uSeed * 1103515245u + 12345u;
+      const uint32_t uPiece = std::min(uLeft, (uSeed >> 16) % (uSplit < 3 ? 80u : 700u));
+      random.pieces.push_back(uPiece);
+      uLeft -= uPiece;
+    }
+    splits.push_back(random);
+  }
+  std::vector<TickSums::HashWay> ways = HostWays();
+  for (const Split& split : splits) {
+    SCOPED_TRACE(split.pszWhat);
+    for (size_t uWay = 0; uWay <= ways.size(); ++uWay) {
+      // The last way is the stream's default, the widest the host has.
+      TickSums::Stream stream = uWay < ways.size() ? TickSums::Stream(ways[uWay]) : TickSums::Stream();
+      SCOPED_TRACE(uWay);
+      uint32_t uAt = 0;
+      for (const uint32_t uPiece : split.pieces) {
+        const std::vector<uint8_t> piece(bytes.begin() + uAt, bytes.begin() + uAt + uPiece);
+        stream.Add(piece.data(), uPiece);
+        uAt += uPiece;
+        if (uAt % 7 == 0) {
+          EXPECT_EQ(stream.GetHash(), TickSums::HashBytesBy(TickSums::HashWay::kPlain, bytes.data(), uAt))
+              << uAt;
+        }
+      }
+      EXPECT_EQ(stream.GetSize(), uAt);
+      EXPECT_EQ(stream.GetHash(), TickSums::HashBytesBy(TickSums::HashWay::kPlain, bytes.data(), uAt));
+      EXPECT_EQ(stream.GetHash(), TickSums::HashBytes(bytes.data(), uAt));
+    }
+  }
+  // The pinned values, from a stream.
+  TickSums::Stream stream;
+  std::vector<uint8_t> pinned(200);
+  for (size_t i = 0; i < 200; ++i) pinned[i] = static_cast<uint8_t>(i * 7 + 1);
+  stream.Add(pinned.data(), 33);
+  stream.Add(pinned.data() + 33, 44);
+  EXPECT_EQ(stream.GetHash(), 0xD50666002AA8016Aull);
+  stream.Add(pinned.data() + 77, 123);
+  EXPECT_EQ(stream.GetHash(), 0xE587D5BA295C0BE9ull);
 }
 
 // The lanes are not a plain sum of the words: the same stripes in another
