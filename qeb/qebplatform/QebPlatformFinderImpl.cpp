@@ -135,10 +135,20 @@ bool FinderImpl::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr) return false;
   const uint32_t uCode = pPage->GetCode();
   if (uCode == 0) return MethodImpl::HandlePage(pPage);
-  if (uCode == m_uFormCodes[kOpenAck]) {
-    TakeAnswer(*pPage, m_uFormCodes[kOpenAck]);
-  } else if (uCode == m_uFormCodes[kKillAck]) {
-    TakeAnswer(*pPage, m_uFormCodes[kKillAck]);
+  // A finder stopped beside the one that replaced it stays among the
+  // portal's children until its last update, and the pages of a pass are
+  // handed out before the updates: it must not take the new finder's open
+  // answer or matches (the new one would wait out its whole ticker with no
+  // match). A finder takes an answer only while it awaits it, and match
+  // pages only until it is asked to stop; else the page goes on to the next.
+  const bool bAnswer = uCode == m_uFormCodes[kOpenAck] || uCode == m_uFormCodes[kKillAck];
+  const bool bMatchPage = uCode == m_uFormCodes[kInsertMatch] || uCode == m_uFormCodes[kUpdateMatch] ||
+                          uCode == m_uFormCodes[kRemoveMatch];
+  if ((bAnswer && GetTickerExpect() != uCode) ||
+      (bMatchPage && HasFlags(kMethodFlag_StopRequested | kMethodFlag_Stopping | kMethodFlag_Finished)))
+    return false;
+  if (bAnswer) {
+    TakeAnswer(*pPage, uCode);
   } else if (uCode == m_uFormCodes[kStopRst]) {
     m_bStopReceived = true;
     const Result result = TakeStopNotice(*pPage);

@@ -5,8 +5,9 @@
 // searching forever) for "FinderOpenAck"; while it runs, the target's
 // "FinderInsertMatch", "FinderUpdateMatch" and "FinderRemoveMatch" keep its
 // list of matches, each change raising the revision. Stopping sends
-// "FinderKillReq" unless the target stopped it ("FinderStopRst"). Main
-// thread only.
+// "FinderKillReq" unless the target stopped it ("FinderStopRst"). It takes
+// only the answer it awaits, and no match page once asked to stop: those
+// go on to the finder that replaced it. Main thread only.
 #pragma once
 
 #include <cstdint>

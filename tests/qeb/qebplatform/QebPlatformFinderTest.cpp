@@ -183,6 +183,71 @@ TEST_F(QebPlatformFinderTest, MatchPagesKeepOneMatchPerCodeAndRemovalMovesTheLas
   EXPECT_TRUE(finder->HasFlags(kMethodFlag_Finished));
 }
 
+// A finder stopped for the one that replaces it stays among the portal's
+// children until its last update, and a pass hands out its pages before the
+// updates: the old finder's kill answer, the new one's open answer and the
+// new one's first match can come in one pass. The answers go to the finder
+// that awaits each, and the match to the finder still searching, whichever
+// of the two sits first among the portal's children.
+TEST_F(QebPlatformFinderTest, APassesPagesGoToTheFinderThatAwaitsThemNotToTheStoppedOneBesideIt) {
+  Open();
+  PortalImpl* pPortal = m_pStack->m_Portal.GetImpl();
+  const auto forever = [](Docket& request) { request.SetBool("AllowForeverSearching", true); };
+  const auto answer = [this](const char* pszForm, Result result) {
+    Docket page = m_pStack->m_Matron.CreateDocket(pszForm);
+    page.SetUint32("Result", result);
+    return page;
+  };
+  const auto orderOf = [pPortal](const FinderImpl* pOld, const FinderImpl* pNew) {
+    std::vector<const MethodImpl*> finders;
+    for (uint32_t i = 0; i < pPortal->GetChildCount(); ++i)
+      if (pPortal->GetChild(i) == pOld || pPortal->GetChild(i) == pNew)
+        finders.push_back(pPortal->GetChild(i));
+    return finders;
+  };
+  for (const bool bNewFirst : {false, true}) {
+    SCOPED_TRACE(bNewFirst ? "the new finder first" : "the stopped finder first");
+    // The new finder takes the place of one that ends before the old
+    // finder stops, as a finished child gives its place to the last (one
+    // stopped before it opened, which sends no kill).
+    ImplPtr<FinderImpl> gone = bNewFirst ? StartFinder("Unanswered", forever) : ImplPtr<FinderImpl>();
+    if (gone) gone->Stop();
+    ImplPtr<FinderImpl> old = StartFinder("Unanswered", forever);
+    ImplPtr<FinderImpl> fresh = StartFinder("Unanswered", forever);
+    ASSERT_TRUE(m_pStack->PumpUntil([&] {
+      return old->GetTickerExpect() == FieldKey("FinderOpenAck") &&
+             fresh->GetTickerExpect() == FieldKey("FinderOpenAck") &&
+             (!gone || gone->HasFlags(kMethodFlag_Finished));
+    }));
+    old->Stop();
+    m_pStack->m_Matron.Update();  // stopping
+    m_pStack->m_Matron.Update();  // the kill
+    ASSERT_EQ(old->GetTickerExpect(), FieldKey("FinderKillAck"));
+    ASSERT_FALSE(old->HasFlags(kMethodFlag_Finished));
+    using Order = std::vector<const MethodImpl*>;
+    ASSERT_EQ(orderOf(old.Get(), fresh.Get()),
+              (bNewFirst ? Order{fresh.Get(), old.Get()} : Order{old.Get(), fresh.Get()}));
+
+    EXPECT_TRUE(pPortal->HandlePage(answer("FinderKillAck", kResult_Success).GetImpl()));
+    EXPECT_EQ(old->GetTickerExpect(), 0u);
+    EXPECT_EQ(fresh->GetTickerExpect(), FieldKey("FinderOpenAck"));
+    EXPECT_TRUE(pPortal->HandlePage(answer("FinderOpenAck", kResult_Running).GetImpl()));
+    EXPECT_EQ(fresh->GetTickerResult(), kResult_Running);
+    EXPECT_TRUE(pPortal->HandlePage(Page("FinderInsertMatch", 7).GetImpl()));
+    EXPECT_EQ(Codes(*fresh), std::vector<uint64_t>{7});
+    EXPECT_TRUE(old->GetMatches().empty());
+
+    ASSERT_TRUE(m_pStack->PumpUntil(
+        [&] { return old->HasFlags(kMethodFlag_Finished) && fresh->GetResult() == kResult_Running; }));
+    EXPECT_EQ(old->GetResult(), kResult_Success);
+    // Once it stops, the finder passes its match pages on too.
+    fresh->Stop();
+    EXPECT_FALSE(fresh->HandlePage(Page("FinderRemoveMatch", 7).GetImpl()));
+    EXPECT_EQ(Codes(*fresh), std::vector<uint64_t>{7});
+    ASSERT_TRUE(m_pStack->PumpUntil([&] { return fresh->HasFlags(kMethodFlag_Finished); }));
+  }
+}
+
 // Without "AllowForeverSearching" the open waits 60 s: once that passed
 // the finder fails with kResult_Expired and dies without a kill request.
 TEST_F(QebPlatformFinderTest, AnUnansweredOpenExpiresAfterSixtySeconds) {
