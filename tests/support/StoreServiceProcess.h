@@ -93,6 +93,10 @@ class StoreServiceProcess {
     m_bPaused = false;
     return kill(m_Pid, SIGCONT) == 0;
   }
+  // A service started with "--hold-joins" among its extra arguments holds
+  // every lobby join unanswered until this: it then answers the held joins
+  // in the order they came and holds no more. False when it was not told.
+  bool ReleaseJoins() const { return m_Pid > 0 && !m_bPaused && kill(m_Pid, SIGUSR1) == 0; }
   // Stops the service by its pid (a paused one resumed to hear it); true
   // when it ended on its own terms (exit 0).
   bool Stop() {

@@ -135,8 +135,11 @@ bool StoreService::Listen(const std::string& strPath) {
   return true;
 }
 
-void StoreService::Run(const std::atomic<bool>& bStop) {
-  while (!bStop.load()) Poll(200);
+void StoreService::Run(const std::atomic<bool>& bStop, std::atomic<bool>& bRelease) {
+  while (!bStop.load()) {
+    Poll(200);
+    if (bRelease.exchange(false)) ReleaseJoins();
+  }
 }
 
 void StoreService::Poll(int iTimeoutMs) {
@@ -686,6 +689,24 @@ void StoreService::JoinLobby(uint32_t uPeer, sys::StoreWireReader& in) {
     Drop(uPeer, "a malformed join");
     return;
   }
+  if (m_bHoldJoins) {
+    m_HeldJoins.push_back({uPeer, uCall, uLobby});
+    m_Log(PeerLabel(uPeer) + " asks to join lobby " + Hex64(uLobby) + ": held");
+    return;
+  }
+  JoinLobby(uPeer, uCall, uLobby);
+}
+
+void StoreService::ReleaseJoins() {
+  m_bHoldJoins = false;
+  std::vector<HeldJoin> held;
+  held.swap(m_HeldJoins);
+  m_Log("the held joins are answered (" + std::to_string(held.size()) + ")");
+  for (const HeldJoin& join : held)
+    if (m_Peers.count(join.uPeer) != 0) JoinLobby(join.uPeer, join.uCall, join.uLobby);
+}
+
+void StoreService::JoinLobby(uint32_t uPeer, uint64_t uCall, uint64_t uLobby) {
   const uint64_t uUser = m_Peers.at(uPeer).uUser;
   auto it = m_Lobbies.find(uLobby);
   uint32_t uResponse = sys::kStoreEnter_Success;

@@ -118,8 +118,15 @@ class StoreService {
   // Routes every pair through relay ports with these faults (before any
   // link is issued).
   void SetRelay(const StoreRelayOptions& options);
-  // Polls until bStop is set (checked at least every 200 ms).
-  void Run(const std::atomic<bool>& bStop);
+  // Holds every lobby join from now on, unanswered, until ReleaseJoins: a
+  // store slow to answer joins, for tests. Each held join is logged.
+  void HoldJoins() { m_bHoldJoins = true; }
+  // Answers the held joins in the order they came and holds no more.
+  void ReleaseJoins();
+  size_t GetHeldJoinCount() const { return m_HeldJoins.size(); }
+  // Polls until bStop is set (checked at least every 200 ms), answering
+  // the held joins each time bRelease is set (and clearing it).
+  void Run(const std::atomic<bool>& bStop, std::atomic<bool>& bRelease);
   // One poll pass, waiting at most iTimeoutMs for something to do.
   void Poll(int iTimeoutMs);
 
@@ -179,6 +186,10 @@ class StoreService {
     sys::StoreLobbyRecord record;
     uint64_t uSerial = 0;  // creation order
   };
+  struct HeldJoin {
+    uint32_t uPeer = 0;
+    uint64_t uCall = 0, uLobby = 0;
+  };
 
   void Accept();
   void ReadPeer(uint32_t uPeer);
@@ -194,6 +205,7 @@ class StoreService {
   void Logon(uint32_t uPeer, sys::StoreWireReader& in);
   void CreateLobby(uint32_t uPeer, sys::StoreWireReader& in);
   void JoinLobby(uint32_t uPeer, sys::StoreWireReader& in);
+  void JoinLobby(uint32_t uPeer, uint64_t uCall, uint64_t uLobby);
   void LeaveLobby(uint32_t uPeer, uint64_t uLobby, uint32_t uChange);
   void SetLobbyData(uint32_t uPeer, sys::StoreWireReader& in, bool bDelete);
   void SetJoinable(uint32_t uPeer, sys::StoreWireReader& in);
@@ -253,6 +265,8 @@ class StoreService {
   uint64_t m_uRelayState = 0;
   uint64_t m_uHeldOrder = 0;
   std::vector<Held> m_Held;  // a heap, earliest due on top
+  bool m_bHoldJoins = false;
+  std::vector<HeldJoin> m_HeldJoins;  // in the order they came
   RelayCounts m_RelayCounts;
   sys::StoreDropCounter m_RelayDropped;
   StoreLeaderboards m_Leaderboards{[this](const std::string& strLine) { m_Log(strLine); }};

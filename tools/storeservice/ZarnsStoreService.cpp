@@ -7,8 +7,10 @@
 // --reject-text TEXT (1 to 64 bytes, at most 256 of them) puts the text in
 // the store's text filter: a name equal to it does not pass the game's name
 // check. --cloud-quota BYTES sets what each user's cloud files may hold
-// together (100 MiB by default). Log lines go to the standard error, each
-// starting with the program's name.
+// together (100 MiB by default). With --hold-joins (for tests) every lobby
+// join waits unanswered until the service gets SIGUSR1, which answers the
+// held joins in the order they came and ends the hold. Log lines go to the
+// standard error, each starting with the program's name.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +26,10 @@ namespace {
 
 std::atomic<bool> g_bStop{false};
 
+std::atomic<bool> g_bRelease{false};
+
 void OnStopSignal(int) { g_bStop.store(true); }
+void OnReleaseSignal(int) { g_bRelease.store(true); }
 
 }  // namespace
 
@@ -32,6 +37,7 @@ int main(int argc, char** argv) {
   std::string strPath;
   bool bRelay = false;
   bool bProbe = false;
+  bool bHoldJoins = false;
   tools::StoreRelayOptions relay;
   std::vector<std::string> rejected;
   uint64_t uCloudQuota = sys::kStoreRemoteQuota;
@@ -58,9 +64,13 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--probe") == 0) {
       bProbe = true;
+    } else if (std::strcmp(argv[i], "--hold-joins") == 0) {
+      bHoldJoins = true;
     } else {
-      std::fprintf(stderr, "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N] "
-                   "[--reject-text TEXT]... [--cloud-quota BYTES]\n");
+      std::fprintf(
+          stderr,
+          "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N] "
+          "[--reject-text TEXT]... [--cloud-quota BYTES] [--hold-joins]\n");
       return 2;
     }
   }
@@ -92,8 +102,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!rejected.empty()) std::fprintf(stderr, "zarns_storesvc: the text filter holds %zu texts\n", rejected.size());
+  if (bHoldJoins) {
+    service.HoldJoins();
+    action.sa_handler = &OnReleaseSignal;
+    sigaction(SIGUSR1, &action, nullptr);
+    std::fprintf(stderr, "zarns_storesvc: lobby joins are held until SIGUSR1\n");
+  }
   if (!service.Listen(strPath)) return 1;
-  service.Run(g_bStop);
+  service.Run(g_bStop, g_bRelease);
   std::fprintf(stderr, "zarns_storesvc: stopped\n");
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -270,6 +271,52 @@ TEST_F(StoreServiceLobbyOrderTest, ARecordOlderThanTheOwnersWritesDoesNotLoseThe
   EXPECT_EQ(std::count_if(annEvents.begin(), annEvents.end(),
                           [](const sys::StoreEvent& e) { return e.iId == sys::kStoreCallback_LobbyDataUpdate; }),
             static_cast<ptrdiff_t>(written.size()));
+}
+
+// A service that holds joins (a store slow to answer them) answers none
+// until it is released, and then each in the order they came, as it would
+// have at once: an entry, then a lobby that does not exist. Joins after the
+// release are answered at once.
+TEST_F(StoreServiceLobbyOrderTest, HeldJoinsAreAnsweredOnlyOnTheReleaseInTheOrderTheyCame) {
+  Events created;
+  const uint64_t uLobby = AnnCreatesALobby(created);
+  ASSERT_NE(uLobby, 0u) << m_strLog;
+  const uint64_t uMissing = uLobby + 100;
+  m_Service.HoldJoins();
+  ASSERT_NE(m_Bob.JoinLobby(uLobby), 0u);
+  ASSERT_NE(m_Bob.JoinLobby(uMissing), 0u);
+  m_BobGate->Forward();
+  EXPECT_EQ(m_BobGate->Held(), 0u) << "a held join was answered";
+  EXPECT_EQ(m_Service.GetHeldJoinCount(), 2u);
+  char szHeld[64];
+  std::snprintf(szHeld, sizeof szHeld, "asks to join lobby 0x%016llX: held",
+                static_cast<unsigned long long>(uLobby));
+  EXPECT_NE(m_strLog.find(szHeld), std::string::npos) << m_strLog;
+  EXPECT_EQ(m_strLog.find(" joined"), std::string::npos) << m_strLog;
+
+  m_Service.ReleaseJoins();
+  EXPECT_EQ(m_Service.GetHeldJoinCount(), 0u);
+  m_BobGate->Forward();
+  m_BobGate->PassAll();
+  Events events;
+  m_Bob.Poll(events);
+  std::vector<std::pair<uint64_t, uint32_t>> entries;
+  for (const sys::StoreEvent& event : events)
+    if (event.iId == sys::kStoreCallback_LobbyEnter) entries.emplace_back(event.uLobby, event.uValue);
+  EXPECT_EQ(entries, (std::vector<std::pair<uint64_t, uint32_t>>{{uLobby, sys::kStoreEnter_Success},
+                                                                 {uMissing, sys::kStoreEnter_DoesntExist}}));
+  ASSERT_NE(m_Bob.FindLobby(uLobby), nullptr);
+  EXPECT_EQ(m_Bob.FindLobby(uLobby)->members.size(), 2u);
+
+  // Held no more: Ann's join of a lobby Bob makes is answered at once.
+  ASSERT_NE(m_Bob.CreateLobby(2, 4), 0u);
+  m_BobGate->Forward();
+  const uint64_t uBobs = LobbyOf(PassCheckingAnswers(*m_BobGate, m_Bob), sys::kStoreCallback_LobbyCreated);
+  ASSERT_NE(uBobs, 0u) << m_strLog;
+  ASSERT_NE(m_Ann.JoinLobby(uBobs), 0u);
+  m_AnnGate->Forward();
+  EXPECT_EQ(LobbyOf(PassCheckingAnswers(*m_AnnGate, m_Ann), sys::kStoreCallback_LobbyEnter), uBobs)
+      << m_strLog;
 }
 
 }  // namespace
