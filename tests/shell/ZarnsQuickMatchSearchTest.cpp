@@ -7,8 +7,10 @@
 // both devices in its confab, and the flow, a session running, takes the
 // player on to the online lobby. Without a host the search keeps looking
 // until Enter on the dialog's Cancel stops it, and the dialog goes back to
-// the main menu. In the lobby so joined a chat line goes both ways and the
-// host's kick takes the player back to the main menu.
+// the main menu; cancelled while the store still holds its join, it is back
+// at the main menu at once, and the next quick match joins. In the lobby so
+// joined a chat line goes both ways and the host's kick takes the player
+// back to the main menu.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -64,29 +67,53 @@ std::string SearchKeys(const std::string& strAfter, int iMenuFrom = 0) {
 }
 
 // The searching program: the normal start driven by the keys, on fixed
-// steps, asked to stop once the log shows the text that ends its road (at
-// the latest after the seconds given). Only the 60 frames up to the key
+// steps, stopped at the latest after the seconds given; pfnWatch sees its
+// output (and its process id) as it goes. Only the 60 frames up to the key
 // script's shot are drawn.
-RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds,
-                 const std::string& strEnd) {
+RunResult WatchSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
+                      double dSeconds, const std::function<void(pid_t, const std::string&)>& pfnWatch) {
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  return data.RunUntil({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
-                        "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/DRAWNBEFORESHOTS:60"},
-                       {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}, 2.0 * dSeconds * dFactor + 60.0,
-                       [strEnd](const std::string& strOutput) { return strOutput.find(strEnd) != std::string::npos; });
+  return data.Wait(
+      data.Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + QuickMatchSeconds(dSeconds * dFactor),
+                  "/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/DRAWNBEFORESHOTS:60"},
+                 {"ZARNS_STORE_SOCKET=" + strSocket, "LP_NUM_THREADS=2"}),
+      2.0 * dSeconds * dFactor + 60.0, pfnWatch);
+}
+
+// The searching program asked to stop once the log shows the text that
+// ends its road.
+RunResult Search(ScratchData& data, const std::string& strKeys, const std::string& strSocket, double dSeconds,
+                 const std::string& strEnd) {
+  bool bAsked = false;
+  return WatchSearch(data, strKeys, strSocket, dSeconds, [&](pid_t pid, const std::string& strOutput) {
+    if (bAsked || strOutput.find(strEnd) == std::string::npos) return;
+    bAsked = true;
+    ::kill(pid, SIGTERM);
+  });
+}
+
+// A second program that hosts the match on the service ("/ONLINEHOST:2",
+// then the options given); bCreated once its match runs on its lobby: the
+// host opens it only once its own start-up is over, and a searcher starts
+// after that.
+ScratchData::Started StartHost(const ScratchData& data, const test_support::StoreServiceProcess& service,
+                               std::vector<std::string> options, bool& bCreated) {
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  options.insert(options.begin(), "/ONLINEHOST:2");
+  options.push_back("/QUITAFTER:" + QuickMatchSeconds(900 * dFactor));
+  const ScratchData::Started host = data.Start(options, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
+  bCreated = zarnstest::WaitForOnlineHostsLobby(data, service, dFactor);
+  return host;
 }
 
 TEST(ZarnsQuickMatchSearchTest, TheMainMenusQuickMatchFindsAndJoinsTheMatchASecondProgramHosts) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   ScratchData hostData("quick_match_host", ScratchData::Copy::kHardLinks);
-  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
-  // The searcher starts once the host's match runs on its lobby: the host
-  // opens it only once its own start-up is over.
-  const bool bCreated = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
+  bool bCreated = false;
+  const ScratchData::Started host = StartHost(hostData, service, {}, bCreated);
   ScratchData findData("quick_match_find", ScratchData::Copy::kHardLinks);
   const RunResult finder = bCreated ? Search(findData, SearchKeys(""), service.GetSocket(), 400, kInTheLobby) : RunResult{};
   ::kill(host.pid, SIGTERM);
@@ -136,6 +163,106 @@ TEST(ZarnsQuickMatchSearchTest, WithoutAHostTheSearchKeepsLookingUntilCancelTake
   EXPECT_EQ(finder.strOutput.find("in the lobby with"), std::string::npos) << finder.strOutput;
 }
 
+// The quick match cancelled while the store still holds its join (a service
+// that answers no join until the test releases it): the search finds the
+// match a second program hosts and asks to join it; Enter on Cancel long
+// after (the flow waits for the join's confab then). The closed confab
+// hears its open was aborted, so the dialog is back at the main menu at
+// once, not after the 60 s the unanswered open would wait; only then does
+// the store answer the join, and its late entry into the host's lobby is
+// left at once and taken for nothing. The next quick match joins the same
+// host's lobby, both devices in its confab, and takes the player to the
+// online lobby.
+constexpr int kHeldJoinCancelTick = 5600;  // 1500 ticks after the search began
+// Far inside the closed confab's 60 s (3600 ticks of a watched run, and
+// many more of an undrawn headless one): the answer came at once.
+constexpr long kBackAtTheMenuWithinTicks = 1200;
+TEST(ZarnsQuickMatchSearchTest,
+     ASearchCancelledWhileTheStoreHoldsItsJoinIsBackAtTheMenuAtOnceAndTheNextOneJoins) {
+  test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
+                                            {"--hold-joins"});
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  ScratchData hostData("held_join_host", ScratchData::Copy::kHardLinks);
+  bool bCreated = false;
+  const ScratchData::Started host = StartHost(hostData, service, {}, bCreated);
+
+  // Cancel, then (once the main menu is back) Enter on "Quick Match" again,
+  // which keeps the menu's focus.
+  const std::string strKeys = SearchKeys(std::to_string(kHeldJoinCancelTick) + " 28 down\n" +
+                                             std::to_string(kHeldJoinCancelTick + 10) + " 28 up\n",
+                                         kMenuKeysFrom) +
+                              std::to_string(kHeldJoinCancelTick + 11 - kMenuKeysFrom + 100) +
+                              " wait Front End\n300 28 down\n310 28 up\n";
+  ScratchData findData("held_join_find", ScratchData::Copy::kHardLinks);
+  // The test's own view, as the run goes: whether the store held the join
+  // when the program said it cancelled, and the release once the program
+  // was back at the menu.
+  bool bHeldAtTheCancel = false, bCancelSeen = false, bReleased = false, bAsked = false;
+  const auto watch = [&](pid_t pid, const std::string& strOutput) {
+    if (!bCancelSeen && strOutput.find("the search is cancelled") != std::string::npos) {
+      bCancelSeen = true;
+      bHeldAtTheCancel = service.GetLog().find(": held") != std::string::npos;
+    }
+    if (!bReleased && strOutput.find("Flow scene 'Front End' entered again") != std::string::npos)
+      bReleased = service.ReleaseJoins();
+    if (!bAsked && strOutput.find(kInTheLobby) != std::string::npos) {
+      bAsked = true;
+      ::kill(pid, SIGTERM);
+    }
+  };
+  const RunResult finder =
+      bCreated ? WatchSearch(findData, strKeys, service.GetSocket(), 400, watch) : RunResult{};
+  ::kill(host.pid, SIGTERM);
+  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor);
+  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  ASSERT_FALSE(finder.bHung) << finder.HowFar() << "\n" << finder.strOutput << service.GetLog();
+  EXPECT_NE(finder.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << finder.strOutput;
+  ASSERT_TRUE(bHeldAtTheCancel) << "the cancel came before the search asked to join\n" << service.GetLog();
+
+  // The cancel found the flow waiting for the join's confab (state 3).
+  const std::string strMissing = shelltest::FirstOutOfOrder(
+      finder.strOutput,
+      {"Flow scene 'Quick Match Search' entered",
+       "Key script: key 28 down " +
+           shelltest::AtMenuTick(finder.strOutput, kHeldJoinCancelTick, kMenuKeysFrom),
+       "SearchForQuickMatchPlayersDialog: the search is cancelled",
+       "NetSetup: the lobby flow fails in state 3 with error -1",
+       "NetSetup: the lobby flow is idle (error -1)",
+       "SearchForQuickMatchPlayersDialog: the search ended with -1",
+       "Flow question 14 (Quick Match Joined) answered 0", "Flow scene 'Front End' entered again",
+       "Flow question 39 (Quick Match Request) answered 1", "Flow scene 'Quick Match Search' entered",
+       "NetSetup: in the lobby with 2 players", "SearchForQuickMatchPlayersDialog: the search ended with 0",
+       "Flow question 14 (Quick Match Joined) answered 1", kInTheLobby});
+  EXPECT_EQ(strMissing, "") << finder.strOutput;
+  const long lCancel =
+      shelltest::WaitMetAt(finder.strOutput, "Front End") + kHeldJoinCancelTick - kMenuKeysFrom + 100;
+  const long lBack = shelltest::WaitMetAt(finder.strOutput, "Front End",
+                                          finder.strOutput.find("Flow scene 'Front End' entered again"));
+  ASSERT_NE(lBack, -1) << finder.strOutput;
+  EXPECT_LT(lBack - lCancel, kBackAtTheMenuWithinTicks)
+      << "back at the menu " << (lBack - lCancel) << " ticks after the cancel";
+
+  // The store answered the held join after the program was back: it let
+  // the device into the host's lobby, which the device left at once, and
+  // the program took that entry for nothing (the one entry it tells of is
+  // the next search's).
+  const std::string strLog = service.GetLog();
+  const size_t uHeld = strLog.find(": held");
+  const std::string strLobby = strLog.substr(strLog.rfind("lobby 0x", uHeld) + 6, 18);
+  EXPECT_EQ(shelltest::FirstOutOfOrder(
+                strLog, {": held", "the held joins are answered (1)", " joined;", " left;", " joined;"}),
+            "")
+      << strLog;
+  EXPECT_EQ(shelltest::CountIn(finder.strOutput, "store lobby " + strLobby + " entered"), 1u)
+      << finder.strOutput;
+  EXPECT_GT(finder.strOutput.find("store lobby " + strLobby + " entered"),
+            finder.strOutput.find("Flow question 39 (Quick Match Request) answered 1",
+                                  finder.strOutput.find("Flow scene 'Front End' entered again")))
+      << finder.strOutput;
+  EXPECT_TRUE(zarnstest::OnlineHostsConfabNamedTwoDevices(hoster.strOutput)) << hoster.strOutput;
+}
+
 // In the online lobby the quick match joined: the player moves right to the
 // chat's entry, types "hi" and Return sends it. The host (a second program
 // that answers the chat and kicks the first player it hears, "/ONLINECHAT
@@ -167,12 +294,10 @@ std::string ChatKeys() {
 TEST(ZarnsOnlineLobbyChatAndKickTest, AChatLineGoesBothWaysAndTheHostsKickTakesThePlayerBackToTheMainMenu) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
   ScratchData hostData("lobby_chat_host", ScratchData::Copy::kHardLinks);
-  const ScratchData::Started host = hostData.Start(
-      {"/ONLINEHOST:2", "/ONLINECHAT", "/ONLINEKICK", "/QUITAFTER:" + QuickMatchSeconds(900 * dFactor)}, env);
-  const bool bCreated = zarnstest::WaitForOnlineHostsLobby(hostData, service, dFactor);
+  bool bCreated = false;
+  const ScratchData::Started host = StartHost(hostData, service, {"/ONLINECHAT", "/ONLINEKICK"}, bCreated);
   ScratchData findData("lobby_chat_guest", ScratchData::Copy::kHardLinks);
   const RunResult guest = bCreated ? Search(findData, SearchKeys("") + ChatKeys(), service.GetSocket(), 400,
                                             "Flow scene 'Front End' entered again")
