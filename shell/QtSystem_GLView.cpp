@@ -1,7 +1,10 @@
 #include "shell/QtSystem_GLView.h"
 
 #include <QDebug>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QSurfaceFormat>
+#include <QWindow>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayBase.h"
@@ -109,6 +112,61 @@ void QtSystem_GLView::ResyncGlState() {
   for (int32_t i = 0; i < pContext->GetTextureUnitCount(); ++i) pContext->GetTextureUnit(i)->texture = 0;
   pGL->SetContext(pContext);
   pContext->ApplyState();
+}
+
+bool QtSystem_GLView::CanPresentToWindow() const {
+  const QWidget* pTop = window();
+  const QWindow* pWindow = pTop ? pTop->windowHandle() : nullptr;
+  if (!context() || !isValid() || !pWindow || !pWindow->isExposed() || !pWindow->supportsOpenGL())
+    return false;
+  // Whatever the window shows beside the view would be lost from the back
+  // buffer; only Qt's composition puts it there.
+  return isVisible() && mapTo(pTop, QPoint(0, 0)) == QPoint(0, 0) && size() == pTop->size();
+}
+
+bool QtSystem_GLView::PresentToWindow() {
+  if (!CanPresentToWindow()) return false;
+  QOpenGLContext* pContext = context();
+  QWindow* pWindow = window()->windowHandle();
+  makeCurrent();
+  if (QOpenGLContext::currentContext() != pContext) return false;
+  QOpenGLExtraFunctions* gl = pContext->extraFunctions();
+  GLint iRead = 0, iDraw = 0;
+  gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &iRead);
+  gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &iDraw);
+  const GLboolean bScissor = gl->glIsEnabled(GL_SCISSOR_TEST);
+  GLboolean abMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  gl->glGetBooleanv(GL_COLOR_WRITEMASK, abMask);
+  const GLuint uSource = defaultFramebufferObject();
+  const qreal dRatio = devicePixelRatioF();
+  const GLint iWidth = static_cast<GLint>(width() * dRatio + 0.5);
+  const GLint iHeight = static_cast<GLint>(height() * dRatio + 0.5);
+  if (!pContext->makeCurrent(pWindow)) {
+    makeCurrent();
+    return false;
+  }
+  gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, uSource);
+  gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pContext->defaultFramebufferObject());
+  gl->glDisable(GL_SCISSOR_TEST);
+  gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl->glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, iWidth, iHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // A window with an alpha channel shows it: opaque, as Qt composes it.
+  GLfloat afClear[4] = {};
+  const bool bOpaque = pWindow->format().alphaBufferSize() > 0;
+  if (bOpaque) {
+    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, afClear);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+  }
+  pContext->swapBuffers(pWindow);
+  makeCurrent();
+  gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(iRead));
+  gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(iDraw));
+  if (bScissor) gl->glEnable(GL_SCISSOR_TEST);
+  gl->glColorMask(abMask[0], abMask[1], abMask[2], abMask[3]);
+  if (bOpaque) gl->glClearColor(afClear[0], afClear[1], afClear[2], afClear[3]);
+  return true;
 }
 
 void QtSystem_GLView::paintGL() {

@@ -42,6 +42,20 @@ class QtSystem_GLView : public QOpenGLWidget {
   // engine's state cache sends its whole state again and forgets the
   // bindings, so that record and driver agree before the engine draws.
   void ResyncGlState();
+  // Puts the picture of the view's framebuffer on its window at once: the
+  // widget's context, made current on the window, copies the framebuffer
+  // into the window's back buffer and swaps it. This is what Qt's own
+  // composition after a paint shows (the view covers the window), without
+  // its full-window passes and its read of the window's other widgets,
+  // which on a software rasteriser cost more than a light frame. Refused
+  // (false, nothing done) while the window is not exposed, cannot be drawn
+  // on with OpenGL or shows more than the view; Qt's paint presents then.
+  // The context is current on the view again afterwards, its framebuffer
+  // bindings, scissor test, colour mask and clear colour as they were.
+  bool PresentToWindow();
+  // The checks of PresentToWindow that need no context: the window is
+  // exposed, can be drawn on with OpenGL, and shows the view alone.
+  bool CanPresentToWindow() const;
 
  public slots:
   void UpdateFPS();

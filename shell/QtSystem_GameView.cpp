@@ -72,11 +72,7 @@ void QtSystem_GameView::paintGL() {
       static_cast<QtSystem_GameWindow*>(pWindow)->ResizeDisplay(pending.settings);
     pending.bChanged = false;
   }
-  if (m_uUnpaintedFrames != 0) {
-    QtShell_Logging::GetInstance()->Log20("QtSystem_GameView", "%u frames that drew nothing ran without a paint",
-                                          m_uUnpaintedFrames);
-    m_uUnpaintedFrames = 0;
-  }
+  TellUnpaintedFrames();
   RunFrame(*pShell);
   m_bInPaint = false;
   AskForNextFrame(*pShell);
@@ -100,36 +96,70 @@ void QtSystem_GameView::RunFrame(QtShell_App& rShell) {
   if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay();
 }
 
-void QtSystem_GameView::AskForNextFrame(QtShell_App& rShell) {
-  // A frame that draws nothing needs no paint: after a paint Qt composes
-  // the view's picture into the window and swaps it, which on a software
-  // rasteriser costs more than the frame itself. Such a frame runs from a
-  // timer instead; a display change still waits for a paint.
-  if (rShell.GetGame().IsNextWindowFrameUnseen() && !PendingDisplayChange::GetInstance().bChanged) {
-    if (!m_UnseenFrameTimer.isActive()) m_UnseenFrameTimer.start(0, this);
-    return;
-  }
-  update();
+void QtSystem_GameView::TellUnpaintedFrames() {
+  if (m_uUnpaintedFrames == 0) return;
+  QtShell_Logging::GetInstance()->Log20(
+      "QtSystem_GameView", "%u frames that drew nothing ran without a paint", m_uUnpaintedFrames);
+  m_uUnpaintedFrames = 0;
 }
 
-void QtSystem_GameView::timerEvent(QTimerEvent* pEvent) {
-  if (pEvent->timerId() != m_UnseenFrameTimer.timerId()) {
-    QtSystem_GLView::timerEvent(pEvent);
-    return;
-  }
-  m_UnseenFrameTimer.stop();
-  QtShell_App* pShell = QtShell_App::PeekInstance();
-  // A paint (an expose, a resize) may have run the frame meanwhile and
-  // asked for the next itself; a frame that is drawn after all is painted.
-  if (!pShell || m_bInPaint || !pShell->IsShellReady() || !isValid()) return;
-  if (!pShell->GetGame().IsNextWindowFrameUnseen() || PendingDisplayChange::GetInstance().bChanged) {
+bool QtSystem_GameView::RunsNextFrameFromTheTimer(QtShell_App& rShell) const {
+  if (PendingDisplayChange::GetInstance().bChanged) return false;
+  return rShell.GetGame().IsNextWindowFrameUnseen() || (m_bPresentsItself && CanPresentToWindow());
+}
+
+void QtSystem_GameView::AskForNextFrame(QtShell_App& rShell) {
+  // After a paint Qt composes the view's picture into the window and swaps
+  // it, which on a software rasteriser costs more than a light frame. A
+  // frame that draws nothing needs no paint, and a drawn frame the view
+  // puts on its window itself (PresentToWindow) needs none either: both run
+  // from a timer. A display change waits for a paint, and so does a frame
+  // while the window cannot take the view's picture (not exposed, or other
+  // widgets shown beside the view).
+  if (!RunsNextFrameFromTheTimer(rShell)) {
     update();
     return;
   }
+  if (!m_FrameTimer.isActive()) m_FrameTimer.start(0, this);
+}
+
+void QtSystem_GameView::timerEvent(QTimerEvent* pEvent) {
+  if (pEvent->timerId() != m_FrameTimer.timerId()) {
+    QtSystem_GLView::timerEvent(pEvent);
+    return;
+  }
+  m_FrameTimer.stop();
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  // A paint (an expose, a resize) may have run the frame meanwhile and
+  // asked for the next itself; a frame the timer cannot run is painted.
+  if (!pShell || m_bInPaint || !pShell->IsShellReady() || !isValid()) return;
+  if (!RunsNextFrameFromTheTimer(*pShell)) {
+    update();
+    return;
+  }
+  const bool bDrawn = !pShell->GetGame().IsNextWindowFrameUnseen();
   if (QtSystem_IsGameMode()) pShell->UpdateCursor(true);
   m_bInPaint = true;
-  ++m_uUnpaintedFrames;
+  if (bDrawn)
+    TellUnpaintedFrames();
+  else
+    ++m_uUnpaintedFrames;
   RunFrame(*pShell);
   m_bInPaint = false;
+  if (bDrawn && !PresentToWindow()) {
+    // The window refused the picture after all (its context could not be
+    // made current on it): from now on Qt's paint presents every frame.
+    QtShell_Logging::GetInstance()->Log40(
+        "QtSystem_GameView",
+        "The window cannot take the view's picture directly: Qt's paint presents each frame");
+    m_bPresentsItself = false;
+    update();
+    return;
+  }
+  if (bDrawn && !m_bToldPresenting) {
+    m_bToldPresenting = true;
+    QtShell_Logging::GetInstance()->Log20("QtSystem_GameView",
+                                          "The view puts its picture on the window itself");
+  }
   AskForNextFrame(*pShell);
 }

@@ -1,8 +1,12 @@
-// The game's OpenGL view: every paint runs one game frame and asks Qt for
-// the next paint, so the game runs as fast as Qt repaints it; a frame that
-// will draw nothing runs from a timer instead, without a paint (the next
-// paint tells how many frames ran so since the last). Once a minute
-// it logs the frames it drew in that minute and the logic ticks per frame.
+// The game's OpenGL view: the game runs one frame after another, as fast as
+// the window takes them. A frame runs from a timer and the view puts its
+// picture on the window itself (PresentToWindow), without Qt's paint and
+// composition; while the window cannot take the picture so (not exposed
+// yet, other widgets beside the view, a display change pending) a paint
+// runs the frame and Qt presents it. A frame that will draw nothing always
+// runs from the timer (the next drawn frame tells how many ran so since the
+// last). Once a minute it logs the frames it drew in that minute and the
+// logic ticks per frame.
 #pragma once
 
 #include <QBasicTimer>
@@ -33,11 +37,18 @@ class QtSystem_GameView : public QtSystem_GLView {
   void TellFrameRate();
   // One game frame with the view's display current.
   void RunFrame(QtShell_App& rShell);
-  // A paint for the next frame, or the timer when it draws nothing.
+  // Whether the timer runs the next frame (it draws nothing, or the view
+  // presents it itself), not a paint.
+  bool RunsNextFrameFromTheTimer(QtShell_App& rShell) const;
+  // The timer for the next frame, or a paint.
   void AskForNextFrame(QtShell_App& rShell);
+  // The line of the frames that drew nothing since the last drawn one.
+  void TellUnpaintedFrames();
 
-  QBasicTimer m_UnseenFrameTimer;  // runs the next frame when it draws nothing
-  uint32_t m_uUnpaintedFrames = 0;  // run from it since the last paint, told at the next
+  QBasicTimer m_FrameTimer;         // runs the next frame without a paint
+  uint32_t m_uUnpaintedFrames = 0;  // undrawn frames run from it, told before the next drawn frame
+  bool m_bPresentsItself = true;    // false once the window refused the picture
+  bool m_bToldPresenting = false;   // the log has its first frame presented so
 
   uint32_t m_uGameFrames = 0;
   QElapsedTimer m_RateClock;
