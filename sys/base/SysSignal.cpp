@@ -47,11 +47,13 @@ void InstallStopSignalHandlers(unsigned uGraceSeconds) {
   SysSetSignalAction(SIGALRM, &SysStopGraceHandler);
   SysSetSignalAction(SIGINT, &SysStopSignalHandler);
   SysSetSignalAction(SIGTERM, &SysStopSignalHandler);
+  SysSetSignalAction(SIGPIPE, SIG_IGN);
 }
 
 void RemoveStopSignalHandlers() {
   SysSetSignalAction(SIGINT, SIG_DFL);
   SysSetSignalAction(SIGTERM, SIG_DFL);
+  SysSetSignalAction(SIGPIPE, SIG_DFL);
   ::alarm(0);
   SysSetSignalAction(SIGALRM, SIG_DFL);
   g_iSysStopSignal = 0;

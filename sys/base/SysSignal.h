@@ -1,4 +1,5 @@
-// Stopping the program from outside: SIGINT and SIGTERM.
+// Stopping the program from outside: SIGINT and SIGTERM (and SIGPIPE,
+// which does not stop it).
 #pragma once
 
 namespace sys {
@@ -13,8 +14,13 @@ inline constexpr unsigned kStopGraceSeconds = 60;
 // then (a program stuck where it never polls). Call from the main thread;
 // the handlers are async-signal-safe. The grace time uses the process's
 // alarm clock (SIGALRM), which nothing else in the program may use.
+// SIGPIPE is ignored meanwhile: a write to a pipe or socket whose other end
+// went (the X server's connection, when the server goes under a window)
+// fails with EPIPE, for the writer to notice and report, instead of ending
+// the process without a word.
 void InstallStopSignalHandlers(unsigned uGraceSeconds = kStopGraceSeconds);
-// Puts the default actions back and forgets a recorded signal.
+// Puts the default actions back (SIGPIPE's too) and forgets a recorded
+// signal.
 void RemoveStopSignalHandlers();
 // The number of the first stop signal received since installation, or 0.
 int GetStopSignal();

@@ -1,15 +1,15 @@
-#include "sys/base/SysFile.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "sys/base/SysFile.h"
 #include "sys/base/SysSignal.h"
 
 namespace {
@@ -107,6 +107,35 @@ TEST(SysSignalTest, FirstStopSignalIsRecordedSecondEndsAtOnce) {
   EXPECT_EQ(WEXITSTATUS(iStatus), 128 + SIGINT);
   sys::RemoveStopSignalHandlers();
   EXPECT_EQ(sys::GetStopSignal(), 0);
+}
+
+// In a child process: while the handlers are installed a write into a pipe
+// whose reader went fails with EPIPE and the process goes on; once they are
+// removed the same write ends the process by SIGPIPE, as by default.
+TEST(SysSignalTest, AWriteWhoseReaderWentFailsWhileTheHandlersAreInstalled) {
+  for (const bool bInstalled : {true, false}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      sys::InstallStopSignalHandlers();
+      if (!bInstalled) sys::RemoveStopSignalHandlers();
+      int aiPipe[2] = {-1, -1};
+      if (::pipe(aiPipe) != 0) ::_exit(1);
+      ::close(aiPipe[0]);
+      const char c = 'x';
+      if (::write(aiPipe[1], &c, 1) != -1 || errno != EPIPE) ::_exit(2);
+      ::_exit(0);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
+    if (bInstalled) {
+      ASSERT_TRUE(WIFEXITED(iStatus)) << "ended by signal " << WTERMSIG(iStatus);
+      EXPECT_EQ(WEXITSTATUS(iStatus), 0);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(iStatus)) << "exited with " << WEXITSTATUS(iStatus);
+      EXPECT_EQ(WTERMSIG(iStatus), SIGPIPE);
+    }
+  }
 }
 
 // In a child process stuck where it never polls: the first SIGTERM's grace
