@@ -147,12 +147,15 @@ void QtSystem_GameView::timerEvent(QTimerEvent* pEvent) {
   RunFrame(*pShell);
   m_bInPaint = false;
   if (bDrawn && !PresentToWindow()) {
-    // The window refused the picture after all (its context could not be
-    // made current on it): from now on Qt's paint presents every frame.
-    QtShell_Logging::GetInstance()->Log40(
-        "QtSystem_GameView",
-        "The window cannot take the view's picture directly: Qt's paint presents each frame");
-    m_bPresentsItself = false;
+    // A window hidden or changed during the frame shows it at its next
+    // paint. One that could take the picture but refused it (the context
+    // could not be made current on it) leaves every frame to Qt's paint.
+    if (CanPresentToWindow()) {
+      QtShell_Logging::GetInstance()->Log40(
+          "QtSystem_GameView",
+          "The window cannot take the view's picture directly: Qt's paint presents each frame");
+      m_bPresentsItself = false;
+    }
     update();
     return;
   }
