@@ -79,6 +79,7 @@ class QtShell_Game {
   // step, one logic tick a frame): what the game waits for on a thread of
   // its own is waited for at the start of the next frame.
   void SetRepeatableFrames(bool bRepeatable) { m_bRepeatableFrames = bRepeatable; }
+  bool HasRepeatableFrames() const { return m_bRepeatableFrames; }
   // "/DRAWNBEFORESHOTS:<frames>": while pictures of ticks or of frames are
   // to come, only the frames that reach the last uFrames ticks up to the
   // next listed tick, and the last uFrames frames up to the next listed

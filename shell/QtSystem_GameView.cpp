@@ -82,6 +82,13 @@ void QtSystem_GameView::RunFrame(QtShell_App& rShell) {
   if (m_pDisplayManager && m_iDisplay > 0 &&
       m_pDisplayManager->BeginDisplay(static_cast<uint32_t>(m_iDisplay)) == XDisplayManager::kBeginBusy)
     return;
+  // The next frame's time: one logic tick after this one's, or (this frame
+  // began more than a tick late) one tick from now, so that frames held
+  // back never come in a burst after a slow one.
+  constexpr qint64 kTickNs = 1000000000LL / 60;
+  if (!m_PaceClock.isValid()) m_PaceClock.start();
+  const qint64 iNowNs = m_PaceClock.nsecsElapsed();
+  m_iNextFrameNs = iNowNs > m_iNextFrameNs + kTickNs ? iNowNs + kTickNs : m_iNextFrameNs + kTickNs;
   makeCurrent();
   ResyncGlState();
   try {
@@ -109,6 +116,18 @@ bool QtSystem_GameView::RunsNextFrameFromTheTimer(QtShell_App& rShell) const {
 }
 
 void QtSystem_GameView::AskForNextFrame(QtShell_App& rShell) {
+  if (!rShell.GetGame().HasRepeatableFrames() && m_PaceClock.isValid()) {
+    const qint64 iWaitNs = m_iNextFrameNs - m_PaceClock.nsecsElapsed();
+    if (iWaitNs > 0) {
+      if (!m_PaceTimer.isActive())
+        m_PaceTimer.start(static_cast<int>((iWaitNs + 999999) / 1000000), Qt::PreciseTimer, this);
+      return;
+    }
+  }
+  StartNextFrame(rShell);
+}
+
+void QtSystem_GameView::StartNextFrame(QtShell_App& rShell) {
   // After a paint Qt composes the view's picture into the window and swaps
   // it, which on a software rasteriser costs more than a light frame. A
   // frame that draws nothing needs no paint, and a drawn frame the view
@@ -124,6 +143,14 @@ void QtSystem_GameView::AskForNextFrame(QtShell_App& rShell) {
 }
 
 void QtSystem_GameView::timerEvent(QTimerEvent* pEvent) {
+  if (pEvent->timerId() == m_PaceTimer.timerId()) {
+    m_PaceTimer.stop();
+    QtShell_App* pShell = QtShell_App::PeekInstance();
+    // A paint (an expose, a resize) may have run a frame meanwhile and
+    // asked for the next itself.
+    if (pShell && !m_bInPaint && pShell->IsShellReady() && isValid()) AskForNextFrame(*pShell);
+    return;
+  }
   if (pEvent->timerId() != m_FrameTimer.timerId()) {
     QtSystem_GLView::timerEvent(pEvent);
     return;

@@ -1,12 +1,16 @@
-// The game's OpenGL view: the game runs one frame after another, as fast as
-// the window takes them. A frame runs from a timer and the view puts its
-// picture on the window itself (PresentToWindow), without Qt's paint and
-// composition; while the window cannot take the picture so (not exposed
-// yet, other widgets beside the view, a display change pending) a paint
-// runs the frame and Qt presents it. A frame that will draw nothing always
-// runs from the timer (the next drawn frame tells how many ran so since the
-// last). Once a minute it logs the frames it drew in that minute and the
-// logic ticks per frame.
+// The game's OpenGL view: the game runs one frame after another. A frame
+// runs from a timer and the view puts its picture on the window itself
+// (PresentToWindow), without Qt's paint and composition; while the window
+// cannot take the picture so (not exposed yet, other widgets beside the
+// view, a display change pending) a paint runs the frame and Qt presents
+// it. A frame that will draw nothing always runs from the timer (the next
+// drawn frame tells how many ran so since the last). A game on the wall
+// clock runs its logic ticks at 60 a second, and the view runs at most one
+// frame in each 1/60 s, as a display's refresh would pace its swaps (no
+// swap waits on an X server without one): a frame between two ticks would
+// draw the last tick's picture again. Repeatable frames (one logic tick a
+// frame) run as fast as the window takes them. Once a minute it logs the
+// frames it drew in that minute and the logic ticks per frame.
 #pragma once
 
 #include <QBasicTimer>
@@ -40,12 +44,18 @@ class QtSystem_GameView : public QtSystem_GLView {
   // Whether the timer runs the next frame (it draws nothing, or the view
   // presents it itself), not a paint.
   bool RunsNextFrameFromTheTimer(QtShell_App& rShell) const;
-  // The timer for the next frame, or a paint.
+  // The timer for the next frame, or a paint; on the wall clock, not before
+  // the frame's time (above) has come.
   void AskForNextFrame(QtShell_App& rShell);
+  // The timer or paint that AskForNextFrame asks for, now.
+  void StartNextFrame(QtShell_App& rShell);
   // The line of the frames that drew nothing since the last drawn one.
   void TellUnpaintedFrames();
 
   QBasicTimer m_FrameTimer;         // runs the next frame without a paint
+  QBasicTimer m_PaceTimer;          // holds the next frame until its time
+  QElapsedTimer m_PaceClock;
+  qint64 m_iNextFrameNs = 0;        // on m_PaceClock: the next frame's time
   uint32_t m_uUnpaintedFrames = 0;  // undrawn frames run from it, told before the next drawn frame
   bool m_bPresentsItself = true;    // false once the window refused the picture
   bool m_bToldPresenting = false;   // the log has its first frame presented so

@@ -94,6 +94,11 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   EXPECT_GT(uFrames, 0u);
   EXPECT_GE(dSeconds, 60.0);
   EXPECT_GT(dTicks, 0.0);
+  // On the wall clock the frames keep to the logic ticks' rate, however
+  // fast the small screen draws: a frame in each 1/60 s at most, so none
+  // draws the last tick's picture again.
+  EXPECT_LE(uFrames, static_cast<unsigned>(dSeconds * 60.0) + 1u) << run.strOutput.substr(uRate, 200);
+  EXPECT_LE(dRate, 60.1) << run.strOutput.substr(uRate, 200);
   // The background and the sky box are drawn off screen and copied to the
   // screen (and into the water's reflection).
   EXPECT_NE(run.strOutput.find("the screen shows a copy of the background pass's"), std::string::npos);
