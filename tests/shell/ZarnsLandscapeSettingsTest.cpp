@@ -32,6 +32,7 @@
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/StartScreenKeys.h"
 #include "tests/shell/TickSumLines.h"
+#include "tests/shell/WorkshopLevels.h"
 #include "tests/shell/XvfbWindowPointer.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/StoreServiceProcess.h"
@@ -392,22 +393,11 @@ std::string UserLevelKeys() {
   return s;
 }
 
-void WriteServiceFile(const test_support::StoreServiceProcess& service, const std::string& strPath,
-                      const std::string& strBytes) {
-  const fs::path path = fs::path(service.GetFolder()) / strPath;
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << strBytes;
-}
-
 // The store's two workshop items, a landscape ("Dunes", 101) and a level
 // ("Hill", 202), both subscribed by the program (the service's first user).
 void SubscribeToDunesAndHill(const test_support::StoreServiceProcess& service) {
-  WriteServiceFile(service, "workshop/101/item.txt",
-                   "title Dunes\ntags Landscape\nupdated 1000\npackage dunes.lnd\n");
-  WriteServiceFile(service, "workshop/202/item.txt",
-                   "title Hill\ntags Level\nupdated 1000\npackage hill.ugc\n");
-  WriteServiceFile(service, "users/" + std::to_string(0x0110000100000001ull) + "/subscribed.txt",
-                   "101\n202\n");
+  shelltest::SubscribeToWorkshopItems(
+      service, {{101, "Dunes", "Landscape", "dunes.lnd"}, {202, "Hill", "Level", "hill.ugc"}});
 }
 
 TEST(ZarnsLandscapeSettingsTest,
@@ -467,19 +457,10 @@ TEST(ZarnsLandscapeSettingsTest,
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
-// The subscribed level "Hill" (item 202) installed in the levels' folder:
-// its description names the group "UGC_202", whose mission block gives the
-// baked file's folder and name (here a copy of the first mission's world).
+// The subscribed level "Hill" (item 202) installed in the levels' folder: a
+// copy of the first mission's world.
 void InstallHill(const ScratchData& data) {
-  const fs::path level = data.Data() / "WorkshopLevels" / "202";
-  fs::create_directories(level);
-  data.Write(
-      "WorkshopLevels/202/CustomUGC.udf",
-      "D = { Header = { Version = 1; } UGC_202 = { Type = \"UGCMission\"; Mission = { Name = \"Hill\"; "
-      "MappedPath = \"userLevels:/202/\"; } } }\n");
-  std::error_code ec;
-  fs::copy_file(data.Data() / "Missions" / "FirstWorld.bkw", level / "Hill.bkw", ec);
-  ASSERT_FALSE(ec) << ec.message();
+  shelltest::InstallWorkshopLevel(data, 202, "Hill", "Missions/FirstWorld.bkw");
 }
 
 // "Hill" installed and chosen as above (its row pressed) and Back taken,
