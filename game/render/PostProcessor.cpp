@@ -595,7 +595,7 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
     case kShape_BlurH:
       AddShaderUniform(pShader, "uScreenRes", m_pBlurHRes);
       AddShaderUniform(pShader, "uBlurSize", m_pBlurHSize);
-      AddSurface(pShader, "DRS_BlurV", "Screen", m_pBlurTexture);
+      AddSurface(pShader, "DRS_BGBlurV", "Screen", m_pBlurTexture);
       break;
     case kShape_BlurV:
       AddShaderUniform(pShader, "uScreenRes", m_pBlurVRes);
@@ -623,6 +623,8 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
       AddShaderUniform(pShader, "lumThreshold", m_pLumThreshold);
       AddShaderUniform(pShader, "lumMulti", m_pLumMulti);
       AddSurface(pShader, "DRS_MainColour", "sScreen", m_pBloomLumTexture);
+      // The vignette goes with the bright parts to the composite.
+      AddVignette(pShader, false);
       m_Bloom.SetLumUniforms(m_pLumThreshold, m_pLumMulti);
       m_Bloom.MarkChanged();
       break;
@@ -635,7 +637,6 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
       AddShaderUniform(pShader, "fSepiaColour", m_pCompositeSepiaColour);
       AddShaderUniform(pShader, "fTintColour", m_pCompositeTintColour);
       AddShaderUniform(pShader, "fVignetteAlpha", m_pCompositeVignetteAlpha);
-      AddVignette(pShader, false);
       ShowTheEffectsInTheComposite(m_bCompositePassLeftOut);
       break;
     case kShape_BloomBlurV:

@@ -1,8 +1,9 @@
 #version 330 core
 // The bloom's composite: the blurred bright parts added to the picture. The
 // picture is the target's size and is read a texel a pixel (what a filtered
-// read at the pixel's centre gives, unfiltered); the half-size bright parts
-// are read filtered.
+// read at the pixel's centre gives, unfiltered); the quarter-size bright
+// parts are read filtered, the vignette picture with them (their alpha, see
+// PP_BloomLumF.frag).
 //
 // Drawn by the screen's combination in the place of the composite's pass
 // and the effects pass, it applies the screen effects too (the effects
@@ -13,7 +14,6 @@
 // is 0: the composite comes through unchanged.
 uniform sampler2D sScreen;
 uniform sampler2D sBloom;
-uniform sampler2D sVignette;
 uniform float fVignetteAlpha;
 in vec2 vUV;
 flat in mat3 vEffectMatrix;
@@ -22,9 +22,10 @@ out vec4 fragColour;
 
 void main() {
   vec3 picture = texelFetch(sScreen, ivec2(vUV * vec2(textureSize(sScreen, 0))), 0).rgb;
-  vec3 c = min(picture + texture(sBloom, vUV).rgb, vec3(1.0));
+  vec4 bloom = texture(sBloom, vUV);
+  vec3 c = min(picture + bloom.rgb, vec3(1.0));
   c = roundEven(c * 255.0) * (1.0 / 255.0);
   c = clamp(vEffectMatrix * c + vEffectOffset, 0.0, 1.0);
-  c *= mix(1.0, texture(sVignette, vUV).r, fVignetteAlpha);
+  c *= mix(1.0, bloom.a, fVignetteAlpha);
   fragColour = vec4(c, 1.0);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/worldsystem/WS_RenderData.h"
@@ -81,6 +82,16 @@ class PostProcessorDrawTest : public DrawnFrameTest {
     for (uint32_t i = 0; pRoot != nullptr && i < XSListCount(pRoot->m_Children); ++i)
       n += XSListEntry(pRoot->m_Children, i) == set.m_pShape.Get();
     return n;
+  }
+
+  // A frame of mid grey with bloom on, its threshold at 0.95.
+  std::vector<uint8_t> DrawGreyUnderBloom() {
+    SetFlatColour(0.5f, 0.5f, 0.5f);
+    Update();
+    m_pPost->EnableBloom(true);
+    m_pPost->SetBloomParameters(3.0f, 1.0f, 0.95f);
+    Update();
+    return DrawFrame();
   }
 
   std::unique_ptr<QebAssertCapture> m_pAsserts;
@@ -305,12 +316,7 @@ TEST_F(PostProcessorDrawTest, APictureOfDistinctPixelsComesThroughThePostProcess
 // Bloom with a threshold of 0.95 leaves mid grey as it is and spreads a
 // white square's light around it.
 TEST_F(PostProcessorDrawTest, BloomSpreadsOnlyTheLightAboveItsThreshold) {
-  SetFlatColour(0.5f, 0.5f, 0.5f);
-  Update();
-  m_pPost->EnableBloom(true);
-  m_pPost->SetBloomParameters(3.0f, 1.0f, 0.95f);
-  Update();
-  const std::vector<uint8_t> grey = DrawFrame();
+  const std::vector<uint8_t> grey = DrawGreyUnderBloom();
   ExpectNear(Pixel(grey, kSize / 2, kSize / 2), {0.5f, 0.5f, 0.5f}, "grey under bloom");
   ExpectNear(Pixel(grey, 5, 5), {0.5f, 0.5f, 0.5f}, "grey under bloom");
 
@@ -327,6 +333,63 @@ TEST_F(PostProcessorDrawTest, BloomSpreadsOnlyTheLightAboveItsThreshold) {
   const std::vector<int> near = Pixel(lit, kSize / 2 + 8, kSize / 2);
   EXPECT_GT(near[0], Pixel(grey, kSize / 2 + 8, kSize / 2)[0] + 4) << "the light spreads past the square";
   ExpectNear(Pixel(lit, 2, 2), {0.5f, 0.5f, 0.5f}, "far from the square");
+}
+
+// The bloom's targets are smaller than the screen: a small bright part
+// blooms wherever it lies against their pixels, around itself. A two-pixel
+// white square at each of the four columns and rows a bloom pixel spans:
+// the grey beside it brightens on every side, the glow's middle (across and
+// down, weighted by the light added) lies within a pixel and a half of the
+// square's, and the light the glow adds to the frame is the same at every
+// one of the four places, within 15 % (never stepped over, nor counted
+// twice).
+TEST_F(PostProcessorDrawTest, ASmallBrightSquareBloomsAroundItselfWhereverItLies) {
+  const std::vector<uint8_t> grey = DrawGreyUnderBloom();
+  XPrimitiveSystem& prims = m_pRm->GetPrimitiveSystem();
+  SceneLayer* pLayer = Layer("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_TRUE(prims.CreateLayerStorage(pLayer->GetIndex(), -1));
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  std::vector<int> glows;
+  for (int iShift = 0; iShift < 4; ++iShift) {
+    const std::string strCase = "square moved by " + std::to_string(iShift);
+    // The square's first column and row of the frame read back (rows from
+    // the bottom); the world's units are the frame's pixels about its middle,
+    // the square given by its top left corner.
+    const int x0 = kSize / 2 - 4 + iShift, y0 = kSize / 2 - 4 + iShift;
+    ASSERT_NE(
+        prims.AddRectWithDepth(pLayer->GetIndex(), static_cast<float>(x0 - kSize / 2),
+                               static_cast<float>(y0 + 2 - kSize / 2), 0.0f, 2.0f, 2.0f, 0.0f, afWhite, 0),
+        nullptr);
+    const std::vector<uint8_t> lit = DrawFrame();
+    ExpectNear(Pixel(lit, x0, y0), {1.0f, 1.0f, 1.0f}, strCase.c_str());
+    const auto glow = [&](int x, int y) { return Pixel(lit, x, y)[0] - Pixel(grey, x, y)[0]; };
+    EXPECT_GT(std::min({glow(x0 - 1, y0), glow(x0 + 2, y0), glow(x0, y0 - 1), glow(x0, y0 + 2)}), 0)
+        << strCase << ": the grey beside it brightens";
+    // Along the square's row and down its column, the square's own two
+    // pixels left out (alike on both sides of its middle).
+    int iAcross = 0, iDown = 0;
+    double dAcross = 0.0, dDown = 0.0;
+    for (int d = -8; d <= 9; ++d) {
+      if (d == 0 || d == 1) continue;
+      iAcross += glow(x0 + d, y0);
+      iDown += glow(x0, y0 + d);
+      dAcross += d * static_cast<double>(glow(x0 + d, y0));
+      dDown += d * static_cast<double>(glow(x0, y0 + d));
+    }
+    ASSERT_GT(std::min(iAcross, iDown), 0) << strCase;
+    // The square's middle lies half a pixel past its first pixel's.
+    EXPECT_NEAR(dAcross / iAcross, 0.5, 1.5) << strCase << ": the glow's middle across";
+    EXPECT_NEAR(dDown / iDown, 0.5, 1.5) << strCase << ": the glow's middle down";
+    // The light added over the whole frame, the square's own pixels left out.
+    int iFrame = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (x < x0 || x > x0 + 1 || y < y0 || y > y0 + 1) iFrame += glow(x, y);
+    glows.push_back(iFrame);
+  }
+  const auto [itLeast, itMost] = std::minmax_element(glows.begin(), glows.end());
+  EXPECT_GT(*itLeast * 100, *itMost * 85) << "the glow's strength depends on where the square lies";
 }
 
 float g_FadeDrawNow = 0.0f;
@@ -453,19 +516,42 @@ class PostProcessorVignetteDrawTest : public PostProcessorDrawTest {
 
 // The vignette darkens by its picture: at 1 the picture's grey multiplies
 // the frame, at a half it goes half way; the picture is found, not
-// reported missing.
+// reported missing. So it does whichever way the picture reaches the
+// screen: bloom off (the effects shape), bloom on with the composite drawn
+// by the screen's combination (the vignette carried by the bloom's alpha),
+// and bloom on with the composite's and the effects' passes drawn as the
+// script has them (their rules taken off).
 TEST_F(PostProcessorVignetteDrawTest, TheVignetteMultipliesTheFrameByItsPictureByItsAlpha) {
   const float fGrey = 128.0f / 255.0f;
-  for (const float fAlpha : {0.0f, 0.5f, 1.0f}) {
-    SetFlatColour(0.8f, 0.6f, 0.4f);
-    Update();
-    m_pPost->SetVignette(fAlpha);
-    Update();
-    const float fScale = 1.0f + (fGrey - 1.0f) * fAlpha;
-    const std::vector<uint8_t> frame = DrawFrame();
-    const std::string strWhat = "vignette at " + std::to_string(fAlpha);
-    ExpectNear(Pixel(frame, kSize / 2, kSize / 2), {0.8f * fScale, 0.6f * fScale, 0.4f * fScale}, strWhat.c_str());
-    ExpectNear(Pixel(frame, 2, kSize - 3), {0.8f * fScale, 0.6f * fScale, 0.4f * fScale}, strWhat.c_str());
+  struct Case {
+    const char* pszWay;
+    bool bBloom;
+    bool bRules;
+  };
+  const Case kCases[] = {
+      {"bloom off", false, true}, {"bloom on", true, true}, {"bloom on, each pass drawn", true, false}};
+  for (const Case& c : kCases) {
+    m_pPost->EnableBloom(c.bBloom);
+    m_pPost->SetBloomParameters(3.0f, 1.0f, 0.95f);
+    m_pRm->SetPassCopyRule("EffectsPass", c.bRules ? PostProcessor::EffectsPassRule(m_pPost)
+                                                   : XOpenGLRenderManager::PassCopyRule{});
+    m_pRm->SetPassCopyRule("BloomCompositePass", c.bRules ? PostProcessor::CompositePassRule(m_pPost)
+                                                          : XOpenGLRenderManager::PassCopyRule{});
+    for (const float fAlpha : {0.0f, 0.5f, 1.0f}) {
+      SetFlatColour(0.8f, 0.6f, 0.4f);
+      Update();
+      m_pPost->SetVignette(fAlpha);
+      Update();
+      const float fScale = 1.0f + (fGrey - 1.0f) * fAlpha;
+      DrawFrame();  // the first frame after a switch makes the bloom's targets
+      const std::vector<uint8_t> frame = DrawFrame();
+      const std::string strWhat = std::string(c.pszWay) + ", vignette at " + std::to_string(fAlpha);
+      for (const auto& [x, y] :
+           {std::pair{kSize / 2, kSize / 2}, {2, kSize - 3}, {0, 0}, {kSize - 1, kSize - 1}})
+        ExpectNear(Pixel(frame, x, y), {0.8f * fScale, 0.6f * fScale, 0.4f * fScale}, strWhat.c_str());
+      const std::vector<std::string> passes = m_pRm->GetLastFramePasses();
+      EXPECT_EQ(std::count(passes.begin(), passes.end(), "BloomLumPass"), c.bBloom ? 1 : 0) << strWhat;
+    }
   }
   for (const QebAssertRecord& r : m_pAsserts->Records())
     EXPECT_EQ(r.strReport.find("Could not find Sepia texture Vignette resource"), std::string::npos) << r.strReport;
