@@ -438,11 +438,20 @@ bool LoadUserLevel(WS_System& rWorld) {
     Fail(strWhy.c_str());
     return false;
   }
-  SetUpGeneratedWorld();
+  // The level's runtime scene graph is the one its baked file brought (its
+  // triggers, texts, emitters and sounds): a baked file holds no scene
+  // graph to build one from, and the world's scene graph is still the one
+  // the generator grew for the lobby, so building the runtime graph from
+  // it, as a grown landscape's set-up does, would put the lobby's landscape
+  // in the level's place and leave the level without them (and the match
+  // unlike its own recording's playback, which loads the same file).
+  CommitWorld();
   GameApp::Log(20, "LoadingRandomLandscape",
                "the user-made level UGC_%llu is loaded from %s (%u land pixels)",
                static_cast<unsigned long long>(uId), strPath.c_str(),
                rWorld.GetCollisionManager().GetSolidPixelCount());
+  if (const WS_RunTimeSceneGraph* pRuntime = rWorld.GetRunTimeSceneGraph())
+    GameApp::Log(20, "LoadingRandomLandscape", "runtime scene graph: %s", pRuntime->DescribeNodes().c_str());
   return true;
 }
 
@@ -564,6 +573,10 @@ void SetUpGeneratedWorld() {
     pRuntime->BuildFromSceneGraph(&pWorld->GetLevelSceneGraph());
     pRuntime->RegisterTriggersWithEventSystem();
   }
+  CommitWorld();
+}
+
+void CommitWorld() {
   if (RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance())
     pGenerator->RequestCommit();
   RandomLandscapeData().m_bWorldReady = true;

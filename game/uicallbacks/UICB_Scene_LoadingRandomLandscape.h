@@ -106,7 +106,13 @@ bool ReadMatchSpecRules(RLGRules& rRules, XString& rWhy);
 void Fail(const char* pszWhy);
 void OnBakeProgress(float fFraction, bool bFlag, bool bFinished);
 void OnBakeStage(bool bFlag);
+// A grown landscape's set-up once baked: its runtime scene graph built from
+// the world's scene graph, then the world committed (CommitWorld).
 void SetUpGeneratedWorld();
+// The random-landscape service asked to commit its world, and the world
+// marked ready for the match: the end of a grown landscape's set-up and of
+// a user-made level's load.
+void CommitWorld();
 // Every member back to its start-up value, the path freed, and the shared
 // loading-screen error flag (gUICB_bLoadingScreenError) cleared.
 void Reset();

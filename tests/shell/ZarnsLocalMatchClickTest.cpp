@@ -483,6 +483,23 @@ void ExpectTheGrenadeThrownAway(const std::string& strOutput) {
   EXPECT_NEAR(dCraterX, dSoundX, 20.0);
 }
 
+// The match is played on the level's own runtime scene graph, the one its
+// baked file holds (the island's trigger, the sign's text and the chimney's
+// smoke), not on one built from the landscape the lobby grew: the level's
+// trigger fires when the creatures stand on the island, as it does in the
+// recording's playback.
+void ExpectTheLevelsOwnRuntimeGraph(const std::string& strOutput) {
+  EXPECT_NE(shelltest::ExpectInOrder(strOutput, {kFirstLevelLoaded,
+                                                 "LoadingRandomLandscape: runtime scene graph: 4 triggers, 0 "
+                                                 "collidable objects, 1 texts, 1 particle emitters",
+                                                 "BaseMatchLogic: match starts"}),
+            std::string::npos);
+  const std::string strFired = "first fired \"IslandEntered\" at (800, -60)";
+  const size_t uFired = strOutput.find(strFired);
+  EXPECT_NE(uFired, std::string::npos) << strOutput;
+  EXPECT_EQ(strOutput.find(strFired, uFired + 1), std::string::npos) << "the trigger fired its first time twice";
+}
+
 TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsResultsAndHome) {
   std::unique_ptr<RoadRun> pSecond;
   // The second run's window goes full screen at the screen's size at match
@@ -669,6 +686,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
       << run.strOutput.substr(uStop, 80);
   ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
   ExpectTheGrenadeThrownAway(run.strOutput);
+  ExpectTheLevelsOwnRuntimeGraph(run.strOutput);
   // The results show the numbers the round finished with, though the round
   // is gone by then: the winners' four creatures less what the fire of the
   // strike's blasts burnt off one of them, and the damage that fire did to
@@ -726,6 +744,7 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
   EXPECT_NE(shelltest::ExpectInOrder(pSecond->run.strOutput,
                                      {kFirstLevelChosen, kFirstLevelRowPressed, kFirstLevelLoaded}),
             std::string::npos);
+  ExpectTheLevelsOwnRuntimeGraph(pSecond->run.strOutput);
   EXPECT_NE(pSecond->run.strOutput.find("the player drives the camera by stick from"), std::string::npos)
       << pSecond->run.strOutput;
   for (const RoadRun* pRoad : {&first, static_cast<const RoadRun*>(pSecond.get())})
@@ -810,19 +829,16 @@ TEST(ZarnsLocalMatchClickTest, ClicksAndAPadSeatTwoPeopleWhoPlayTheirMatchToItsR
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_TRUE(text.str() == first.strTickSums) << "the playback's sums differ from the recording's";
-    // The same course to the same end. A turn line's block digest reads every
-    // byte of the logical blocks, the leftovers of unused entries with them
-    // (which the sums leave out), and those differ between a match started
-    // from the lobby and one started from its recording: it is not compared.
-    // Nor is the size of the round's start snapshot: the world system's part
-    // of it is a few kilobytes longer where the lobby's loading scene loaded
-    // the level than where the playback's loading screen read the same baked
-    // file (the snapshots' logical state matched, above).
+    // The same course to the same end, the size of the round's start
+    // snapshot with it (the lobby's loading scene and the playback's loading
+    // screen read the same baked file, runtime scene graph and all). A turn
+    // line's block digest reads every byte of the logical blocks, the
+    // leftovers of unused entries with them (which the sums leave out), and
+    // those differ between a match started from the lobby and one started
+    // from its recording: it is not compared.
     const auto courseOf = [](const std::string& strOutput) {
-      const std::string strLines = std::regex_replace(MatchLines(strOutput, "BaseRoundLogic: round over"),
-                                                      std::regex("blocks [0-9a-f]{8}"), "blocks -");
-      return std::regex_replace(strLines, std::regex("start snapshot is taken \\([0-9]+ bytes\\)"),
-                                "start snapshot is taken");
+      return std::regex_replace(MatchLines(strOutput, "BaseRoundLogic: round over"),
+                                std::regex("blocks [0-9a-f]{8}"), "blocks -");
     };
     EXPECT_EQ(courseOf(play.strOutput), courseOf(run.strOutput));
   }
@@ -953,6 +969,7 @@ TEST(ZarnsLocalMatchClickTest, TheSameMatchLinesHeadlessAtEightTicksAFramePlayTh
        "BaseRoundLogic: round over (round ender 3, winning alliance 0)"});
   ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
   ExpectTheGrenadeThrownAway(run.strOutput);
+  ExpectTheLevelsOwnRuntimeGraph(run.strOutput);
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(test_support::SourceDataFolder() + "/../tests/shell/golden/LocalMatchTickSums.txt",
@@ -1015,6 +1032,7 @@ TEST(ZarnsLocalMatchClickTest, TheWideWindowsVeryScriptHeadlessPlaysTheSameRoadA
   EXPECT_EQ(run.iExitCode, 0) << run.HowFar();
   ExpectTheStrikeSteeredLeftByTheMouse(run.strOutput);
   ExpectTheGrenadeThrownAway(run.strOutput);
+  ExpectTheLevelsOwnRuntimeGraph(run.strOutput);
   const std::vector<shelltest::TickLine> lines = shelltest::ReadTickLines(sums.string());
   EXPECT_GT(lines.size(), 600u);
   shelltest::ExpectTickGolden(
