@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/ui/cVI2_2DTextEntry.h"
+#include "common/worldsystem/WS_RandomGenerator.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
@@ -262,6 +263,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
       }
     }
     m_Game.SetRepeatableFrames(bFixedStep);
+    WS_RandomGenerator::SetGenerationsAwaited(bFixedStep);
     if (GameApp* pApp = m_Game.GetGameApp()) {
       pApp->SetFixedStep(static_cast<float>(g_iTicksPerFrame) / 60.0f);
       g_pHeadlessApp = pApp;

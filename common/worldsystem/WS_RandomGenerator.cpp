@@ -22,6 +22,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
 
 namespace {
 
@@ -226,6 +227,13 @@ void WS_RandomGenerator::Update() {
       WS_RandomTable::GetInstance()->Fill(WS_System::GetInstance()->GetWorldInfo().m_uSeed);
       SetState(WS_RG_GENERATING);
       StartJob();
+      if (AreGenerationsAwaited()) {
+        const uint64_t uGiveUpMs = QebGetTimeMs() + kGenerationAwaitMs;
+        while (IsWorkerRunning() && QebGetTimeMs() < uGiveUpMs) XTThread::Sleep(1);
+        if (IsWorkerRunning())
+          WS_Report(30, "WS_RandomGenerator: the generation has not ended in %u s: the frames go on without it",
+                    static_cast<unsigned>(kGenerationAwaitMs / 1000));
+      }
       break;
     case WS_RG_CLEAR_REQUESTED:
       ClearStep();

@@ -110,6 +110,15 @@ class WS_RandomGenerator : public XTThread {
   void WaitForRun();
   // Whether a job (the preload, a generation) runs on the worker now.
   bool IsWorkerRunning() const { return m_bRunning.load(std::memory_order_acquire); }
+  // Whether a generation, once started on the worker, is waited for before
+  // the step that started it returns (the process's repeatable frames: the
+  // world is then grown within the frame that asked for it, however busy
+  // the machine, instead of in whichever frame first sees the worker done).
+  static void SetGenerationsAwaited(bool bAwaited) { s_bGenerationsAwaited.store(bAwaited); }
+  static bool AreGenerationsAwaited() { return s_bGenerationsAwaited.load(); }
+  // The longest a generation is waited for so; past it the frames go on
+  // and see it end whenever it does.
+  static constexpr uint64_t kGenerationAwaitMs = 120000;
 
   uint8_t GetState() const { return m_eState.load(std::memory_order_acquire); }
   bool IsIdle() const {
@@ -190,4 +199,5 @@ class WS_RandomGenerator : public XTThread {
   std::atomic<bool> m_bRunning{false};
   std::atomic<uint32_t> m_uGenerations{0};
   Stats m_Stats;
+  static inline std::atomic<bool> s_bGenerationsAwaited{false};
 };

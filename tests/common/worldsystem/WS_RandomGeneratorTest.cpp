@@ -483,9 +483,12 @@ struct ShippedGrowth {
   std::string strTree, strWhy;
   uint32_t uPlaced = 0, uDressings = 0, uDecals = 0;
   std::vector<std::string> pieces;
+  // With the generation awaited: whether it had ended (the generator idle,
+  // its worker done) when the step that started it returned.
+  bool bEndedInItsStep = false;
 };
 ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed, const char* pszTheme = "Farm",
-                          const char* pszSeedTemplate = "FarmSeed.wld") {
+                          const char* pszSeedTemplate = "FarmSeed.wld", bool bAwaited = false) {
   ShippedGrowth growth;
   if (!shippedrandom::Load(iRunMode, growth.strWhy, pszSeedTemplate)) {
     shippedrandom::Unload();
@@ -505,6 +508,12 @@ ShippedGrowth GrowShipped(int32_t iRunMode, uint32_t uSeed, const char* pszTheme
   settle();
   g.SetSeed(static_cast<int32_t>(uSeed));
   g.RequestGeneration(&WS_System::GetInstance()->GetLevelSceneGraph(), WS_RandomGenSettings{}, false);
+  if (bAwaited) {
+    WS_RandomGenerator::SetGenerationsAwaited(true);
+    g.Update();
+    growth.bEndedInItsStep = g.GetState() == State::WS_RG_IDLE && !g.IsWorkerRunning();
+    WS_RandomGenerator::SetGenerationsAwaited(false);
+  }
   settle();
   growth.uPlaced = static_cast<uint32_t>(g.GetResourceManager().GetPlacedCount());
   for (const WS_SGNodeBase* p : g.GetResourceManager().GetPlacedNodes()) {
@@ -533,6 +542,19 @@ TEST(WSRandomGeneratorTest, TheShippedFarmGrowsTheSameOnTheWorkerAndSynchronousl
   EXPECT_EQ(threaded.uDressings + threaded.uDecals > 0, true);
   EXPECT_EQ(threaded.strTree, synchronous.strTree);
   EXPECT_NE(GrowShipped(WS_System::WS_MODE_RUNTIME, 123).strTree, threaded.strTree);
+}
+
+// On repeatable frames a generation is waited for by the step that starts
+// it: the world is grown when that step returns, on a busy machine as on a
+// quiet one, and it is the world the worker grows when nobody waits.
+TEST(WSRandomGeneratorTest, AnAwaitedGenerationHasEndedWhenTheStepThatStartedItReturnsAndGrowsTheSameWorld) {
+  const ShippedGrowth awaited = GrowShipped(WS_System::WS_MODE_RUNTIME, 777, "Farm", "FarmSeed.wld", true);
+  ASSERT_EQ(awaited.strWhy, "");
+  EXPECT_TRUE(awaited.bEndedInItsStep);
+  EXPECT_FALSE(WS_RandomGenerator::AreGenerationsAwaited());
+  const ShippedGrowth threaded = GrowShipped(WS_System::WS_MODE_RUNTIME, 777);
+  EXPECT_GE(awaited.uPlaced, 4u);
+  EXPECT_EQ(awaited.strTree, threaded.strTree);
 }
 
 // Every shipped theme grows land of its own from its own seed template: its
