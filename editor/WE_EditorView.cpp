@@ -123,7 +123,12 @@ WE_EditorView::WE_EditorView(QMainWindow* pParent, QWidget* /*pShareWidget*/)
   if (QCoreApplication* pApp = QCoreApplication::instance()) pApp->installEventFilter(this);
 }
 
+const WE_EditorView* WE_EditorView::s_pWaveStepper = nullptr;
+uint32_t WE_EditorView::s_uWaveFrames = 0;
+
 WE_EditorView::~WE_EditorView() {
+  // The clock stays where this view's last frame left it.
+  if (s_pWaveStepper == this) s_pWaveStepper = nullptr;
   m_Selector.m_List.clear();
   m_Selector.m_List.shrink_to_fit();
   if (m_pGUICamera) m_pGUICamera->Release();
@@ -386,6 +391,9 @@ void WE_EditorView::paintGL() {
   DrawGrid();
   DrawPanIndicators();
   bool bRendered = false;
+  // The frame about to be drawn is counted first: its waves are at the
+  // clock's reading once it is on screen.
+  if (s_pWaveStepper == this) ++s_uWaveFrames;
   WS_System::GetInstance()->Render(&bRendered);
   update();
   ++m_uFrameCounter;
@@ -393,6 +401,16 @@ void WE_EditorView::paintGL() {
   if (m_pDisplayManager) m_pDisplayManager->EndDisplay();
   m_bInPaint = false;
   WS_System::GetInstance()->SetViewDirty(false);
+}
+
+void WE_EditorView::StepWavesByFrames() {
+  s_pWaveStepper = this;
+  s_uWaveFrames = 0;
+  if (XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager()) pRender->SetWaveClock(&FramesWaveClockMs);
+}
+
+uint32_t WE_EditorView::FramesWaveClockMs() {
+  return kWaveClockOriginMs + static_cast<uint32_t>(static_cast<uint64_t>(s_uWaveFrames) * 1000u / 60u);
 }
 
 bool WE_EditorView::DrawFrame() {

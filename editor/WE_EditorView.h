@@ -186,6 +186,18 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   // The frames painted, and those skipped because the display was busy.
   uint32_t GetFramesRun() const { return m_uFramesRun; }
   uint32_t GetFramesSkipped() const { return m_uFramesSkipped; }
+  // Repeatable runs (pictures held to goldens) step the water's waves by
+  // the frames this view draws, 1/60 s a frame from a fixed origin, never
+  // by the wall clock: from now on the render manager draws the waves by
+  // that clock. The waves are drawn only; nothing of the world reads them.
+  Q_INVOKABLE void StepWavesByFrames();
+  // That clock in milliseconds: the origin plus the frames the stepping
+  // view has drawn since it began to step them.
+  static uint32_t FramesWaveClockMs();
+  // The frames drawn on that clock (0 while the wall clock drives the
+  // waves).
+  Q_INVOKABLE unsigned int GetWaveFrames() const { return s_pWaveStepper == this ? s_uWaveFrames : 0u; }
+  static constexpr uint32_t kWaveClockOriginMs = 1000;
 
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
@@ -259,6 +271,10 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   SceneLayer* m_pGridLayer = nullptr;
   SceneLayer* m_pGuiLayer = nullptr;
   uint32_t m_uFramesRun = 0;
+  // The view stepping the waves by its frames (none: the wall clock), and
+  // the frames it has drawn since.
+  static const WE_EditorView* s_pWaveStepper;
+  static uint32_t s_uWaveFrames;
   uint32_t m_uFramesSkipped = 0;
   uint32_t m_uPicksAnswered = 0;
   QPointF m_LastPickPos;  // the position of the pick answered last

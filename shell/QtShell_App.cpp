@@ -281,8 +281,10 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
         // The meshes' own clips (the turn arrow's bob, the aim box's spin)
         // step by the frames' time too, not by how long a frame took.
         if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->SetClock(&FixedStepClockSeconds);
-        if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
-          pRenderManager->SetWaveClock(&FramesClockMs);
+        // The editor's waves step by its own view's frames (set with the
+        // editor); the game's frames do not draw it.
+        XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+        if (pRenderManager != nullptr && !bEditor) pRenderManager->SetWaveClock(&FramesClockMs);
       }
     }
     if (g_iTicksPerFrame > 1) m_Game.DeliverMatchLinesBetweenTicks();
@@ -513,6 +515,14 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
   m_bEditorScripted = !strOpen.empty() || !strSave.empty() || !strBake.empty() || !strPicture.empty() ||
                       bTestLandscape || !clicks.empty();
   QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  // A repeatable run ("/FIXEDSTEP", or one that writes a picture) draws the
+  // water's waves by the frames of the editor's view, never by the wall
+  // clock, so that the same script shows the same sea.
+  if ((m_bFixedStep || !strPicture.empty()) && m_pEditorWindow) {
+    QtSystem_GLView* pView = m_pEditorWindow->findChild<QtSystem_GLView*>();
+    if (pView && QMetaObject::invokeMethod(pView, "StepWavesByFrames", Qt::DirectConnection))
+      pLog->Log20("QtShell_App", "The editor's view steps the water's waves by its frames");
+  }
   // Through the window's own commands when there is one.
   auto run = [this](const char* pszCommand, const std::string& strPath, bool (QtShell_Editor::*pfnEditor)(const char*)) {
     bool bDone = false;
@@ -537,6 +547,14 @@ bool QtShell_App::__InitEditor(XCmdLine& cmdLine) {
       return false;
     }
     pLog->Log20("QtShell_App", "The editor wrote a picture of its window to \"%s\"", strPicture.c_str());
+    unsigned int uFrames = 0;
+    QtSystem_GLView* pView = m_pEditorWindow ? m_pEditorWindow->findChild<QtSystem_GLView*>() : nullptr;
+    if (pView)
+      QMetaObject::invokeMethod(pView, "GetWaveFrames", Qt::DirectConnection,
+                                Q_RETURN_ARG(unsigned int, uFrames));
+    if (const XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+      pLog->Log20("QtShell_App", "The editor's picture has the waves at %llu ms, %u frames of its view in",
+                  static_cast<unsigned long long>(pRenderManager->GetWaveTimeMs()), uFrames);
   }
   // "/EDITORCLICK:<x>,<y>" (any number, in order) clicks the 3-D view with
   // the left button where it shows that world point; the view logs what

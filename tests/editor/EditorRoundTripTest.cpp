@@ -704,6 +704,7 @@ bool DriveOnce(void (*pRun)(WE_EditorWindow&)) {
   WE_EditorWindow* pWindow = FindWindow();
   if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
   g_Session.bRunning = true;
+  wetest::HoldTheWaves();
   // Any message box is written down and closed.
   QTimer boxes;
   boxes.setInterval(20);

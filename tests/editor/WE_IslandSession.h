@@ -28,6 +28,7 @@
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Editor.h"
 #include "tests/editor/WE_MSTestSupport.h"
+#include "tests/editor/WE_PanePictures.h"
 #include "tests/editor/WE_PaneTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/SourceData.h"
@@ -118,6 +119,7 @@ class IslandSession : public ::testing::Test {
     m_pWindow->ApplyGameLanguage();
     m_pWindow->CreateDocks();
     m_pWindow->RefreshAfterLoad();
+    wetest::HoldTheWaves();
     m_pWindow->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
   }

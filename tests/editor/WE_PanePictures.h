@@ -20,8 +20,18 @@
 #include "editor/WE_PropertiesView.h"
 #include "editor/propertybrowser/QtBrowserItem.h"
 #include "editor/propertybrowser/QtProperty.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace wetest {
+
+// The water's waves held at one moment while a session takes pictures: a
+// session's frames follow its timed waits, so neither the wall clock nor
+// the count of frames would put the waves in the same place every run.
+inline uint32_t StillWavesClockMs() { return 1000; }
+inline void HoldTheWaves() {
+  if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+    pRenderManager->SetWaveClock(&StillWavesClockMs);
+}
 
 inline std::string GoldenPath(const char* pszName) {
   const char* pszSource = std::getenv("QEB_SOURCE_DIR");

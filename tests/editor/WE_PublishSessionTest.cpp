@@ -286,6 +286,7 @@ bool DrivePublishSession() {
   WE_EditorWindow* pWindow = FindPublishWindow();
   if (!pApp || !pApp->IsShellReady() || !pWindow) return false;
   g_Publish.bRunning = true;
+  wetest::HoldTheWaves();
   // Every message box is written down; a question is answered Yes.
   QTimer boxes;
   boxes.setInterval(20);

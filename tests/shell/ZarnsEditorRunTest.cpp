@@ -122,6 +122,11 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   }
   EXPECT_FALSE(EditorSays(run, "doesn't exist in this user workspace")) << run.strOutput;
   EXPECT_FALSE(EditorSays(run, "Problem Loading")) << run.strOutput;
+  // The island's sea keeps its waves through the editor.
+  ASSERT_TRUE(original["World"]["WS_Environment"].isObject());
+  EXPECT_EQ(written["World"]["WS_Environment"], original["World"]["WS_Environment"]);
+  // A run that takes no picture is a person's: its waves go by the clock.
+  EXPECT_FALSE(EditorSays(run, "steps the water's waves")) << run.strOutput;
 
   // The rest of "World" is the world system's own output: the saved world,
   // opened and saved again, is the same file.
@@ -155,6 +160,21 @@ TEST(ZarnsEditorRunTest, TheWindowShowsTheOpenedWorld) {
   EXPECT_LT(run.strOutput.find("wrote a picture"), run.strOutput.find("The editor saved the world file"));
   ASSERT_TRUE(fs::exists(picture)) << run.strOutput;
   goldentest::ExpectGoldenPicture(picture, "EditorWindowIslandWorld.png", "editor window", 8, 0.005);
+  // The island's sea moves; a picture's waves stand where the view's frames
+  // put them, 1/60 s a frame from a second in, whatever the wall clock read.
+  EXPECT_LT(run.strOutput.find("steps the water's waves by its frames"),
+            run.strOutput.find("wrote a picture"))
+      << run.strOutput;
+  const size_t uWaves = run.strOutput.find("The editor's picture has the waves at ");
+  ASSERT_NE(uWaves, std::string::npos) << run.strOutput;
+  unsigned long long uMs = 0;
+  unsigned int uFrames = 0;
+  ASSERT_EQ(std::sscanf(run.strOutput.c_str() + uWaves,
+                        "The editor's picture has the waves at %llu ms, %u frames", &uMs, &uFrames),
+            2)
+      << run.strOutput.substr(uWaves, 120);
+  EXPECT_GE(uFrames, 1u) << "the picture drew no frame of the view";
+  EXPECT_EQ(uMs, 1000u + uFrames * 1000ull / 60u) << uFrames << " frames";
 
   // A picture that cannot be written stops the run with the path named.
   const fs::path nowhere = data.Root() / "missing-folder" / "Picture.png";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -316,18 +317,36 @@ TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead)
     RandomLandscapeGenerator::LoadWorldTemplateText(pszText, std::string(pszText).size(), "case");
 }
 
-// Every shipped theme's seed template gives the landscape's sea its waves:
-// the bump map's two wave offsets move (a speed and a scale both non-zero),
-// and the rest of the environment is a reset one's, so the object is whole
-// (a member left out would read as 0: the fog's end at the camera, the
-// ripples' tiling gone).
-TEST_F(RandomLandscapeGeneratorTest, EveryShippedSeedTemplateGivesItsSeaWavesAndAWholeEnvironment) {
-  for (const char* pszTheme : {"Beach", "China", "England", "Farm"}) {
-    SCOPED_TRACE(pszTheme);
-    const std::string strPath =
-        test_support::SourceDataFolder() + "/UIData/worlds/Seed_Templates/" + pszTheme + "Seed.wld";
-    ASSERT_TRUE(m_pService->LoadWorldTemplate(XString(strPath.c_str())));
-    const WS_Environment& environment = WS_System::GetInstance()->GetWaterGeomManager().GetEnvironment();
+// Every shipped theme's seed template, and every shipped level's world
+// file (the island and the two missions made from it), gives its sea its
+// waves: the bump map's two wave offsets move (a speed and a scale both
+// non-zero), and the rest of the environment is a reset one's, so the
+// object is whole (a member left out would read as 0: the fog's end at the
+// camera, the ripples' tiling gone).
+TEST_F(RandomLandscapeGeneratorTest, EveryShippedTemplateAndLevelGivesItsSeaWavesAndAWholeEnvironment) {
+  // A template is loaded as the generator loads it; a level's world file is
+  // read by the environment's own reader from the file's world object.
+  struct World {
+    const char* pszFile;
+    bool bTemplate;
+  };
+  for (const World& world : {World{"Seed_Templates/BeachSeed", true}, World{"Seed_Templates/ChinaSeed", true},
+                             World{"Seed_Templates/EnglandSeed", true}, World{"Seed_Templates/FarmSeed", true},
+                             World{"IslandWorld", false}, World{"ScriptedMission", false},
+                             World{"TargetPractice", false}}) {
+    SCOPED_TRACE(world.pszFile);
+    const std::string strPath = test_support::SourceDataFolder() + "/UIData/worlds/" + world.pszFile + ".wld";
+    WS_Environment& environment = WS_System::GetInstance()->GetWaterGeomManager().GetEnvironment();
+    // The environment of the world loaded before is no help.
+    environment = WS_Environment();
+    if (world.bTemplate) {
+      ASSERT_TRUE(m_pService->LoadWorldTemplate(XString(strPath.c_str())));
+    } else {
+      std::ifstream in(strPath);
+      Json::Value file;
+      ASSERT_TRUE(Json::Reader().parse(in, file));
+      ASSERT_TRUE(environment.SerialiserIn(file["World"]));
+    }
     EXPECT_TRUE(environment.m_WaveScale.z * environment.m_WaveSpeed.z != 0.0f ||
                 environment.m_WaveScale.w * environment.m_WaveSpeed.w != 0.0f)
         << "the bump map's ripples stand still";
