@@ -1,6 +1,7 @@
 #version 330 compatibility
-// The water seen from above: its colour, rippled by the bump map moving
-// with its wave offsets (the last two; the first two are the normal map's),
+// The water seen from above: its colour, rippled by the bump map tiled by
+// its wave scales and moving with its wave offsets (the last two of each;
+// the first two are the normal map's),
 // brighter towards the horizon through the Fresnel ramp, mirroring the
 // reflection surface about the water line on screen, fading into the fog
 // colour with distance.
@@ -8,6 +9,7 @@ uniform sampler2D _BumpMap;
 uniform sampler2D _Fresnel;
 uniform sampler2D _ReflectionTex;
 uniform vec4 _WaterColor;
+uniform vec4 _WaveScale4;
 uniform vec4 _WaveOffset;
 uniform vec3 fogColor;
 uniform float fogStart;
@@ -21,7 +23,7 @@ in vec4 vClip;
 out vec4 fragColour;
 
 void main() {
-  vec2 uv = vWorld.xz / 512.0 + _WaveOffset.zw;
+  vec2 uv = vWorld.xz * _WaveScale4.zw + _WaveOffset.zw;
   vec3 bump = texture(_BumpMap, uv).rgb * 2.0 - 1.0;
   float depth = clamp(vWorld.z / min(fogEnd, -1.0), 0.0, 1.0);
   vec3 ramp = texture(_Fresnel, vec2(depth, 0.5)).rgb;

@@ -858,6 +858,52 @@ TEST_F(WorldDrawGoldenTest, TheFullQualityWaterMirrorsWhatTheReflectionPassesDra
   EXPECT_TRUE(passDrawn("WaterReflectionPassBack"));
 }
 
+// The low-quality water tiles its bump map by the environment's wave
+// scales (the last two: the bump map's x and z) as the water set is given
+// them. Along a row of the sea (one depth from the camera) the water
+// ripples with the water set's scales, the ripples change with the scales
+// doubled, and with scales of 0 the row is flat. The speeds are 0, so the
+// wave clock plays no part.
+TEST_F(WorldDrawGoldenTest, TheLowQualityWaterTilesItsBumpMapByTheWaveScales) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_NO_FATAL_FAILURE(LoadFirstWorldInView(pWorld));
+  WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+  water.SetHighQuality(false);
+  pWorld->Update(1.0f / 60.0f);
+  // The sea's rows at the bottom of the frame, drawn with the water set's
+  // scales times f (no world update in between: the wind moves the water).
+  auto seaWithScales = [&](float f) {
+    for (int32_t i = 0; i < 2; ++i) {
+      XWaterGeomSet* pSet = water.GetRecord(false, i).m_pGeomSet;
+      if (pSet == nullptr) continue;
+      pSet->m_WaveScale =
+          XVector4f{0.0196923073f * f, 0.040959999f * f, 0.00689230766f * f, 0.0090111997f * f};
+      pSet->m_WaveSpeed = XVector4f{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    const std::vector<uint8_t> frame = DrawFrame();
+    return std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(kWidth * 8 * 4));
+  };
+  // How far the blue along a row strays from its neighbours on average
+  // (the darkening towards the frame's sides changes it by less than a
+  // level from pixel to pixel).
+  auto ripple = [](const std::vector<uint8_t>& rows) {
+    int64_t iSum = 0;
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 1; x < kWidth; ++x)
+        iSum += std::abs(rows[(static_cast<size_t>(y) * kWidth + x) * 4 + 2] -
+                         rows[(static_cast<size_t>(y) * kWidth + x - 1) * 4 + 2]);
+    return static_cast<double>(iSum) / (8.0 * (kWidth - 1));
+  };
+  ASSERT_NE(water.GetRecord(false, 0).m_pGeomSet, nullptr);
+  const std::vector<uint8_t> flat = seaWithScales(0.0f);
+  const std::vector<uint8_t> rippled = seaWithScales(1.0f);
+  const std::vector<uint8_t> finer = seaWithScales(2.0f);
+  EXPECT_TRUE(seaWithScales(1.0f) == rippled) << "the same scales drew another sea";
+  EXPECT_TRUE(finer != rippled) << "the ripples do not follow the scales";
+  EXPECT_LT(ripple(flat), 0.25) << "water without waves ripples";
+  EXPECT_GT(ripple(rippled), 4.0 * ripple(flat) + 0.5) << "the water set's scales give no ripples";
+}
+
 namespace {
 
 // The world's sky box, a mesh of the resource manager made when the world's
