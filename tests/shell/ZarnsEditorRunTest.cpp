@@ -47,9 +47,11 @@ bool EditorSays(const RunResult& run, const std::string& strText) {
 }
 
 RunResult RunEditorOn(const ScratchData& data, const std::vector<std::string>& env, const fs::path& open,
-                      const fs::path& save) {
-  return data.Run({"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + open.string(), "/SAVEWORLD:" + save.string()}, env,
-                  120.0);
+                      const fs::path& save, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = {"/RUNMODE:USER_EDITOR", "/EDITWORLD:" + open.string(),
+                                   "/SAVEWORLD:" + save.string()};
+  args.insert(args.end(), more.begin(), more.end());
+  return data.Run(args, env, 120.0);
 }
 
 TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
@@ -129,10 +131,13 @@ TEST(ZarnsEditorRunTest, TheUserEditorOpensAWorldSavesItAndEnds) {
   EXPECT_FALSE(EditorSays(run, "steps the water's waves")) << run.strOutput;
 
   // The rest of "World" is the world system's own output: the saved world,
-  // opened and saved again, is the same file.
-  const RunResult again = RunEditorOn(data, env, first, second);
+  // opened and saved again, is the same file (a repeatable run this time,
+  // whose waves step by the view's frames).
+  const RunResult again = RunEditorOn(data, env, first, second, {"/FIXEDSTEP"});
   ASSERT_FALSE(again.bHung) << again.strOutput;
   EXPECT_EQ(again.iExitCode, 0) << again.strOutput;
+  EXPECT_TRUE(EditorSays(again, "The editor's view steps the water's waves by its frames"))
+      << again.strOutput;
   EXPECT_FALSE(EditorSays(again, "version inconsistency")) << again.strOutput;
   EXPECT_EQ(EditorFileText(second), EditorFileText(first));
 }
