@@ -174,6 +174,7 @@ void WaterMan::FinishSplash(SplashSlot& slot) {
 }
 
 float WaterMan::LogicUpdate(float fLogicalTime) {
+  const auto watch = WatchLogical(m_Slots);
   BaseManager::LogicUpdate(fLogicalTime);
   // Slots started before this update run on: a requested animation starts,
   // and a splash whose animation is over (or that has none) ends. Decided

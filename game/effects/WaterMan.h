@@ -100,6 +100,10 @@ class WaterMan : public BaseManager {
   std::string GetDataMemberName(uint32_t uOffset) override;
   uint32_t GetDataChecksum() override;
   void GetChecksumText(std::string& strOut) override;
+  // The slots are written by Initialize, which marks them, and by the
+  // update and the splashes it starts and ends, watched: a quiet manager
+  // keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
  private:
   void StartSplash(const WaterRequest& request);

@@ -68,6 +68,9 @@ class PadInteractionMan : public BaseManager {
   void OnRemoved() override;
   bool HasLogicalData() override { return m_bHasLogicalData; }
   TASK_DECLARE_LOGICAL_DATA()
+  // Its state byte is written by nothing but a restore (which marks), and
+  // Initialize, which decides whether it has logical data, marks it.
+  bool MarksLogicalWrites() const override { return true; }
 
  private:
   static void ClockPadHook(bool bPaused);

@@ -167,12 +167,14 @@ void ZarnHUDMan::OnRemoved() {
 // -- Input ------------------------------------------------------------------------
 
 void ZarnHUDMan::ResetInput() {
+  const auto watch = WatchLogical(m_Input);
   m_Input.m_Values[0] = m_Input.m_ResetValues[0];
   m_Input.m_States[0] = 0;
   m_Input.m_Filter = 0xFF;
 }
 
 void ZarnHUDMan::ClearInput() {
+  const auto watch = WatchLogical(m_Input);
   m_Input.m_Values[0] = 0.0f;
   m_Input.m_States[0] = 0;
   m_Input.m_Filter |= 0x01;
@@ -188,6 +190,7 @@ bool ZarnHUDMan::OnInputEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGui
 }
 
 void ZarnHUDMan::HandleInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Input);
   const std::array<uint8_t, kNumInputChannels>& rMap = GetChannelMap();
   uint8_t& rStates = m_Input.m_States[0];
   switch (rEvent.m_Kind) {
@@ -242,7 +245,7 @@ float ZarnHUDMan::LogicUpdate(float fLogicalTime) {
   // The logical input tree sends no per-tick edge event yet: the edges this
   // tick's routing set are cleared once this tick has read them, which is
   // what the next tick's edge event would do before its own input.
-  m_Input.m_States[0] &= 7;
+  SetLogical(m_Input.m_States[0], static_cast<uint8_t>(m_Input.m_States[0] & 7));
   return TaskMan::kLogicStep;
 }
 

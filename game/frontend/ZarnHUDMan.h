@@ -93,6 +93,9 @@ class ZarnHUDMan : public BaseManager {
   static void ReleaseCapturedPictures();
   void PreSaveSnapshot() override { ClearInput(); }
   TASK_DECLARE_LOGICAL_DATA()
+  // The input block is written by the input's handler, its reset and clear
+  // (each watched) and the update's end of the tick's edges, which marks.
+  bool MarksLogicalWrites() const override { return true; }
 
   // -- Accessors for the gadgets, creatures and the elements --------------------
   ZarnHUDAimReticle* GetAimReticle() const { return m_pAimReticle; }

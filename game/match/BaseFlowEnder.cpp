@@ -17,7 +17,7 @@ BaseFlowEnder::~BaseFlowEnder() = default;
 
 void BaseFlowEnder::Signal(int32_t iEnd) {
   if (m_EnderLd.m_EndSignal == kEnd_Final) return;
-  m_EnderLd.m_EndSignal = iEnd;
+  SetLogical(m_EnderLd.m_EndSignal, iEnd);
 }
 
 bool BaseFlowEnder::IsSignalled(int32_t iEnd) const {

@@ -42,6 +42,11 @@ class BaseFlowEnder : public BaseEntity {
   void Signal(int32_t iEnd);
   bool IsSignalled(int32_t iEnd) const;
   int32_t GetEndSignal() const { return m_EnderLd.m_EndSignal; }
+  // The end signal changes only by Signal, which marks it, and the enders'
+  // own blocks are pads nothing writes: a quiet ender keeps its per-tick
+  // checksum hash. (A subclass with a block of its own that is written says
+  // otherwise unless it marks its writes too.)
+  bool MarksLogicalWrites() const override { return true; }
 
   TASK_DECLARE_LOGICAL_DATA()
 

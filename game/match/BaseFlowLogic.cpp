@@ -135,6 +135,7 @@ void BaseFlowLogic::Signal(int32_t iSignal) {
   if (m_FlowLd.m_Signal == kSignal_Dead) return;
   m_FlowLd.m_Signal = iSignal;
   m_FlowLd.m_SignalTime = CurrentLogicalTime();
+  MarkLogicalDataWritten();
 }
 
 float BaseFlowLogic::LogicUpdate(float) { return TaskMan::kLogicStep; }

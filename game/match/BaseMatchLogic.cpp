@@ -123,9 +123,13 @@ BaseMatchLogic::BaseMatchLogic()
 
 BaseMatchLogic::~BaseMatchLogic() = default;
 
-void BaseMatchLogic::Initialize() { m_MatchState = 0; }
+void BaseMatchLogic::Initialize() { SetLogical(m_MatchState, 0); }
 
+// The match's state is set all over the update and the steps it takes (a
+// round started or ended, the match ended), which run only from here: one
+// watch marks it.
 float BaseMatchLogic::LogicUpdate(float fLogicalTime) {
+  const auto watch = WatchLogical(m_MatchState);
   BaseFlowLogic::LogicUpdate(fLogicalTime);
   BaseFlowEnder* pMatchEnder = GetEnder();
   switch (m_MatchState) {

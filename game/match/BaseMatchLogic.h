@@ -33,6 +33,9 @@ class BaseMatchLogic : public BaseFlowLogic {
   bool HasChildFlow() override { return m_pRoundFlowLogic != nullptr; }
 
   TASK_DECLARE_LOGICAL_DATA()
+  // Its state is written by its update (watched) and Initialize, the flow
+  // logic's block by Signal, each of which marks it.
+  bool MarksLogicalWrites() const override { return true; }
 
   int32_t GetMatchState() const { return m_MatchState; }
   BaseFlowLogic* GetRoundLogic() const { return m_pRoundFlowLogic; }

@@ -257,6 +257,7 @@ BaseRoundLogic::~BaseRoundLogic() {
 }
 
 void BaseRoundLogic::Initialize() {
+  MarkLogicalDataWritten();
   m_RoundLd.m_State = 0;
   m_RoundLd.m_Reserved = 0;
   m_RoundLd.m_GraceEndTime = 0.0f;
@@ -345,10 +346,12 @@ void BaseRoundLogic::EndPlay(int32_t iNextState) {
   TaskObject::SetCreationEnabled(true);
   SetTreeLocked(false);
   m_bTreeLocked = false;
-  m_RoundLd.m_State = iNextState;
+  SetLogical(m_RoundLd.m_State, iNextState);
 }
 
 float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
+  // The round's states are set all over the update: one watch marks them.
+  const auto watch = WatchLogical(m_RoundLd);
   BaseFlowLogic::LogicUpdate(fLogicalTime);
   if (m_RoundLd.m_State == 0) ResetClocks();
   BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
@@ -1051,7 +1054,7 @@ void BaseRoundLogic::OpenPlay() {
     return;
   }
   if (m_pTurnFlowLogic != nullptr) m_pTurnFlowLogic->Open();
-  m_RoundLd.m_State = 10;
+  SetLogical(m_RoundLd.m_State, 10);
 }
 
 void BaseRoundLogic::RunGraphicalState() {

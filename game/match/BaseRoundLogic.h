@@ -61,6 +61,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   void PostRestoreSnapshot() override;
 
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block is written by its update (watched), Initialize, EndPlay and
+  // OpenPlay, the flow logic's block by Signal, each of which marks it.
+  bool MarksLogicalWrites() const override { return true; }
 
   int32_t GetRoundState() const { return m_RoundLd.m_State; }
   int32_t GetGraphicalState() const { return m_GraphicalState; }

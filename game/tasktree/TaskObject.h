@@ -231,6 +231,32 @@ class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
     std::memcpy(&rDest, &value, sizeof(T));
     MarkLogicalDataWritten();
   }
+  // Marks the object when it ends if a byte of the block changed while it
+  // lived: held over a function that writes the block in many places (a
+  // state machine's update), so that none of them can forget the mark. The
+  // block is compared while it is still in the caches from that function.
+  template <class T>
+  class LogicalWatch {
+   public:
+    LogicalWatch(TaskObject* pObject, const T& rBlock) : m_pObject(pObject), m_rBlock(rBlock) {
+      static_assert(std::is_trivially_copyable_v<T>);
+      std::memcpy(&m_Before, &rBlock, sizeof(T));
+    }
+    ~LogicalWatch() {
+      if (std::memcmp(&m_Before, &m_rBlock, sizeof(T)) != 0) m_pObject->MarkLogicalDataWritten();
+    }
+    LogicalWatch(const LogicalWatch&) = delete;
+    LogicalWatch& operator=(const LogicalWatch&) = delete;
+
+   private:
+    TaskObject* m_pObject;
+    const T& m_rBlock;
+    T m_Before;
+  };
+  template <class T>
+  [[nodiscard]] LogicalWatch<T> WatchLogical(const T& rBlock) {
+    return LogicalWatch<T>(this, rBlock);
+  }
   // Whether the object was ever updated by the logical walk, active at a
   // tick's end, resumed or restored since it was made: a pool's spare that
   // never was waits as its pool set it up, and a class whose spares nobody

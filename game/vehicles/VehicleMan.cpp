@@ -154,7 +154,7 @@ void VehicleMan::Initialize() {
                  static_cast<int32_t>(pVehicle->GetHealth()));
     ++uPlaced;
   }
-  m_Ld.m_EffectsReleased = 0;
+  SetLogical(m_Ld.m_EffectsReleased, uint8_t{0});
 }
 
 float VehicleMan::LogicUpdate(float fLogicalTime) {
@@ -301,7 +301,7 @@ void VehicleMan::ReleaseAllEffects() {
   if (m_Ld.m_EffectsReleased != 0) return;
   for (QebPtr<BaseVehicle>& p : m_Vehicles)
     if (p != nullptr) p->ReleaseEffects();
-  m_Ld.m_EffectsReleased = 1;
+  SetLogical(m_Ld.m_EffectsReleased, uint8_t{1});
 }
 
 void VehicleMan::ReleaseAllVehicles() {

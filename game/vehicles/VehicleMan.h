@@ -82,6 +82,9 @@ class VehicleMan : public BaseManager {
   int32_t GetPartCollisionID(int32_t iIndex, uint32_t uPart) const;
 
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block is written by Initialize and ReleaseAllEffects, which mark it:
+  // a quiet manager keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
  private:
   bool CheckIndex(int32_t iIndex, int iLine) const;

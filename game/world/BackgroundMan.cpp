@@ -48,7 +48,7 @@ void BackgroundMan::Initialize() {
   m_uThemeHash = QebScript::Token::CalcHash("");
   BuildForCurrentTheme();
   m_fLastWind = m_fLastWindOffset = kNoWind;
-  m_Ld.m_RaiseWaterActivityID = ActivityMan::kInvalidHandle;
+  SetLogical(m_Ld.m_RaiseWaterActivityID, ActivityMan::kInvalidHandle);
   m_fWaterRiseSpeed = 0.0f;
   GameOptions::GetFloat("WaterRiseSpeed", m_fWaterRiseSpeed);
   m_uWindMode = 0;
@@ -190,7 +190,7 @@ void BackgroundMan::StartWaterRise(int32_t iRate) {
   const int32_t iHandle = pActivities->AddActivity(ActivityOwner::None());
   pActivities->SetActivityFlag(iHandle, 1);
   pActivities->SetInterest(iHandle, Interest::kInterest_Low);
-  m_Ld.m_RaiseWaterActivityID = iHandle;
+  SetLogical(m_Ld.m_RaiseWaterActivityID, iHandle);
 }
 
 void BackgroundMan::EndWaterRise() {
@@ -198,7 +198,7 @@ void BackgroundMan::EndWaterRise() {
     BackgroundManLocal::Report(__LINE__, "m_Ld.raiseWaterActivityID != kInvalidActivityHandle");
   else if (ActivityMan* pActivities = ActivityMan::GetInstance())
     pActivities->RemoveActivity(m_Ld.m_RaiseWaterActivityID);
-  m_Ld.m_RaiseWaterActivityID = ActivityMan::kInvalidHandle;
+  SetLogical(m_Ld.m_RaiseWaterActivityID, ActivityMan::kInvalidHandle);
   if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->EndWaterRise();
 }
 

@@ -42,6 +42,9 @@ class BackgroundMan : public BaseManager {
   float GraphicalUpdate(float fGraphicalTime) override;
   void OnRemoved() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block (the rise's activity) is written by Initialize and the water
+  // rise's start and end, which mark it.
+  bool MarksLogicalWrites() const override { return true; }
 
   // Raises the water by the turn statistics' amount for the rate (1 slow,
   // 2 medium, 3 fast; 0 none). Between turns.

@@ -21,6 +21,8 @@ class GoatRopePhysics : public NinjaRopePhysics {
 
   GoatRopePhysics();
   TASK_DECLARE_LOGICAL_DATA()
+  // Its own block is written without marks: read every tick.
+  bool MarksLogicalWrites() const override { return false; }
 
   void ApplyInput() override;
   // Set by the owning payload; there is no default.

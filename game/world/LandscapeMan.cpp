@@ -118,7 +118,7 @@ void LandscapeMan::DetectCavern() {
   WS_System* pWorld = WS_System::PeekInstance();
   WS_WorldInfo* pInfo = pWorld != nullptr ? &pWorld->GetWorldInfo() : nullptr;
   if (pInfo != nullptr && pInfo->m_bIsCavernOverridden) {
-    m_Ld.m_bIsCavern = pInfo->m_bIsCavern ? 1 : 0;
+    SetLogical(m_Ld.m_bIsCavern, static_cast<uint8_t>(pInfo->m_bIsCavern ? 1 : 0));
     return;
   }
   const float fLeft = m_Bounds[0], fTop = m_Bounds[1], fRight = m_Bounds[2];
@@ -133,7 +133,7 @@ void LandscapeMan::DetectCavern() {
     bCavern = d >= 0.0f && d < LML::kUnlimited;
   }
   if (!bCavern && pInfo != nullptr && pInfo->m_bIsCavern) bCavern = true;
-  m_Ld.m_bIsCavern = bCavern ? 1 : 0;
+  SetLogical(m_Ld.m_bIsCavern, static_cast<uint8_t>(bCavern ? 1 : 0));
   if (bCavern && pInfo != nullptr) pInfo->m_bIsCavern = true;
 }
 

@@ -82,6 +82,9 @@ class LandscapeMan : public BaseManager {
   float LogicUpdate(float fLogicalTime) override;
   float GraphicalUpdate(float) override { return 0.0f; }
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block (whether the level is a cavern) is written by DetectCavern
+  // alone, which marks it.
+  bool MarksLogicalWrites() const override { return true; }
 
   bool IsCavern() const { return m_Ld.m_bIsCavern != 0; }
   const Data& GetData() const { return m_Ld; }

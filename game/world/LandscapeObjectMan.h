@@ -62,6 +62,8 @@ class LandscapeObjectMan : public BaseManager {
   float LogicUpdate(float) override;
   void OnRemoved() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block is written by nothing but a restore (which marks).
+  bool MarksLogicalWrites() const override { return true; }
 
   void PlaceLandscapeObjects();
 

@@ -48,6 +48,7 @@ LegacyRagnavor* LegacyRagnavor::GetInstance() {
 
 void LegacyRagnavor::Initialize() {
   using namespace LegacyRagnavorLocal;
+  MarkLogicalDataWritten();
   for (uint32_t i = 1; i < 5; ++i) m_Ld.m_Values[i] = 0;
   GameOptions::GetFloat("?LegacyZarnsAnimRate", c_fAnimRate);
   GameOptions::GetFloat("?ReticuleDistScale", c_fReticuleDistScale);

@@ -32,6 +32,8 @@ class LegacyRagnavor : public BaseEntity {
   float LogicUpdate(float fLogicalTime) override;
   float GraphicalUpdate(float fGraphicalTime) override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block is written by Initialize alone, which marks it.
+  bool MarksLogicalWrites() const override { return true; }
 
   // Program-wide legacy settings ("LegacyZarnsAnimRate", "ReticuleDistScale").
   static float GetAnimRate() { return c_fAnimRate; }

@@ -54,6 +54,7 @@ bool NinjaRopePhysics::IsValidData(const Data& d) {
 }
 
 void NinjaRopePhysics::ResetRope() {
+  const auto watch = WatchLogical(m_RopeLd);
   GameOptions::GetFloat("NinjaRopeAimAngleMin", m_AimAngleMin);
   GameOptions::GetFloat("NinjaRopeAimAngleMax", m_AimAngleMax);
   std::memset(&m_RopeLd, 0, sizeof(m_RopeLd));
@@ -89,6 +90,7 @@ void NinjaRopePhysics::SetSettings(float fMinLength, float fMaxLength, float fFi
 
 void NinjaRopePhysics::SetInputs(bool bLeft, bool bRight, bool bReelIn, bool bReelOut, bool bFire,
                                  bool bFacingRight) {
+  const auto watch = WatchLogical(m_RopeLd);
   m_RopeLd.m_SwingLeft = bLeft ? 1 : 0;
   m_RopeLd.m_SwingRight = bRight ? 1 : 0;
   m_RopeLd.m_ReelIn = bReelIn ? 1 : 0;
@@ -98,6 +100,7 @@ void NinjaRopePhysics::SetInputs(bool bLeft, bool bRight, bool bReelIn, bool bRe
 }
 
 void NinjaRopePhysics::SetAim(float fDegrees) {
+  const auto watch = WatchLogical(m_RopeLd);
   m_RopeLd.m_AimValue = NinjaRopePhysicsLocal::Clamp((180.0f - fDegrees) / 180.0f, m_AimAngleMin, m_AimAngleMax);
 }
 
@@ -106,12 +109,14 @@ void NinjaRopePhysics::UseNormalRopeLimit() {
 }
 
 void NinjaRopePhysics::FireAtAim() {
+  const auto watch = WatchLogical(m_RopeLd);
   const float fAim = NinjaRopePhysicsLocal::Clamp(m_RopeLd.m_AimValue, m_AimAngleMin, m_AimAngleMax);
   m_RopeLd.m_AimValue = fAim;
   Fire(m_RopeLd.m_FacingRight != 0 ? fAim * 0.5f : (2.0f - fAim) * 0.5f);
 }
 
 void NinjaRopePhysics::Fire(float fAimTurns) {
+  const auto watch = WatchLogical(m_RopeLd);
   Data& d = m_RopeLd;
   if (d.m_Firing) return;
   d.m_AimAngle = fAimTurns;
@@ -125,6 +130,7 @@ void NinjaRopePhysics::Fire(float fAimTurns) {
 }
 
 void NinjaRopePhysics::Cancel() {
+  const auto watch = WatchLogical(m_RopeLd);
   Data& d = m_RopeLd;
   if (d.m_Firing) return;
   d.m_PrevState = d.m_State;
@@ -133,6 +139,7 @@ void NinjaRopePhysics::Cancel() {
 }
 
 void NinjaRopePhysics::SetState(int32_t iState) {
+  const auto watch = WatchLogical(m_RopeLd);
   Data& d = m_RopeLd;
   d.m_PrevState = d.m_State;
   d.m_State = iState;
@@ -148,6 +155,7 @@ void NinjaRopePhysics::SetState(int32_t iState) {
 }
 
 void NinjaRopePhysics::Detach() {
+  const auto watch = WatchLogical(m_RopeLd);
   if (m_pRoper != nullptr && m_pRoper->IsOnRope()) m_pRoper->LeaveRope();
   m_RopeLd.m_ReleaseRequest = 1;
   m_RopeLd.m_Hooked = 0;
@@ -170,6 +178,7 @@ int32_t NinjaRopePhysics::FindLandStep(float x, float y, float dx, float dy, int
 }
 
 void NinjaRopePhysics::UpdateFiring() {
+  const auto watch = WatchLogical(m_RopeLd);
   Data& d = m_RopeLd;
   if (!d.m_Firing || m_pRoper == nullptr) return;
   if (m_pRoper->IsInSea()) {
@@ -203,6 +212,7 @@ void NinjaRopePhysics::UpdateFiring() {
 }
 
 void NinjaRopePhysics::ApplyInput() {
+  const auto watch = WatchLogical(m_RopeLd);
   Data& d = m_RopeLd;
   d.m_SwingApplied = 0;
   if (m_pRoper == nullptr) return;
@@ -219,12 +229,14 @@ void NinjaRopePhysics::ApplyInput() {
 }
 
 void NinjaRopePhysics::EnterFinished() {
+  const auto watch = WatchLogical(m_RopeLd);
   SetState(kState_Finished);
   if (m_pRoper != nullptr && m_pRoper->IsOnRope()) m_pRoper->LeaveRope();
   m_RopeLd.m_ReleaseRequest = 1;
 }
 
 float NinjaRopePhysics::Update() {
+  const auto watch = WatchLogical(m_RopeLd);
   Data& d = m_RopeLd;
   if (d.m_State == kState_Finished || d.m_State == kState_Finished2 || m_pRoper == nullptr) return TaskMan::kLogicStep;
   // Release on loss: the rope was taken away while hanging, or the roper

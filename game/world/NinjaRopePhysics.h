@@ -80,6 +80,10 @@ class NinjaRopePhysics : public BaseEntity {
 
   void Initialize() override {}
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes the rope's block watches it (or marks it):
+  // an idle rope keeps its per-tick checksum hash. A subclass with a block
+  // of its own says whether it marks that too.
+  bool MarksLogicalWrites() const override { return true; }
 
   static bool IsValidData(const Data& d);
 
@@ -108,7 +112,7 @@ class NinjaRopePhysics : public BaseEntity {
 
   void SetRoper(PhysicsEntity* pRoper) { m_pRoper = pRoper; }
   PhysicsEntity* GetRoper() const { return m_pRoper; }
-  void SetRopesLeft(int32_t iRopes) { m_RopeLd.m_RopesLeft = iRopes; }
+  void SetRopesLeft(int32_t iRopes) { SetLogical(m_RopeLd.m_RopesLeft, iRopes); }
   void SetSettings(float fMinLength, float fMaxLength, float fFireSpeed, float fReelSpeed, float fSwingSpeed);
   const Data& GetRopeData() const { return m_RopeLd; }
   int32_t GetState() const { return m_RopeLd.m_State; }

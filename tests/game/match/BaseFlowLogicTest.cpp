@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameState.h"
@@ -10,11 +11,13 @@
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseMatchEnder.h"
+#include "game/match/BaseMatchLogic.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/RoundEnderCrates.h"
 #include "game/match/TurnLogic.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -158,6 +161,55 @@ TEST(BaseFlowLogicTest, LogicalDataIsOwnBlockFirstWithTheFamilySizes) {
   EXPECT_EQ(pCrates->GetDataSize(), 7u);
   QebPtr<BaseMatchEnder> pMatch = new BaseMatchEnder;
   EXPECT_EQ(pMatch->GetDataSize(), 6u);
+}
+
+// A flow logic with its stage's enders under it, as the match has them: the
+// signals mark what they change, so the per-tick checksums keep the hashes of
+// a quiet stage. After each step the kept hash is the fresh one, no kept hash
+// is stale, and a step that changes no byte leaves no mark.
+TEST(BaseFlowLogicTest, SignalsMarkWhatTheyChangeForTheTickSums) {
+  QebAssertCapture asserts;
+  QebPtr<BaseMatchLogic> pLogic = new BaseMatchLogic;
+  QebPtr<BaseTurnEnder> pTurnEnder = new BaseTurnEnder;
+  QebPtr<RoundEnderCrates> pRoundEnder = new RoundEnderCrates;
+  pLogic->AddChild(pTurnEnder.Get());
+  pLogic->AddChild(pRoundEnder.Get());
+  for (BaseFlowEnder* pEnder : {static_cast<BaseFlowEnder*>(pTurnEnder.Get()), static_cast<BaseFlowEnder*>(pRoundEnder.Get())})
+    EXPECT_TRUE(pEnder->MarksLogicalWrites());
+  ASSERT_TRUE(pLogic->MarksLogicalWrites());
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> write;
+    bool bMarks;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, false},
+      {"the match logic initialised as an object", [&] { pLogic->Initialize(); }, false},
+      {"a quiet update", [&] { pLogic->LogicUpdate(0.0f); }, false},
+      {"the logic initialised", [&] { pLogic->Init(pTurnEnder.Get()); }, true},
+      {"the update that takes the match's first state", [&] { pLogic->LogicUpdate(0.0f); }, true},
+      {"the logic opened", [&] { pLogic->Open(); }, true},
+      {"the turn ended", [&] { pTurnEnder->Signal(BaseFlowEnder::kEnd_Ended); }, true},
+      {"the turn ended again", [&] { pTurnEnder->Signal(BaseFlowEnder::kEnd_Ended); }, false},
+      {"the round stopped for good", [&] { pRoundEnder->Signal(BaseFlowEnder::kEnd_Final); }, true},
+      {"the round asked to go on after that", [&] { pRoundEnder->Signal(BaseFlowEnder::kEnd_None); }, false},
+      {"the logic dead", [&] { pLogic->Signal(BaseFlowLogic::kSignal_Dead); }, true},
+      {"the dead logic signalled", [&] { pLogic->Signal(BaseFlowLogic::kSignal_Opened); }, false},
+  };
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, pLogic.Get());
+  for (const Step& step : steps) {
+    step.write();
+    const bool bMarked = pLogic->IsLogicalDataMarked() || pTurnEnder->IsLogicalDataMarked() ||
+                         pRoundEnder->IsLogicalDataMarked();
+    EXPECT_EQ(bMarked, step.bMarks) << step.pszWhat;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pLogic.Get()), TickSums::StateHash(uTick, pLogic.Get()))
+        << step.pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, pLogic.Get(), true, &uStale);
+    EXPECT_EQ(uStale, 0u) << step.pszWhat;
+    ++uTick;
+  }
 }
 
 }  // namespace

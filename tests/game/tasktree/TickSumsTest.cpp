@@ -606,6 +606,80 @@ TEST_F(TickSumsTest, TheCheckFindsAStreamThatDiffersFromItsCopy) {
   EXPECT_EQ(uStale, 0u);
 }
 
+// A class whose update writes its block in many places holds a watch over
+// it: the object is marked, and read again, exactly when a byte of the block
+// differs at the update's end (however often it was written inside), and
+// its kept hash is used, the object not read at all, when none does. A write
+// outside the watch leaves no mark; the check finds the stale hash.
+TEST_F(TickSumsTest, AWatchedUpdateMarksItsObjectOnlyWhenItsBlockChanged) {
+  struct WatchedObject : BlockObject {
+    WatchedObject() : BlockObject(7) {}
+    bool MarksLogicalWrites() const override { return true; }
+    void Update(const std::function<void(WatchedObject&)>& write) {
+      const auto watch = WatchLogical(m_Value);
+      const auto extraWatch = WatchLogical(m_Extra);
+      write(*this);
+    }
+  };
+  TickSums::SetSweep(0);  // only the marks call an object in
+  QebPtr<WatchedObject> pWatched = new WatchedObject;
+  m_pB->AddChild(pWatched.Get());
+  TaskObject* pRoot = m_pRoot.Get();
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, pRoot);  // read once: kept from here on
+  ASSERT_FALSE(pWatched->IsLogicalDataMarked());
+  struct Case {
+    const char* pszWhat;
+    std::function<void(WatchedObject&)> write;
+    bool bChanged;
+  };
+  const Case cases[] = {
+      {"nothing written", [](WatchedObject&) {}, false},
+      {"the same value written",
+       [](WatchedObject& r) {
+         const uint32_t uSame = r.m_Value;
+         r.m_Value = uSame;
+       },
+       false},
+      {"written and put back", [](WatchedObject& r) {
+         r.m_Value += 5;
+         r.m_Extra[69] ^= 1;
+         r.m_Value -= 5;
+         r.m_Extra[69] ^= 1;
+       }, false},
+      {"a new value", [](WatchedObject& r) { r.m_Value = 8; }, true},
+      {"the last byte of the other block", [](WatchedObject& r) { r.m_Extra[69] ^= 0x80; }, true},
+      {"a zero",
+       [](WatchedObject& r) {
+         const float f = 0.0f;
+         std::memcpy(&r.m_Value, &f, 4);
+       },
+       true},
+      {"a negative zero over the zero (equal as numbers)",
+       [](WatchedObject& r) {
+         const float f = -0.0f;
+         std::memcpy(&r.m_Value, &f, 4);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    pWatched->Update(c.write);
+    EXPECT_EQ(pWatched->IsLogicalDataMarked(), c.bChanged) << c.pszWhat;
+    const uint32_t uStreamed = pWatched->m_uStreamed;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot)) << c.pszWhat;
+    // StateHash streamed it once; the kept hash read it only when marked.
+    EXPECT_EQ(pWatched->m_uStreamed - uStreamed, c.bChanged ? 2u : 1u) << c.pszWhat;
+    EXPECT_FALSE(pWatched->IsLogicalDataMarked()) << c.pszWhat;
+    ++uTick;
+  }
+  pWatched->m_Value = 99;  // outside the watch
+  EXPECT_FALSE(pWatched->IsLogicalDataMarked());
+  EXPECT_NE(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot));
+  uint32_t uStale = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, true, &uStale), TickSums::StateHash(uTick, pRoot));
+  EXPECT_EQ(uStale, 1u);
+}
+
 // The bytes' hash reads every byte in its place: each of the stripes, the
 // words after them and the last bytes change it, and so does the length.
 TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
