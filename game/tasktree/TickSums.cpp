@@ -354,7 +354,7 @@ void TickSums::HashTree(TaskObject* pObject, Walk& walk) {
 void TickSums::OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order) {
   if (pObject == nullptr) return;
   const bool bLogical = pObject->HasLogicalData();
-  order.push_back({pObject, 0, 0, bLogical, false});
+  order.push_back({pObject, 0, 0, 0, bLogical, false});
   if (!bLogical) return;
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
     OrderTree(pChild, order);
@@ -387,7 +387,8 @@ void TickSums::MakeOrder(TaskObject* pRoot) {
     entry.pObject->m_uTickSumSlot = i;
     entry.uPlace = uPlace;
     if (entry.bLogical) {
-      uSum += PlacePart(uPlace, entry.uHash);
+      entry.uPart = PlacePart(uPlace, entry.uHash);
+      uSum += entry.uPart;
       ++uPlace;
     }
   }
@@ -492,7 +493,9 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
         // (A stream that differed from the copy: the sums it gave were wrong.)
         if (bStreamDiffered || (bTrusted && uFresh != entry.uHash)) countStale(pObject, entry.uPlace);
         if (uFresh != entry.uHash) {
-          uSum += PlacePart(entry.uPlace, uFresh) - PlacePart(entry.uPlace, entry.uHash);
+          const uint64_t uPart = PlacePart(entry.uPlace, uFresh);
+          uSum += uPart - entry.uPart;
+          entry.uPart = uPart;
           entry.uHash = uFresh;
         }
         // Logical data that is the flags byte alone changes only with the
@@ -513,6 +516,39 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
 }
 
 uint32_t TickSums::Chain(uint32_t uChain, uint32_t uHash) { return FnvWord(uChain, uHash); }
+
+namespace {
+char* PutDecimal(char* p, uint32_t u) {
+  char digits[10];
+  uint32_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  while (n != 0) *p++ = digits[--n];
+  return p;
+}
+
+char* PutHex8(char* p, uint32_t u) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 7; i >= 0; --i) p[7 - i] = kHex[(u >> (4 * i)) & 0xF];
+  return p + 8;
+}
+}  // namespace
+
+uint32_t TickSums::FormatLine(char (&szOut)[kLineMax + 1], uint32_t uRound, uint32_t uTick, uint32_t uHash,
+                              uint32_t uChain) {
+  char* p = PutDecimal(szOut, uRound);
+  *p++ = ' ';
+  p = PutDecimal(p, uTick);
+  *p++ = ' ';
+  p = PutHex8(p, uHash);
+  *p++ = ' ';
+  p = PutHex8(p, uChain);
+  *p++ = '\n';
+  *p = '\0';
+  return static_cast<uint32_t>(p - szOut);
+}
 
 bool TickSums::Open(const std::string& strPath) {
   Close();
@@ -576,7 +612,8 @@ void TickSums::AfterTick(TaskMan& rTaskMan) {
       if (s_pfnReport != nullptr) s_pfnReport(s_uRound, uTick, uStale, uFirstStale, pszClass);
     }
     s_uChain = Chain(s_uChain, uHash);
-    std::fprintf(s_pFile, "%u %u %08x %08x\n", s_uRound, uTick, uHash, s_uChain);
+    char szLine[kLineMax + 1];
+    std::fwrite(szLine, 1, FormatLine(szLine, s_uRound, uTick, uHash, s_uChain), s_pFile);
   }
   if (s_bOverAfterTick) {
     s_bRunning = false;

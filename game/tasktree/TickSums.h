@@ -127,6 +127,13 @@ class TickSums {
   // and the hash's bytes); a round's chain starts at kChainStart.
   static constexpr uint32_t kChainStart = 2166136261u;
   static uint32_t Chain(uint32_t uChain, uint32_t uHash);
+  // A tick's line, "<round> <tick> <hash> <chain>\n" with the round and tick
+  // in decimal and the hash and chain as eight hex digits (printf's
+  // "%u %u %08x %08x\n"), put in pOut; answers its length. (Made by hand:
+  // the formatted print of every tick's line cost a tenth of the hash.)
+  static constexpr uint32_t kLineMax = 40;
+  static uint32_t FormatLine(char (&szOut)[kLineMax + 1], uint32_t uRound, uint32_t uTick, uint32_t uHash,
+                             uint32_t uChain);
 
   // Starts writing to a host path (a file there is replaced); false, with
   // nothing written, when it cannot be made.
@@ -187,6 +194,7 @@ class TickSums {
   struct OrderEntry {
     TaskObject* pObject;
     uint64_t uHash;   // the object's hash when it was last read
+    uint64_t uPart;   // its part of the sum (PlacePart of the hash at its place), while logical
     uint32_t uPlace;  // its place among the logical objects (the next one's, without data)
     bool bLogical;    // its data, and its subtree's, is in the snapshot
     bool bKept;       // its hash (or its having no data) holds until a mark

@@ -680,6 +680,23 @@ TEST_F(TickSumsTest, AWatchedUpdateMarksItsObjectOnlyWhenItsBlockChanged) {
   EXPECT_EQ(uStale, 1u);
 }
 
+// A tick's line is printf's "%u %u %08x %08x\n" to the byte at every width
+// of its numbers: one digit, each power of ten, the largest values, and
+// hex values with leading zeros.
+TEST(TickSumsLineTest, ALineIsWhatPrintfWritesAtEveryWidth) {
+  const uint32_t kValues[] = {0u, 9u, 10u, 99u, 100u, 999999999u, 1000000000u, 0x0000000Fu, 0x00ABCDEFu,
+                              0x80000000u, 4294967295u};
+  for (const uint32_t uA : kValues)
+    for (const uint32_t uB : kValues) {
+      char szExpected[64];
+      const int iExpected = std::snprintf(szExpected, sizeof szExpected, "%u %u %08x %08x\n", uA, uB, uB, uA);
+      char szLine[TickSums::kLineMax + 1];
+      const uint32_t uLength = TickSums::FormatLine(szLine, uA, uB, uB, uA);
+      EXPECT_EQ(uLength, static_cast<uint32_t>(iExpected)) << szExpected;
+      EXPECT_STREQ(szLine, szExpected);
+    }
+}
+
 // The bytes' hash reads every byte in its place: each of the stripes, the
 // words after them and the last bytes change it, and so does the length.
 TEST(TickSumsHashTest, EveryByteAndTheLengthChangeTheHash) {
