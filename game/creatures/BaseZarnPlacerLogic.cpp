@@ -115,6 +115,7 @@ BaseZarnPlacerLogic::~BaseZarnPlacerLogic() {
 }
 
 void BaseZarnPlacerLogic::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::Initialize();
   if (m_pTargetHelper == nullptr) {
     QebPtr<TaskObject> pObject = FlowCreateTaskObject(ZPL::CLSID_TargetHelper, "TargetHelper");
@@ -158,6 +159,7 @@ void BaseZarnPlacerLogic::OnRemoved() {
 }
 
 void BaseZarnPlacerLogic::PostRestoreSnapshot() {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::PostRestoreSnapshot();
   // Only a restore into a placement turn routes the input for it: after the
   // placement the turn logic's routing holds.
@@ -182,11 +184,13 @@ bool BaseZarnPlacerLogic::OnPlacerGuiInput(Gui::BaseItemImpl* pItem, Gui::BaseEv
 }
 
 void BaseZarnPlacerLogic::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Input.OnEvent(rEvent, ZPL::g_ChannelMap, "BaseZarnPlacerLogic",
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
 
 float BaseZarnPlacerLogic::LogicUpdate(float fLogicalTime) {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::LogicUpdate(fLogicalTime);
   m_fNow = fLogicalTime;
   switch (m_Ld.m_MainState) {
@@ -213,6 +217,7 @@ float BaseZarnPlacerLogic::LogicUpdate(float fLogicalTime) {
 // The round's placement numbers: the round's first counter (its placement
 // seed) modulo 1000 gives n, and n + 1 draws below n are made.
 void BaseZarnPlacerLogic::StartStaticPlacement() {
+  const auto watch = WatchLogical(m_Ld);
   const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
   const uint32_t n = (pStats != nullptr ? pStats->GetPlacementSeed() : 0u) % 1000u;
   for (uint32_t i = 0; i <= n; ++i) QebLogicalRandomIndex(n);
@@ -235,6 +240,7 @@ void BaseZarnPlacerLogic::MakeUnavailable(Zarn& zarn) {
 }
 
 void BaseZarnPlacerLogic::RunStaticPlacement() {
+  const auto watch = WatchLogical(m_Ld);
   ZarnMan* pZarnMan = ZarnMan::GetInstance();
   const int32_t iCount = pZarnMan != nullptr ? pZarnMan->GetNumZarns() : 0;
   bool bStopped = false;
@@ -271,6 +277,7 @@ void BaseZarnPlacerLogic::PlaceStatic(Zarn& zarn, uint32_t uMode, const XVector2
 }
 
 void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, const XVector2f& position) {
+  const auto watch = WatchLogical(m_Ld);
   zarn.SetPositionXY(position.x, position.y);
   if (m_Ld.m_uNumZarnsToPlace > 0) --m_Ld.m_uNumZarnsToPlace;
   // A hidden creature takes no turn until something reveals it.
@@ -292,6 +299,7 @@ void BaseZarnPlacerLogic::FinishPlacement(Zarn& zarn, uint32_t, uint32_t) {
 
 bool BaseZarnPlacerLogic::PlaceZarn(Zarn& zarn, bool bTeleportEffect, bool bNeedGround,
                                     CollisionVec2& spotOut) {
+  const auto watch = WatchLogical(m_Ld);
   LandscapeMan* pLand = LandscapeMan::GetInstance();
   ZarnMan* pZarnMan = ZarnMan::GetInstance();
   float afBounds[4] = {-2048.0f, 2048.0f, 2048.0f, -512.0f};
@@ -447,6 +455,7 @@ BaseZarnPlacerLogic::HelperTimes BaseZarnPlacerLogic::ReadHelperTimes(const QebS
 }
 
 void BaseZarnPlacerLogic::StartTeleportPlacement() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_MainState = kMain_Teleport;
   if (m_Ld.m_uNumZarnsToPlace > 0)
     SetTeleportState(kTeleport_Load);
@@ -459,6 +468,7 @@ void BaseZarnPlacerLogic::StartTeleportPlacement() {
 // the turn node for the hot seat of a network game, and the turn statistics
 // say whether creatures are being placed.
 void BaseZarnPlacerLogic::SetTeleportState(uint32_t uState) {
+  const auto watch = WatchLogical(m_Ld);
   const uint32_t uOld = m_Ld.m_TeleportState;
   if (ZPL::IsNetworkGame() && !IsInSimulation()) {
     if (uState == kTeleport_HotSeat && uOld != kTeleport_HotSeat)
@@ -492,6 +502,7 @@ bool BaseZarnPlacerLogic::AnyInputEdge() const {
 
 // One step of the teleport placement (main state 4, once per logic tick).
 void BaseZarnPlacerLogic::TeleportStep() {
+  const auto watch = WatchLogical(m_Ld);
   if (IsInSimulation()) ZPL::Report(__LINE__, "!IsInSimulation()");
   const BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
   if (pEnder != nullptr && pEnder->IsSignalled(BaseFlowEnder::kEnd_Final) &&
@@ -503,6 +514,7 @@ void BaseZarnPlacerLogic::TeleportStep() {
 }
 
 void BaseZarnPlacerLogic::RunTeleportState() {
+  const auto watch = WatchLogical(m_Ld);
   ZarnMan* pZarns = ZarnMan::GetInstance();
   switch (m_Ld.m_TeleportState) {
     case kTeleport_Idle:
@@ -590,6 +602,7 @@ void BaseZarnPlacerLogic::LoadHelperData() {
 // The next team in turn order whose creature still waits for its teleport
 // takes a placement turn.
 void BaseZarnPlacerLogic::ChooseNextZarn() {
+  const auto watch = WatchLogical(m_Ld);
   TeamLogic* pTeams = TeamLogic::GetInstance();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   ZarnMan* pZarns = ZarnMan::GetInstance();
@@ -623,6 +636,7 @@ void BaseZarnPlacerLogic::ChooseNextZarn() {
 }
 
 void BaseZarnPlacerLogic::StartHotSeat() {
+  const auto watch = WatchLogical(m_Ld);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   NetGame::StartTurn(static_cast<int32_t>(pStats->GetCurrentTeamIndex()));
@@ -636,6 +650,7 @@ void BaseZarnPlacerLogic::StartHotSeat() {
 }
 
 void BaseZarnPlacerLogic::RunHotSeat() {
+  const auto watch = WatchLogical(m_Ld);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   if (m_Ld.m_bFlushInput != 0) {
@@ -660,6 +675,7 @@ void BaseZarnPlacerLogic::RunHotSeat() {
 }
 
 void BaseZarnPlacerLogic::PlaceCurrentAutomatically() {
+  const auto watch = WatchLogical(m_Ld);
   Zarn* pZarn = CurrentZarn();
   CollisionVec2 spot{0.0f, 0.0f};
   if (pZarn == nullptr || !PlaceZarn(*pZarn, true, false, spot)) ZPL::Report(__LINE__, "bPlaced");
@@ -670,6 +686,7 @@ void BaseZarnPlacerLogic::PlaceCurrentAutomatically() {
 }
 
 void BaseZarnPlacerLogic::RunPlacing() {
+  const auto watch = WatchLogical(m_Ld);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (m_Ld.m_bComputerTeam != 0 || pStats == nullptr || m_pTargetHelper == nullptr) {
     PlaceCurrentAutomatically();
@@ -710,6 +727,7 @@ void BaseZarnPlacerLogic::RunPlacing() {
 // While damage and deaths settle: after 4 s of waiting every creature drops
 // its interest and activity, so nothing holds the placement for ever.
 void BaseZarnPlacerLogic::Settle() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_SettleTimer <= m_Ld.m_SettleLimit) {
     m_Ld.m_SettleTimer += ZPL::kLogicInterval;
     return;

@@ -121,6 +121,9 @@ class BaseZarnPlacerLogic : public BaseEntity {
   void OnRemoved() override;
   void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it: a quiet one keeps its
+  // per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   void StartStaticPlacement();
   bool IsStaticPlacementComplete() const { return m_Ld.m_MainState == kMain_StaticComplete; }

@@ -40,10 +40,11 @@ bool BaseParticleEffect::IsFlagSet(uint32_t uBit) const {
   return (m_Ld.m_Flags & (1u << uBit)) != 0;
 }
 
-void BaseParticleEffect::SetFlag(uint32_t uBit) { m_Ld.m_Flags |= 1u << uBit; }
-void BaseParticleEffect::ClearFlag(uint32_t uBit) { m_Ld.m_Flags &= ~(1u << uBit); }
+void BaseParticleEffect::SetFlag(uint32_t uBit) { SetLogical(m_Ld.m_Flags, m_Ld.m_Flags | (1u << uBit)); }
+void BaseParticleEffect::ClearFlag(uint32_t uBit) { SetLogical(m_Ld.m_Flags, m_Ld.m_Flags & ~(1u << uBit)); }
 
 void BaseParticleEffect::ResetParentInfo() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_ParentInfo.m_ParentTrackableHandle[0] = -1;
   m_Ld.m_ParentInfo.m_ParentTrackableHandle[1] = 0;
   std::memset(m_Ld.m_ParentInfo.m_LocatorName, 0, sizeof(m_Ld.m_ParentInfo.m_LocatorName));
@@ -52,6 +53,7 @@ void BaseParticleEffect::ResetParentInfo() {
 }
 
 void BaseParticleEffect::ResetLogical() {
+  const auto watch = WatchLogical(m_Ld);
   std::memset(m_Ld.m_Name, 0x43, sizeof(m_Ld.m_Name));
   m_Ld.m_Layer = kNoLayer;
   m_Ld.m_Fade = -1.0f;
@@ -73,6 +75,7 @@ void BaseParticleEffect::ResetGraphicsState() {
 // -- Logic side -------------------------------------------------------------------
 
 bool BaseParticleEffect::Init(const char* pszName, int32_t iLayer, const float afColour[4]) {
+  const auto watch = WatchLogical(m_Ld);
   if (!IsFlagSet(kFlag_Initialised)) {
     const char* pszSafe = pszName != nullptr ? pszName : "";
     const size_t uLength = std::strlen(pszSafe);
@@ -109,6 +112,7 @@ void BaseParticleEffect::Stop() {
 }
 
 void BaseParticleEffect::StopLettingFinish() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Fade = -1.0f;
   ClearFlag(kFlag_Fading);
   m_Requests.fetch_or(kEffectRequest_Stop | kEffectRequest_LetFinish);
@@ -116,6 +120,7 @@ void BaseParticleEffect::StopLettingFinish() {
 }
 
 void BaseParticleEffect::Restart(bool bStart) {
+  const auto watch = WatchLogical(m_Ld);
   if (!IsFlagSet(kFlag_Initialised))
     QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "m_Ld.m_Flags.IsSet(kFlag_Initialised)");
   DestroyEmitters(true, true);
@@ -135,10 +140,12 @@ void BaseParticleEffect::ResetForReuse() {
 }
 
 void BaseParticleEffect::SetPosition(const float afPosition[3]) {
+  const auto watch = WatchLogical(m_Ld);
   for (int i = 0; i < 3; ++i) m_Ld.m_Position[i] = afPosition[i];
 }
 
 void BaseParticleEffect::SetRotation(const float afRotation[3]) {
+  const auto watch = WatchLogical(m_Ld);
   for (int i = 0; i < 3; ++i) m_Ld.m_Rotation[i] = afRotation[i];
 }
 
@@ -148,6 +155,7 @@ void BaseParticleEffect::SetOverridePosition(const float afPosition[3]) {
 
 void BaseParticleEffect::AttachToMesh(BaseEntity* pMesh, const char* pszLocator, float fDegrees, uint8_t uFlip,
                                       uint8_t uHierarchical) {
+  const auto watch = WatchLogical(m_Ld);
   if (pMesh == nullptr) QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "MeshToAttachTo");
   if (pszLocator == nullptr) QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "LocatorName");
   if (pMesh == nullptr || pszLocator == nullptr) return;
@@ -196,6 +204,7 @@ void BaseParticleEffect::SetEmittersEnabled(uint8_t uEnabled) {
 }
 
 void BaseParticleEffect::SetTargetAlphaOverride(float fAlpha) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_AlphaOverride = fAlpha;
   SetFlag(kFlag_AlphaOverride);
 }
@@ -484,6 +493,7 @@ void BaseParticleEffect::ReleaseGraphics() {
 // -- Task object ------------------------------------------------------------------
 
 void BaseParticleEffect::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   if (IsFlagSet(kFlag_DoubleInit))
     QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "!m_Ld.m_Flags.IsSet(kFlag_DoubleInit)");
   ResetLogical();
@@ -512,6 +522,7 @@ void BaseParticleEffect::PreRestoreSnapshot() {
 }
 
 void BaseParticleEffect::PostRestoreSnapshot() {
+  const auto watch = WatchLogical(m_Ld);
   LogicalBlock copy;
   std::memcpy(&copy, &m_Ld, sizeof(copy));
   m_Requests.store(0);

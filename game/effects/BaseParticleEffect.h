@@ -122,7 +122,7 @@ class BaseParticleEffect : public BaseEntity {
   void SetPosition(const float afPosition[3]);
   void SetRotation(const float afRotation[3]);
   void SetOverridePosition(const float afPosition[3]);
-  void SetUseOverridePosition(uint8_t uUse) { m_Ld.m_UseOverridePosition = uUse; }
+  void SetUseOverridePosition(uint8_t uUse) { SetLogical(m_Ld.m_UseOverridePosition, uUse); }
   void AttachToMesh(BaseEntity* pMesh, const char* pszLocator, float fDegrees, uint8_t uFlip, uint8_t uHierarchical);
   void RequestDetach() { m_Requests.fetch_or(kEffectRequest_Detach); }
   void RequestAttachedClear() { m_Requests.fetch_or(kEffectRequest_AttachedClear); }
@@ -177,6 +177,10 @@ class BaseParticleEffect : public BaseEntity {
   // One the effects manager never handed out (handing out resumes it) is
   // reached by no handle: its data stays as the manager made it.
   bool KeepsDataWhileResting() const override { return !HasBeenInPlay(); }
+  // Every function that writes its block watches it (or marks it), and
+  // whether it has logical data changes with a mark: a quiet effect keeps
+  // its per-tick checksum hash, resting or in play.
+  bool MarksLogicalWrites() const override { return true; }
   void PreRestoreSnapshot() override;
   void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()

@@ -56,8 +56,7 @@ int32_t UISettings::TeamSlot() {
   return iSlot < 0 ? (Empty) : m_Ld.Array[iSlot];
 #define UISETTINGS_SET(Array, Value) \
   const int32_t iSlot = ZarnSlot();  \
-  MarkLogicalDataWritten();          \
-  if (iSlot >= 0) m_Ld.Array[iSlot] = (Value);
+  if (iSlot >= 0) SetLogical(m_Ld.Array[iSlot], (Value));
 
 int32_t UISettings::GetLaunchValue() const { UISETTINGS_GET(m_LaunchValue, 0) }
 void UISettings::SetLaunchValue(int32_t iValue) { UISETTINGS_SET(m_LaunchValue, iValue) }

@@ -85,15 +85,9 @@ class UISettings : public BaseEntity {
   void SetTeamValue(uint32_t uValue);
 
   float GetFuseTime() const { return m_Ld.m_FuseTime; }
-  void SetFuseTime(float f) {
-    m_Ld.m_FuseTime = f;
-    MarkLogicalDataWritten();
-  }
+  void SetFuseTime(float f) { SetLogical(m_Ld.m_FuseTime, f); }
   int32_t GetSpareValue() const { return m_Ld.m_SpareValue; }
-  void SetSpareValue(int32_t i) {
-    m_Ld.m_SpareValue = i;
-    MarkLogicalDataWritten();
-  }
+  void SetSpareValue(int32_t i) { SetLogical(m_Ld.m_SpareValue, i); }
   float GetTeamFloat() const { return m_TeamFloat; }
   void SetTeamFloat(float f) { m_TeamFloat = f; }
 

@@ -53,6 +53,7 @@ void FuseTimeHelper::SetSimulationID(int32_t iSimID) {
 }
 
 void FuseTimeHelper::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::Initialize();
   // Each helper outside a simulation joins the input tree under a link
   // number of its own (the first takes 0).
@@ -72,6 +73,7 @@ void FuseTimeHelper::OnRemoved() {
 }
 
 void FuseTimeHelper::Select(const QebScript::Datum* pGadgetDatum, uint32_t uFuseIndex) {
+  const auto watch = WatchLogical(m_Ld);
   float times[kMaxFuseTimes] = {};
   uint32_t uCount = 0;
   // Both keys may be missing: no fuse times, and the default message.
@@ -100,6 +102,7 @@ void FuseTimeHelper::Select(const QebScript::Datum* pGadgetDatum, uint32_t uFuse
 }
 
 void FuseTimeHelper::Update() {
+  const auto watch = WatchLogical(m_Ld);
   FuseData& d = m_Ld;
   if (d.m_FuseCount == 0) return;
   const uint32_t uCount = d.m_FuseCount;
@@ -128,6 +131,7 @@ void FuseTimeHelper::Update() {
 }
 
 void FuseTimeHelper::Announce() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_FuseIndex >= kMaxFuseTimes) {
     FuseTimeHelperLocal::Report(__LINE__, "(0 <= nIndex) && (nIndex < size)");
     return;
@@ -185,11 +189,13 @@ float FuseTimeHelper::GetFuseTime() const {
 }
 
 void FuseTimeHelper::SetFuseTime(uint32_t uFuseIndex) {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_FuseCount == 0) return;
   m_Ld.m_FuseIndex = uFuseIndex < m_Ld.m_FuseCount ? uFuseIndex : m_Ld.m_FuseCount - 1;
 }
 
 void FuseTimeHelper::SelectNearestFuseTime(float fSeconds) {
+  const auto watch = WatchLogical(m_Ld);
   uint32_t uBest = 0;
   if (m_Ld.m_FuseCount > 1) {
     float fBest = std::fabs(m_Ld.m_FuseTimes[0] - fSeconds);
@@ -205,6 +211,7 @@ void FuseTimeHelper::SelectNearestFuseTime(float fSeconds) {
 }
 
 void FuseTimeHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Input.OnEvent(rEvent, FuseTimeHelperLocal::g_ChannelMap, "FuseTimeHelper",
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }

@@ -52,11 +52,17 @@ class FuseTimeHelper : public BaseEntity {
   // Once, before Initialize, on an AI simulation's copy.
   void SetSimulationID(int32_t iSimID);
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it (or marks it): an idle
+  // helper keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   // Reads the gadget datum's "FuseTimeHelper" times and "FuseType" message
   // and starts at the given index (at most the last time).
   void Select(const QebScript::Datum* pGadgetDatum, uint32_t uFuseIndex);
-  void Deselect() { m_Ld.m_Input.Reset(); }
+  void Deselect() {
+    const auto watch = WatchLogical(m_Ld);
+    m_Ld.m_Input.Reset();
+  }
   // One tick of fuse input; every tick consumes the input events.
   void Update();
   float GetFuseTime() const;

@@ -156,6 +156,7 @@ void GadgetMan::SetMainInstance(GadgetMan* pManager) {
 }
 
 void GadgetMan::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   BaseManager::Initialize();
   if (!m_bEquipDataHeld) {
     EquipData::Load();
@@ -301,6 +302,7 @@ bool GadgetMan::AreCurrentPayloadsDone() const {
 // ---- driving the current gadget ----
 
 void GadgetMan::DeselectCurrent(GadgetParams* pParams) {
+  const auto watch = WatchLogical(m_Ld);
   BaseGadget* pGadget = GetGadget(m_Ld.m_GadgetID);
   if (pGadget == nullptr) {
     QebAssertFailed("GadgetMan", __LINE__, "m_Gadgets[GadgetID] != nullptr");
@@ -310,6 +312,7 @@ void GadgetMan::DeselectCurrent(GadgetParams* pParams) {
 }
 
 void GadgetMan::DeselectGadget() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_GadgetID == kGadget_Null) return;
   DeselectCurrent(nullptr);
   m_Ld.m_GadgetID = kGadget_Null;
@@ -322,6 +325,7 @@ void GadgetMan::CancelCurrentGadget() {
 }
 
 void GadgetMan::OnTurnStart() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_AllowSelect = 1;
   if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NotifyTurnStart();
 }
@@ -332,11 +336,13 @@ void GadgetMan::OnRoundEnd() {
 }
 
 void GadgetMan::OnTurnEnd() {
+  const auto watch = WatchLogical(m_Ld);
   DeselectGadget();
   m_Ld.m_RequestedEquip = kEquipNothing;
 }
 
 void GadgetMan::OnRoundStart() {
+  const auto watch = WatchLogical(m_Ld);
   if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NotifyRoundStart();
   DeselectGadget();
   m_Ld.m_RequestedEquip = kEquipNothing;
@@ -344,6 +350,7 @@ void GadgetMan::OnRoundStart() {
 }
 
 bool GadgetMan::RequestEquip(int32_t iEquip, GadgetParams* pParams) {
+  const auto watch = WatchLogical(m_Ld);
   if (iEquip < 0 || iEquip >= EquipEnum::kEquip_Max) {
     QebAssertFailed("GadgetMan", __LINE__, "EquipID < kEquip_Max");
     return false;
@@ -391,6 +398,7 @@ bool GadgetMan::RequestEquip(int32_t iEquip, GadgetParams* pParams) {
 }
 
 void GadgetMan::UpdateGadget(GadgetParams& rParams) {
+  const auto watch = WatchLogical(m_Ld);
   if (!m_bEnabled) return;
   BaseGadget* pGadget = GetCurrentGadget();
   if (pGadget == nullptr) return;

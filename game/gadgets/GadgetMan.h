@@ -192,6 +192,9 @@ class GadgetMan : public BaseManager {
   void OnRoundStart();
 
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it: a quiet one keeps its
+  // per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
  private:
   void DeselectCurrent(GadgetParams* pParams);

@@ -94,6 +94,7 @@ void TargetHelper::SetSimulationID(int32_t iSimID) {
 }
 
 void TargetHelper::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::Initialize();
   TargetData& d = m_Ld;
   d.m_StartX = d.m_StartY = d.m_TargetX = d.m_TargetY = d.m_CursorX = d.m_CursorY = 0.0f;
@@ -134,6 +135,7 @@ void TargetHelper::OnRemoved() {
 }
 
 void TargetHelper::SetUp(const QebScript::Datum* pTweak, float fX, float fY) {
+  const auto watch = WatchLogical(m_Ld);
   m_pTweak = pTweak;
   m_Ld.m_StartX = m_Ld.m_TargetX = m_Ld.m_CursorX = fX;
   m_Ld.m_StartY = m_Ld.m_TargetY = m_Ld.m_CursorY = fY;
@@ -143,17 +145,20 @@ void TargetHelper::SetUp(const QebScript::Datum* pTweak, float fX, float fY) {
 }
 
 void TargetHelper::SetTracking(float fDeadzoneWidth, float fDeadzoneHeight, float fTrackingSpeed) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_DeadzoneWidth = fDeadzoneWidth;
   m_Ld.m_DeadzoneHeight = fDeadzoneHeight;
   m_Ld.m_TrackingSpeed = fTrackingSpeed;
 }
 
 void TargetHelper::SetAccepted(int32_t i, bool b) {
+  const auto watch = WatchLogical(m_Ld);
   const uint8_t uBit = static_cast<uint8_t>(1u << (i & 7));
   m_Ld.m_Filter[i >> 3] = static_cast<uint8_t>(b ? (m_Ld.m_Filter[i >> 3] | uBit) : (m_Ld.m_Filter[i >> 3] & ~uBit));
 }
 
 void TargetHelper::ResetInput() {
+  const auto watch = WatchLogical(m_Ld);
   for (int32_t i = 0; i < kNumInputs; ++i) {
     m_Ld.m_Values[i] = m_Ld.m_RestValues[i];
     m_Ld.m_States[i] = 0;
@@ -162,12 +167,14 @@ void TargetHelper::ResetInput() {
 }
 
 void TargetHelper::Consume(int32_t i) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Values[i] = 0.0f;
   m_Ld.m_States[i] = 0;
   SetAccepted(i, true);
 }
 
 void TargetHelper::TakeActivity() {
+  const auto watch = WatchLogical(m_Ld);
   if (IsInSimulation()) return;
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
@@ -179,6 +186,7 @@ void TargetHelper::TakeActivity() {
 }
 
 void TargetHelper::RemoveActivity() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_ActivityHandle >= 0 && m_Ld.m_ActivityHandle < TargetHelperLocal::kMaxActivities) {
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
   }
@@ -187,6 +195,7 @@ void TargetHelper::RemoveActivity() {
 
 void TargetHelper::StartTargeting(TargetHelperCallback* pCallback, bool bSelectWithAltFire,
                                   bool bLockStrikeDirection) {
+  const auto watch = WatchLogical(m_Ld);
   TargetData& d = m_Ld;
   d.m_Cancelled = d.m_Aborted = 0;
   d.m_AltFire = bSelectWithAltFire ? 1 : 0;
@@ -251,6 +260,7 @@ void TargetHelper::ShowDirection() {
 }
 
 void TargetHelper::BeginTargetingFrame() {
+  const auto watch = WatchLogical(m_Ld);
   TargetData& d = m_Ld;
   if (!IsInSimulation()) {
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->ClearTargetPosition();
@@ -267,6 +277,7 @@ void TargetHelper::BeginTargetingFrame() {
 }
 
 void TargetHelper::TargetingFrame() {
+  const auto watch = WatchLogical(m_Ld);
   TargetData& d = m_Ld;
   // The validity that decides this tick is the one of the place the
   // previous tick left.
@@ -284,6 +295,7 @@ void TargetHelper::TargetingFrame() {
 }
 
 void TargetHelper::ProcessTargetInput() {
+  const auto watch = WatchLogical(m_Ld);
   TargetData& d = m_Ld;
   m_bInvalidSelection = false;
   // The option replaces the default only where it is set (a missing
@@ -391,6 +403,7 @@ void TargetHelper::ProcessTargetInput() {
 }
 
 void TargetHelper::SetState(int32_t iState) {
+  const auto watch = WatchLogical(m_Ld);
   if (iState == kState_Ended && m_Ld.m_State != kState_Ended) {
     if (m_Ld.m_ActivityHandle != -1) {
       if (IsInSimulation()) TargetHelperLocal::Report(__LINE__, "!IsInSimulation()");
@@ -412,6 +425,7 @@ void TargetHelper::EndTargeting() {
 }
 
 bool TargetHelper::RestartTargeting() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_State != kState_Ended) return false;
   m_Ld.m_Cancelled = m_Ld.m_Aborted = m_Ld.m_Chosen = 0;
   if (m_Ld.m_ActivityHandle == -1) TakeActivity();
@@ -433,11 +447,13 @@ void TargetHelper::HideCursor() {
 }
 
 void TargetHelper::UpdateHudCursor() {
+  const auto watch = WatchLogical(m_Ld);
   if (IsInSimulation()) return;
   if (TargetCursor* pCursor = TargetHelperLocal::Cursor()) pCursor->SetPosition(m_Ld.m_TargetX, m_Ld.m_TargetY, 0.0f);
 }
 
 void TargetHelper::SetInputValue(int32_t iInput, float fValue) {
+  const auto watch = WatchLogical(m_Ld);
   if (iInput < 0 || iInput >= kNumInputs) return;
   m_Ld.m_Values[iInput] = fValue;
   GadgetInputEvents::ApplyState(m_Ld.m_States[iInput],
@@ -447,17 +463,20 @@ void TargetHelper::SetInputValue(int32_t iInput, float fValue) {
 }
 
 void TargetHelper::ClearInput(int32_t iInput) {
+  const auto watch = WatchLogical(m_Ld);
   if (iInput < 0 || iInput >= kNumInputs) return;
   m_Ld.m_Values[iInput] = 0.0f;
   GadgetInputEvents::ApplyState(m_Ld.m_States[iInput], GadgetInputEvents::kZero);
 }
 
 void TargetHelper::SetTargetPosition(float fX, float fY) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_TargetX = m_Ld.m_CursorX = fX;
   m_Ld.m_TargetY = m_Ld.m_CursorY = fY;
 }
 
 void TargetHelper::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  const auto watch = WatchLogical(m_Ld);
   if ((query.m_Flags & TrackableQuery::kComplete) != 0 || uFourCC != TrackableTag("Pos2")) return;
   query.SetVector2(m_Ld.m_TargetX, m_Ld.m_TargetY);
 }
@@ -469,6 +488,7 @@ void TargetHelper::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArg
 }
 
 void TargetHelper::ClampToBounds() {
+  const auto watch = WatchLogical(m_Ld);
   // Sideways the camera's landscape bounds hold the cursor (the world
   // rectangle before a camera has set up its world, as in a bare
   // simulation); up and down the world rectangle does. Under open sky the
@@ -493,6 +513,7 @@ void TargetHelper::ClampToBounds() {
 }
 
 void TargetHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Ld);
   using namespace GadgetInputEvents;
   if (rEvent.m_Kind == kClear) {
     for (uint8_t& s : m_Ld.m_States) s &= 0x07;

@@ -105,6 +105,9 @@ class TargetHelper : public BaseEntity {
   // The live helper (not a simulation's) whose activity names that number.
   static TargetHelper* FindByActivityHelperId(uint32_t uHelper);
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it (or marks it): an idle
+  // helper keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   void SetUp(const QebScript::Datum* pTweak, float fX, float fY);
   void SetTracking(float fDeadzoneWidth, float fDeadzoneHeight, float fTrackingSpeed);
@@ -116,15 +119,18 @@ class TargetHelper : public BaseEntity {
   void ResetInput();
   void OnCompletion();
   bool IsSetUp() const { return m_pTweak != nullptr; }
-  void SetCameraClampAdjustment(float fX, float fY) { m_Ld.m_ClampAdjustX = fX, m_Ld.m_ClampAdjustY = fY; }
+  void SetCameraClampAdjustment(float fX, float fY) {
+    SetLogical(m_Ld.m_ClampAdjustX, fX);
+    SetLogical(m_Ld.m_ClampAdjustY, fY);
+  }
   void HideCursor();
   void UpdateHudCursor();
   void SetInputValue(int32_t iInput, float fValue);
   void ClearInput(int32_t iInput);
   // The owner's (or the AI's) placement: target and cursor together.
   void SetTargetPosition(float fX, float fY);
-  void SetStrikeDirection(int32_t iDirection) { m_Ld.m_StrikeDirection = iDirection; }
-  void SetAborted(bool b) { m_Ld.m_Aborted = b ? 1 : 0; }
+  void SetStrikeDirection(int32_t iDirection) { SetLogical(m_Ld.m_StrikeDirection, iDirection); }
+  void SetAborted(bool b) { SetLogical(m_Ld.m_Aborted, static_cast<decltype(m_Ld.m_Aborted)>(b ? 1 : 0)); }
 
   float GetTargetX() const { return m_Ld.m_TargetX; }
   float GetTargetY() const { return m_Ld.m_TargetY; }

@@ -74,6 +74,7 @@ ZarnSelectHelper::ZarnSelectHelper() {
 }
 
 void ZarnSelectHelper::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::Initialize();
   m_Ld.m_Flags = 0;
   m_Ld.m_State = kState_Idle;
@@ -99,6 +100,7 @@ void ZarnSelectHelper::OnRemoved() {
 }
 
 float ZarnSelectHelper::LogicUpdate(float fLogicalTime) {
+  const auto watch = WatchLogical(m_Ld);
   if (!IsInSimulation()) {
     const XVector2f at{m_Ld.m_SoundX, m_Ld.m_SoundY};
     if (m_Ld.m_TabSoundPending != 0) SoundMan::PlaySoundAt("Zarns/Weapons/ZarnsSelectTab", at);
@@ -110,12 +112,14 @@ float ZarnSelectHelper::LogicUpdate(float fLogicalTime) {
 }
 
 void ZarnSelectHelper::Advance() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_State = m_Ld.m_State == kState_Idle ? kState_Armed
                  : m_Ld.m_State == kState_Armed ? kState_Selecting
                                                 : kState_Idle;
 }
 
 void ZarnSelectHelper::UpdateActivity(const char* pszInterest) {
+  const auto watch = WatchLogical(m_Ld);
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
   if (m_Ld.m_ActivityHandle < 0 || m_Ld.m_ActivityHandle >= ZarnSelectHelperLocal::kMaxActivities) {
@@ -128,6 +132,7 @@ void ZarnSelectHelper::UpdateActivity(const char* pszInterest) {
 }
 
 void ZarnSelectHelper::RemoveActivity() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_ActivityHandle >= 0 && m_Ld.m_ActivityHandle < ZarnSelectHelperLocal::kMaxActivities) {
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
   }
@@ -136,6 +141,7 @@ void ZarnSelectHelper::RemoveActivity() {
 }
 
 void ZarnSelectHelper::Highlight(int32_t iTeam, int32_t iUnit) {
+  const auto watch = WatchLogical(m_Ld);
   UpdateActivity("ZarnSelectNew");
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   const int32_t iZarn = pTeams != nullptr ? pTeams->GetZarnIndex(iTeam, iUnit) : -1;
@@ -158,6 +164,7 @@ void ZarnSelectHelper::Highlight(int32_t iTeam, int32_t iUnit) {
 }
 
 void ZarnSelectHelper::Start(int32_t iTeam, int32_t iUnit) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_TeamIndex = iTeam;
   m_Ld.m_UnitIndex = iUnit;
   m_Ld.m_State = kState_Armed;
@@ -171,6 +178,7 @@ void ZarnSelectHelper::Start(int32_t iTeam, int32_t iUnit) {
 }
 
 void ZarnSelectHelper::Begin() {
+  const auto watch = WatchLogical(m_Ld);
   if (ZarnHUDSelect* pMarker = !IsInSimulation() ? ZarnSelectHelperLocal::Marker() : nullptr) pMarker->SetVisible(true);
   Highlight(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex);
   Advance();
@@ -183,6 +191,7 @@ void ZarnSelectHelper::EndSelection() {
 }
 
 bool ZarnSelectHelper::Update() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_ActivityHandle >= 0 && m_Ld.m_ActivityHandle < ZarnSelectHelperLocal::kMaxActivities) {
     if (const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr && pEnder->IsSignalled(3))
       RemoveActivity();
@@ -202,6 +211,7 @@ bool ZarnSelectHelper::Update() {
 }
 
 void ZarnSelectHelper::SelectingStep() {
+  const auto watch = WatchLogical(m_Ld);
   const bool bReleased = (m_Ld.m_Input.GetState(kInput_Fire) & 0x40) != 0;
   if ((m_Ld.m_Flags & kFlag_Immediate) != 0 ||
       (m_Ld.m_TeamIndex >= 0 && MatchSpec::IsAlive() && MatchSpec::IsAITeam(static_cast<uint32_t>(m_Ld.m_TeamIndex))))
@@ -239,6 +249,7 @@ int32_t ZarnSelectHelper::NextSelectableUnit(uint32_t uTeam, int32_t iUnit) {
 }
 
 void ZarnSelectHelper::SelectNext() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_Ld.m_TeamIndex < 0) return;
   const int32_t iNext = NextSelectableUnit(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_UnitIndex);
   if (iNext == -1) return;
@@ -247,6 +258,7 @@ void ZarnSelectHelper::SelectNext() {
 }
 
 uint32_t ZarnSelectHelper::SelectUnit(int32_t iUnit) {
+  const auto watch = WatchLogical(m_Ld);
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr || m_Ld.m_TeamIndex < 0 || iUnit < 0 || !MatchSpec::IsAlive() ||
       !pTeams->CanSelectUnit(static_cast<uint32_t>(m_Ld.m_TeamIndex), static_cast<uint32_t>(iUnit)))
@@ -265,6 +277,7 @@ uint32_t ZarnSelectHelper::SelectUnit(int32_t iUnit) {
 }
 
 bool ZarnSelectHelper::Commit() {
+  const auto watch = WatchLogical(m_Ld);
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr) {
     ZarnSelectHelperLocal::Report(__LINE__, "pTL != nullptr");
@@ -291,6 +304,7 @@ bool ZarnSelectHelper::Commit() {
 }
 
 void ZarnSelectHelper::Stop() {
+  const auto watch = WatchLogical(m_Ld);
   if (IsInSimulation()) return;
   RemoveActivity();
   if (ZarnHUDSelect* pMarker = ZarnSelectHelperLocal::Marker()) pMarker->SetVisible(false);
@@ -306,6 +320,7 @@ int32_t ZarnSelectHelper::GetSelectedZarn() const {
 }
 
 void ZarnSelectHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Input.OnEvent(rEvent, ZarnSelectHelperLocal::g_ChannelMap, "ZarnSelectHelper",
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }
@@ -338,11 +353,13 @@ void ZarnSelectHelper::GetTrackPosition3(float& x, float& y, float& z) const {
 }
 
 void ZarnSelectHelper::SetTrackPosition3(float x, float y, float /*z*/) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_HighlightX = x;
   m_Ld.m_HighlightY = y;
 }
 
 void ZarnSelectHelper::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  const auto watch = WatchLogical(m_Ld);
   if ((query.m_Flags & TrackableQuery::kComplete) != 0) return;
   if (uFourCC == TrackableTag("Pos2")) {
     query.SetVector2(m_Ld.m_HighlightX, m_Ld.m_HighlightY);
@@ -354,6 +371,7 @@ void ZarnSelectHelper::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*
 }
 
 void ZarnSelectHelper::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  const auto watch = WatchLogical(m_Ld);
   if (query.m_Type == TrackableQuery::kt_Unset) return;
   if (!std::isfinite(query.m_Value[0]) || !std::isfinite(query.m_Value[1])) return;
   if (uFourCC == TrackableTag("Pos2")) {

@@ -56,6 +56,9 @@ class ZarnSelectHelper : public BaseEntity {
   void OnRemoved() override;
   int32_t GetSimulationID() override { return -1; }
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it (or marks it): an idle
+  // helper keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   void Start(int32_t iTeam, int32_t iUnit);
   // The per-tick step; true while selecting.
@@ -73,7 +76,7 @@ class ZarnSelectHelper : public BaseEntity {
   int32_t GetState() const { return m_Ld.m_State; }
   int32_t GetHighlightedUnit() const { return m_Ld.m_UnitIndex; }
   uint8_t GetFlags() const { return m_Ld.m_Flags; }
-  void SetFlags(uint8_t uFlags) { m_Ld.m_Flags = uFlags; }
+  void SetFlags(uint8_t uFlags) { SetLogical(m_Ld.m_Flags, uFlags); }
   bool IsTabSoundPending() const { return m_Ld.m_TabSoundPending != 0; }
   bool HasActivity() const { return m_Ld.m_ActivityHandle != -1; }
   void OnGuiInput(const LogicalGuiInput::Event& rEvent);

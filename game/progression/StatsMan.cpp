@@ -93,20 +93,20 @@ float StatsMan::Now() {
 }
 
 void StatsMan::StartTimer(Timer eTimer) {
-  MarkLogicalDataWritten();
   TimerRecord& timer = m_Ld.m_aTimers[eTimer];
   if (timer.m_bRunning) return;
+  MarkLogicalDataWritten();
   timer.m_bRunning = 1;
   timer.m_fStart = Now();
 }
 
 void StatsMan::StopTimer(Timer eTimer) {
-  MarkLogicalDataWritten();
   static constexpr uint32_t kTimerStat[kNumTimers] = {TeamStats::kJetPackSeconds, TeamStats::kHelicopterSeconds,
                                                       TeamStats::kHideSeconds,    TeamStats::kVehicleSeconds,
                                                       TeamStats::kDigSeconds,     TeamStats::kLongestFlightSeconds};
   TimerRecord& timer = m_Ld.m_aTimers[eTimer];
   if (!timer.m_bRunning) return;
+  MarkLogicalDataWritten();
   timer.m_bRunning = 0;
   const float fElapsed = Now() - timer.m_fStart;
   // A clock that went backwards or a span beyond 32 bits must not reach an

@@ -227,6 +227,7 @@ class StatsMan : public BaseManager {
   static_assert(sizeof(StatsData) == kOwnDataSize);
 
   void Add(uint32_t uStat, uint32_t uAmount) {
+    if (uAmount == 0) return;  // nothing to count: no mark
     m_Ld.m_Turn.m_auStats[uStat] += uAmount;
     MarkLogicalDataWritten();
   }

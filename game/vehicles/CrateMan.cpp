@@ -132,6 +132,7 @@ CrateMan::~CrateMan() {
 }
 
 void CrateMan::ResetInput() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Input.m_Value = m_Ld.m_Input.m_Default;
   m_Ld.m_Input.m_State = 0;
   m_Ld.m_Input.m_Filter = 0xFF;
@@ -326,6 +327,7 @@ bool CrateMan::HandleInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEve
   void* pData = LogicalGuiInput::GetHandlerData(pItem);
   auto* pThis = static_cast<CrateMan*>(pData);
   if (pThis == nullptr) return false;
+  const auto watch = pThis->WatchLogical(pThis->m_Ld);
   if (rEvent.m_Kind >= 13 && rEvent.m_Kind <= 18) {
     if (rEvent.m_Channel < 0 || rEvent.m_Channel >= CrateManLocal::kLogicalGuiInputLimit) {
       CrateManLocal::Report(__LINE__, "!\"Invalid Channel\"");
@@ -366,6 +368,7 @@ bool CrateMan::HandleInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pGuiEve
 }
 
 float CrateMan::LogicUpdate(float fLogicalTime) {
+  const auto watch = WatchLogical(m_Ld);
   BaseManager::LogicUpdate(fLogicalTime);
   InputRecord& r = m_Ld.m_Input;
   if ((r.m_Filter & 0x01) != 0 && (r.m_State & (0x20 | 0x80)) != 0) {
@@ -616,6 +619,7 @@ BaseCrate* CrateMan::PlaceCrate(int32_t iType, const CollisionVec2& position, bo
                                 uint32_t uAmount, bool bVital, bool bSilent, bool bParachute, bool bIndestructible,
                                 bool bOverrideParachuteSpawn, float fParachuteDistance, int32_t iAlliance,
                                 uint32_t uEventId) {
+  const auto watch = WatchLogical(m_Ld);
   // Level data is checked before any pool or table is indexed with it.
   if (iType <= kNone || iType >= kNumCrateTypes) {
     CrateManLocal::Report(__LINE__, "type != CrateType::kNone && \"CrateMan::PlaceCrate invalid crate type being spawned!!!!!!!!\"");
@@ -744,6 +748,7 @@ bool CrateMan::AreVitalCratesCollected(uint32_t uAlliance) const {
 }
 
 void CrateMan::OnVitalCrateDestroyed(uint32_t uAlliance) {
+  const auto watch = WatchLogical(m_Ld);
   if (AllianceOk(uAlliance)) m_Ld.m_VitalLost[uAlliance] = 1;
 }
 
@@ -757,6 +762,7 @@ bool CrateMan::IsValidData(const CrateData& data) {
 }
 
 void CrateMan::RegisterLogicalRanges() {
+  const auto watch = WatchLogical(m_Ld);
   BaseManager::RegisterLogicalRanges();
   Property::RegisterLogicalRange(&m_Ld, &m_Ld + 1);
 }

@@ -137,6 +137,9 @@ class CrateMan : public BaseManager {
   static bool IsValidData(const CrateData& data);
 
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it: a quiet one keeps its
+  // per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
  private:
   static bool HandleInput(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);

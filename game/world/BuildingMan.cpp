@@ -92,6 +92,7 @@ BuildingMan::~BuildingMan() {
 }
 
 void BuildingMan::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   TaskObject::Initialize();
   m_Ld.m_bEnabled = 0;
   m_Ld.m_bBeforeFirstTurn = 1;
@@ -121,6 +122,7 @@ uint32_t BuildingMan::QueryBuildingKey(float x, float y) {
 // ---- turns and the logical walk ----
 
 void BuildingMan::EnableVisibility() {
+  const auto watch = WatchLogical(m_Ld);
   if (BuildingManLocal::CurrentTeam() >= kMaxTeams)
     QebAssertFailed("BuildingMan.cpp", __LINE__,
                     "BaseTurnStats::GetInstance()->GetCurrentTeamIndex() < kMaxTeamsPerRound");
@@ -130,6 +132,7 @@ void BuildingMan::EnableVisibility() {
 }
 
 void BuildingMan::DisableVisibility() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_bEnabled = 0;
   // Each turn's team sees only its own buildings.
   if (BuildingManLocal::MatchType() == 0) RequestReset(true);
@@ -141,6 +144,7 @@ float BuildingMan::LogicUpdate(float) {
 }
 
 void BuildingMan::UpdateCreatureBuildings(bool bForced) {
+  const auto watch = WatchLogical(m_Ld);
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return;
   const uint32_t n = BuildingManLocal::CreatureCount(*pZarns);

@@ -60,6 +60,9 @@ class BuildingMan : public BaseManager {
   void OnRemoved() override;
   void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it: a quiet one keeps its
+  // per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   // The turn logic: a turn starts (every creature's building is updated)
   // and ends (in matches of type 0 every building is hidden again).

@@ -21,11 +21,13 @@ GoatRopePhysics::GoatRopePhysics() {
 }
 
 void GoatRopePhysics::SetStretch(float fMaxStretch, float fStretchPerSpeed) {
+  const auto watch = WatchLogical(m_GoatLd);
   m_GoatLd.m_MaxStretch = fMaxStretch;
   m_GoatLd.m_StretchPerSpeed = fStretchPerSpeed;
 }
 
 void GoatRopePhysics::ApplyInput() {
+  const auto watch = WatchLogical(m_GoatLd);
   NinjaRopePhysics::ApplyInput();
   if (m_pRoper == nullptr || !m_pRoper->IsOnRope()) return;
   const CollisionVec2 v = m_pRoper->GetVelocity();

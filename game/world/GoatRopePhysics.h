@@ -21,8 +21,9 @@ class GoatRopePhysics : public NinjaRopePhysics {
 
   GoatRopePhysics();
   TASK_DECLARE_LOGICAL_DATA()
-  // Its own block is written without marks: read every tick.
-  bool MarksLogicalWrites() const override { return false; }
+  // Its own block is watched by the functions that write it, as the rope's
+  // is: an idle goat keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   void ApplyInput() override;
   // Set by the owning payload; there is no default.

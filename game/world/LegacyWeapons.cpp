@@ -129,6 +129,7 @@ LegacyWeapons* LegacyWeapons::GetInstance() {
 }
 
 void LegacyWeapons::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   using namespace LegacyWeaponsLocal;
   // A later round initialises the same instance again: its link is made anew.
   LogicalGuiInput::UnregisterKey(kLinkKey);
@@ -206,6 +207,7 @@ int32_t LegacyWeapons::GetSectionEntry(uint32_t uSection, uint32_t uColumn) cons
 }
 
 bool LegacyWeapons::OnInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Ld);
   // The keys' presses stay until LogicUpdate takes them (and resets the
   // block): while a gadget is busy and selection is closed they wait, so the
   // tree's per-tick update leaves them alone.
@@ -216,6 +218,7 @@ bool LegacyWeapons::OnInput(const LogicalGuiInput::Event& rEvent) {
 }
 
 void LegacyWeapons::RebuildCraftedSection() {
+  const auto watch = WatchLogical(m_Ld);
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   const uint32_t uTeam = LegacyWeaponsLocal::CurrentTeam();
   uint32_t uCount = 0;
@@ -281,6 +284,7 @@ void LegacyWeapons::UpdateLighting() {
 }
 
 void LegacyWeapons::SelectFromSection(uint32_t uSection) {
+  const auto watch = WatchLogical(m_Ld);
   Zarn* pZarn = LegacyWeaponsLocal::CurrentZarn();
   const int32_t iHeld = pZarn != nullptr ? pZarn->GetCurrentEquip() : kNothing;
   // Another section, or a weapon changed some other way, starts the section
@@ -317,11 +321,13 @@ void LegacyWeapons::SelectFromSection(uint32_t uSection) {
 }
 
 void LegacyWeapons::UpdateHotKeys() {
+  const auto watch = WatchLogical(m_Ld);
   for (uint32_t s = 0; s < kTotalSections; ++s)
     if ((m_Ld.m_Input.GetState(static_cast<int32_t>(s)) & 0x18) != 0) SelectFromSection(s);
 }
 
 float LegacyWeapons::LogicUpdate(float fLogicalTime) {
+  const auto watch = WatchLogical(m_Ld);
   RebuildCraftedSection();
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   // While a gadget is busy and selection is closed, keys and selections wait
@@ -346,6 +352,7 @@ float LegacyWeapons::LogicUpdate(float fLogicalTime) {
 }
 
 void LegacyWeapons::SelectStartingWeapon(int32_t iEquip, bool bChooseFirst) {
+  const auto watch = WatchLogical(m_Ld);
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr) return;
   int32_t iTaken = kNothing;

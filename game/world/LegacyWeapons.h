@@ -53,6 +53,9 @@ class LegacyWeapons : public BaseEntity {
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it: a quiet one keeps its
+  // per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   // The in-game weapon panel's choice, applied on the next tick.
   void SetPendingEquip(int32_t iEquip) { m_PendingEquip = iEquip; }
