@@ -68,6 +68,7 @@ AIInfluenceMap::~AIInfluenceMap() {
 }
 
 void AIInfluenceMap::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_pInfluenceMap != nullptr) {
     AIInfluenceMapLocal::Report(__LINE__, "m_pInfluenceMap == nullptr");
     return;
@@ -88,6 +89,7 @@ void AIInfluenceMap::Initialize() {
 }
 
 void AIInfluenceMap::SetUp() {
+  const auto watch = WatchLogical(m_Ld);
   const CollisionRect bounds = DestructibleEntity::GetWorldBounds();
   if (!(bounds.right - bounds.left > 0.0f)) AIInfluenceMapLocal::Report(__LINE__, "landBounds.GetWidth() > 0");
   if (!(bounds.top - bounds.bottom > 0.0f)) AIInfluenceMapLocal::Report(__LINE__, "landBounds.GetHeight() > 0");
@@ -113,6 +115,7 @@ float AIInfluenceMap::LogicUpdate(float) {
 }
 
 void AIInfluenceMap::TakeNextKind() {
+  const auto watch = WatchLogical(m_Ld);
   for (const AIInfluenceMapLocal::KindPlan& p : AIInfluenceMapLocal::kPlans)
     if (m_Ld.m_Pending & p.uTakenBy) {
       m_Ld.m_Pending &= ~p.uTakenBy;
@@ -134,6 +137,7 @@ void AIInfluenceMap::LoadResume() {
 }
 
 void AIInfluenceMap::SaveResume() {
+  const auto watch = WatchLogical(m_Ld);
   const AIInfluenceMapData::Resume& r = AIInfluenceMapData::s_Resume;
   for (int32_t level = 0; level < AIInfluenceMapData::kLevels; ++level) {
     m_Ld.m_Resume[level * 2] = r.m_Row[level];
@@ -144,6 +148,7 @@ void AIInfluenceMap::SaveResume() {
 }
 
 void AIInfluenceMap::StepKind() {
+  const auto watch = WatchLogical(m_Ld);
   const AIInfluenceMapLocal::KindPlan* pPlan = AIInfluenceMapLocal::FindPlan(m_Ld.m_Kind);
   if (pPlan == nullptr) {
     m_Ld.m_Kind = m_Ld.m_Phase = 0;
@@ -190,6 +195,7 @@ void AIInfluenceMap::RunWholePass13() {
 }
 
 void AIInfluenceMap::MarkAllDirty() {
+  const auto watch = WatchLogical(m_Ld);
   if (m_pInfluenceMap != nullptr) m_pInfluenceMap->OrDirtyAll(kAllDirty);
   m_Ld.m_Pending |= kAllDirty;
 }
@@ -221,6 +227,7 @@ void AIInfluenceMap::OnRemoved() {
 }
 
 void AIInfluenceMap::MarkRegionDirty(float fX, float fY, float fDistance, uint32_t uBits) {
+  const auto watch = WatchLogical(m_Ld);
   if (m_pInfluenceMap == nullptr || !m_bSetUp) return;
   const AIInfluenceMapData::Metrics& m = AIInfluenceMapData::s_Metrics;
   if (!(m.m_W > 0.0f) || !(m.m_H > 0.0f)) return;
@@ -247,12 +254,16 @@ bool AIInfluenceMap::FindDarksidePoint(float fX, float fY, float* pX, float* pY,
 }
 
 uint32_t AIInfluenceMap::GetRandomInt() {
+  const auto watch = WatchLogical(m_Ld);
   if (!AISimulationManager::IsInMainUpdateNow())
     AIInfluenceMapLocal::Report(__LINE__, "AISimulationManager::GetInstance()->IsInMainUpdate()");
   return m_Ld.m_Random.Draw();
 }
 
-float AIInfluenceMap::GetRandomFloat() { return XRandom::ToUnitFloat(m_Ld.m_Random.Draw()); }
+float AIInfluenceMap::GetRandomFloat() {
+  const auto watch = WatchLogical(m_Ld);
+  return XRandom::ToUnitFloat(m_Ld.m_Random.Draw());
+}
 
 bool AIInfluenceMap::IsValidBlock(const InfluenceData& d) {
   if (d.m_Level >= AIInfluenceMapData::kLevels || d.m_ResumeFlag > 1) return false;

@@ -62,14 +62,17 @@ class AIInfluenceMap : public BaseManager {
   // Logs how often the round's explosions heated a square.
   void OnRemoved() override;
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it (or marks it): a quiet
+  // one keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   // The turn start: every square is redone, kind by kind.
   void MarkAllDirty();
   void AddExplosionHeat(float fX, float fY);
   // Position relative to the landscape's bottom-left corner.
   void MarkRegionDirty(float fX, float fY, float fDistance, uint32_t uBits);
-  void SetPendingBits(uint32_t uBits) { m_Ld.m_Pending |= uBits; }
-  void ClearPendingBits(uint32_t uBits) { m_Ld.m_Pending &= ~uBits; }
+  void SetPendingBits(uint32_t uBits) { SetLogical(m_Ld.m_Pending, m_Ld.m_Pending | uBits); }
+  void ClearPendingBits(uint32_t uBits) { SetLogical(m_Ld.m_Pending, m_Ld.m_Pending & ~uBits); }
   uint8_t GetScoreAt(float fX, float fY, int32_t iType) const;
   bool FindDarksidePoint(float fX, float fY, float* pX, float* pY, int32_t iFacing, int32_t iEquipId) const;
   // Runs pass 13 over the whole map at once.

@@ -39,6 +39,7 @@ int32_t BaseMatchStats::GetAllianceRoundsWon(int32_t iAlliance) const {
 }
 
 void BaseMatchStats::CountAllianceRoundWon(int32_t iAlliance) {
+  const auto watch = WatchLogical(m_Ld);
   if (StatsIndexOk(iAlliance, kMaxAlliances)) ++m_Ld.m_AllianceRoundsWon[iAlliance];
 }
 

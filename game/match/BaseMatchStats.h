@@ -43,18 +43,25 @@ class BaseMatchStats : public BaseEntity {
   int32_t GetAllianceRoundsWon(int32_t iAlliance) const;
   void CountAllianceRoundWon(int32_t iAlliance);
   int32_t GetWinningAlliance() const { return m_Ld.m_WinningAlliance; }
-  void SetWinningAlliance(int32_t iAlliance) { m_Ld.m_WinningAlliance = iAlliance; }
+  void SetWinningAlliance(int32_t iAlliance) { SetLogical(m_Ld.m_WinningAlliance, iAlliance); }
   float GetMatchTime() const { return m_Ld.m_MatchTime; }
-  void SetMatchTime(float fTime) { m_Ld.m_MatchTime = fTime; }
+  void SetMatchTime(float fTime) { SetLogical(m_Ld.m_MatchTime, fTime); }
   bool IsMatchOver() const { return m_Ld.m_MatchOver != 0; }
-  void SetMatchOver() { m_Ld.m_MatchOver = 1; }
+  void SetMatchOver() { SetLogical(m_Ld.m_MatchOver, static_cast<decltype(m_Ld.m_MatchOver)>(1)); }
   bool IsRestartRefused() const { return m_Ld.m_RestartRefused != 0; }
-  void SetRestartRefused(bool b) { m_Ld.m_RestartRefused = b ? 1 : 0; }
+  void SetRestartRefused(bool b) {
+    SetLogical(m_Ld.m_RestartRefused, static_cast<decltype(m_Ld.m_RestartRefused)>(b ? 1 : 0));
+  }
   bool IsRestartCheck() const { return m_Ld.m_RestartCheck != 0; }
-  void SetRestartCheck(bool b) { m_Ld.m_RestartCheck = b ? 1 : 0; }
+  void SetRestartCheck(bool b) {
+    SetLogical(m_Ld.m_RestartCheck, static_cast<decltype(m_Ld.m_RestartCheck)>(b ? 1 : 0));
+  }
 
   uint32_t GetUpdateFlags() override { return 0; }
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it (or marks it): a quiet
+  // one keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   const MatchStatsData& GetData() const { return m_Ld; }
 

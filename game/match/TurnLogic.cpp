@@ -204,6 +204,7 @@ bool TurnLogic::IsFlag(uint32_t uIndex) const {
 }
 
 void TurnLogic::SetFlag(uint32_t uIndex, bool bValue) {
+  const auto watch = WatchLogical(m_TurnLd);
   if (!(uIndex < sizeof(m_TurnLd.m_Flags) * 8)) {
     QebAssertFailed("PropertyFlags", __LINE__, "uIndex < sizeof(m_Flags) * 8");
     return;
@@ -215,6 +216,7 @@ void TurnLogic::SetFlag(uint32_t uIndex, bool bValue) {
 }
 
 void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
+  const auto watch = WatchLogical(m_TurnLd);
   SetAIPhases(iState == kMainState_HotSeat, iState == kMainState_InTurn, iState == kMainState_RetreatTime);
   if (iState == m_TurnLd.m_MainState) return;
   m_TurnLd.m_MainState = iState;
@@ -227,6 +229,7 @@ void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
 }
 
 void TurnLogic::Initialize() {
+  const auto watch = WatchLogical(m_TurnLd);
   BaseTurnLogic::Initialize();
   LogicalGuiInput::RegisterLink(kInputKey, 0, &IgnoreInput, this);
   LogicalGuiInput::RegisterLink(kInputKey, 1, &OnInputLink, this);
@@ -298,6 +301,7 @@ float TurnLogic::GraphicalUpdate(float /*fTime*/) {
 }
 
 void TurnLogic::RunMainUpdate() {
+  const auto watch = WatchLogical(m_TurnLd);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   switch (m_TurnLd.m_MainState) {
     case kMainState_Born:
@@ -1021,6 +1025,7 @@ void TurnLogic::UpdateMain_TurnCommon() {
 }
 
 bool TurnLogic::ApplyDamageStep() {
+  const auto watch = WatchLogical(m_TurnLd);
   ZarnMan* pZarns = ZarnMan::GetInstance();
   switch (m_TurnLd.m_SubState) {
     case kSubState_PreApplyDamageDelay:
@@ -1112,6 +1117,7 @@ bool TurnLogic::CheckVitalZarns() {
 }
 
 void TurnLogic::AddTurnActivity() {
+  const auto watch = WatchLogical(m_TurnLd);
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (pActivities == nullptr) return;
   if (m_TurnLd.m_Activity == -1) {
@@ -1123,6 +1129,7 @@ void TurnLogic::AddTurnActivity() {
 }
 
 void TurnLogic::RemoveTurnActivity() {
+  const auto watch = WatchLogical(m_TurnLd);
   ActivityMan* pActivities = ActivityMan::GetInstance();
   if (m_TurnLd.m_Activity != -1 && pActivities != nullptr) pActivities->RemoveActivity(m_TurnLd.m_Activity);
   m_TurnLd.m_Activity = -1;
@@ -1273,6 +1280,7 @@ void TurnLogic::FadeInEffects() {
 }
 
 void TurnLogic::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
+  const auto watch = WatchLogical(m_TurnLd);
   constexpr uint32_t kPos2 = ('P') | ('o' << 8) | ('s' << 16) | ('2' << 24);
   if ((query.m_Flags & TrackableQuery::kComplete) || uFourCC != kPos2) return;
   // The dying vehicle's position, else the dying creature's; the default

@@ -109,9 +109,12 @@ class TurnLogic : public BaseTurnLogic {
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
 
   TASK_DECLARE_LOGICAL_DATA()
+  // Every function that writes its block watches it (or marks it): a quiet
+  // one keeps its per-tick checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
 
   void SetMainState(int32_t iState, bool bResetSubState);
-  void SetSubState(int32_t iState) { m_TurnLd.m_SubState = iState; }
+  void SetSubState(int32_t iState) { SetLogical(m_TurnLd.m_SubState, iState); }
   int32_t GetMainState() const { return m_TurnLd.m_MainState; }
   int32_t GetSubState() const { return m_TurnLd.m_SubState; }
   uint32_t GetTurnFlags() const { return m_TurnLd.m_Flags; }
