@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameState.h"
@@ -12,11 +13,13 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchLogic.h"
+#include "game/match/BaseMatchStats.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/RoundEnderCrates.h"
 #include "game/match/TurnLogic.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -163,20 +166,28 @@ TEST(BaseFlowLogicTest, LogicalDataIsOwnBlockFirstWithTheFamilySizes) {
   EXPECT_EQ(pMatch->GetDataSize(), 6u);
 }
 
-// A flow logic with its stage's enders under it, as the match has them: the
-// signals mark what they change, so the per-tick checksums keep the hashes of
-// a quiet stage. After each step the kept hash is the fresh one, no kept hash
-// is stale, and a step that changes no byte leaves no mark.
-TEST(BaseFlowLogicTest, SignalsMarkWhatTheyChangeForTheTickSums) {
+// A match logic with a turn logic, the stage's enders and the match
+// statistics under it, as the match has them: the signals and setters mark
+// what they change, so the per-tick checksums keep the hashes of a quiet
+// stage. After each step the kept hash is the fresh one, no kept hash is
+// stale, and a step that changes no byte leaves no mark.
+TEST(BaseFlowLogicTest, TheFlowsWritesMarkWhatTheyChangeForTheTickSums) {
   QebAssertCapture asserts;
   QebPtr<BaseMatchLogic> pLogic = new BaseMatchLogic;
   QebPtr<BaseTurnEnder> pTurnEnder = new BaseTurnEnder;
   QebPtr<RoundEnderCrates> pRoundEnder = new RoundEnderCrates;
+  QebPtr<TurnLogic> pTurn = new TurnLogic;
+  QebPtr<BaseMatchStats> pStats = new BaseMatchStats;
   pLogic->AddChild(pTurnEnder.Get());
   pLogic->AddChild(pRoundEnder.Get());
+  // Linked without their Initialize, which wants a running match.
+  TaskMan::LinkChild(pLogic.Get(), pTurn.Get());
+  TaskMan::LinkChild(pLogic.Get(), pStats.Get());
   for (BaseFlowEnder* pEnder : {static_cast<BaseFlowEnder*>(pTurnEnder.Get()), static_cast<BaseFlowEnder*>(pRoundEnder.Get())})
     EXPECT_TRUE(pEnder->MarksLogicalWrites());
   ASSERT_TRUE(pLogic->MarksLogicalWrites());
+  ASSERT_TRUE(pTurn->MarksLogicalWrites());
+  ASSERT_TRUE(pStats->MarksLogicalWrites());
   struct Step {
     const char* pszWhat;
     std::function<void()> write;
@@ -195,13 +206,23 @@ TEST(BaseFlowLogicTest, SignalsMarkWhatTheyChangeForTheTickSums) {
       {"the round asked to go on after that", [&] { pRoundEnder->Signal(BaseFlowEnder::kEnd_None); }, false},
       {"the logic dead", [&] { pLogic->Signal(BaseFlowLogic::kSignal_Dead); }, true},
       {"the dead logic signalled", [&] { pLogic->Signal(BaseFlowLogic::kSignal_Opened); }, false},
+      {"the turn's sub state", [&] { pTurn->SetSubState(pTurn->GetSubState() + 1); }, true},
+      {"the same sub state", [&] { pTurn->SetSubState(pTurn->GetSubState()); }, false},
+      {"the match time", [&] { pStats->SetMatchTime(12.5f); }, true},
+      {"the same match time", [&] { pStats->SetMatchTime(12.5f); }, false},
+      {"the match over", [&] { pStats->SetMatchOver(); }, true},
+      {"the match over again", [&] { pStats->SetMatchOver(); }, false},
+      {"a winner", [&] { pStats->SetWinningAlliance(2); }, true},
+      {"a restart refused", [&] { pStats->SetRestartRefused(true); }, true},
   };
   uint32_t uTick = 0;
   TickSums::KeptStateHash(uTick++, pLogic.Get());
   for (const Step& step : steps) {
     step.write();
-    const bool bMarked = pLogic->IsLogicalDataMarked() || pTurnEnder->IsLogicalDataMarked() ||
-                         pRoundEnder->IsLogicalDataMarked();
+    bool bMarked = false;
+    for (const TaskObject* pObject : std::initializer_list<const TaskObject*>{
+             pLogic.Get(), pTurnEnder.Get(), pRoundEnder.Get(), pTurn.Get(), pStats.Get()})
+      bMarked = bMarked || pObject->IsLogicalDataMarked();
     EXPECT_EQ(bMarked, step.bMarks) << step.pszWhat;
     EXPECT_EQ(TickSums::KeptStateHash(uTick, pLogic.Get()), TickSums::StateHash(uTick, pLogic.Get()))
         << step.pszWhat;
