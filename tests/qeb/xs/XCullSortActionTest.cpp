@@ -59,6 +59,15 @@ class XCullSortActionTest : public ::testing::Test {
     XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
                              static_cast<IXSerializable*>(pChild));
   }
+  // Many children at once: appended one by one, the exactly sized child
+  // array would be copied at every append.
+  static void AddAll(XInteriorNode* pParent, const std::vector<XContainer*>& children) {
+    std::vector<IXUnknown*> items;
+    items.reserve(children.size());
+    for (XContainer* pChild : children) items.push_back(static_cast<IXSerializable*>(pChild));
+    XMFImpl::InsertInterfaces(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children), items.data(),
+                              pParent->m_Children->GetElementCount(), static_cast<uint32_t>(items.size()));
+  }
   // A group whose core is a matrix translating by (x, y, z).
   XGroup* Moved(float x, float y, float z) {
     auto* pGroup = Make<XGroup>();
@@ -779,11 +788,13 @@ TEST_F(XCullSortActionTest, ParticleShapesPastTheLimitAreReportedAndDropped) {
 TEST_F(XCullSortActionTest, AShapeBeyondTheLastLightSetIsReportedAndDropped) {
   auto* pRoot = Make<XInteriorNode>();
   constexpr uint32_t kScopes = XCullSortAction::kMaxLightSets;  // one more than fit after the empty one
+  std::vector<XContainer*> scopes;
   for (uint32_t i = 0; i < kScopes; ++i) {
     XGroup* pLit = Lit({});
     Add(pLit, Shape());
-    Add(pRoot, pLit);
+    scopes.push_back(pLit);
   }
+  AddAll(pRoot, scopes);
   QebAssertCapture capture;
   a->Reset();
   ASSERT_EQ(a->Apply(pRoot), 0);
