@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimerEvent>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <algorithm>
@@ -384,6 +385,13 @@ void WE_EditorView::paintGL() {
     update();
     return;
   }
+  // The next frame's time: one refresh after this one's, or (this frame
+  // began more than a refresh late) one refresh from now, so that frames
+  // held back never come in a burst after a slow one.
+  constexpr qint64 kRefreshNs = 1000000000LL / 60;
+  if (!m_PaceClock.isValid()) m_PaceClock.start();
+  const qint64 iNowNs = m_PaceClock.nsecsElapsed();
+  m_iNextFrameNs = iNowNs > m_iNextFrameNs + kRefreshNs ? iNowNs + kRefreshNs : m_iNextFrameNs + kRefreshNs;
   ResyncGlState();
   Update();
   makeCurrent();
@@ -395,7 +403,13 @@ void WE_EditorView::paintGL() {
   // clock's reading once it is on screen.
   if (s_pWaveStepper == this) ++s_uWaveFrames;
   WS_System::GetInstance()->Render(&bRendered);
-  update();
+  // The next frame, at its time.
+  if (const qint64 iWaitNs = m_iNextFrameNs - m_PaceClock.nsecsElapsed(); iWaitNs > 0) {
+    if (!m_PaceTimer.isActive())
+      m_PaceTimer.start(static_cast<int>((iWaitNs + 999999) / 1000000), Qt::PreciseTimer, this);
+  } else {
+    update();
+  }
   ++m_uFrameCounter;
   ++m_uFramesRun;
   if (m_pDisplayManager) m_pDisplayManager->EndDisplay();
@@ -411,6 +425,15 @@ void WE_EditorView::StepWavesByFrames() {
 
 uint32_t WE_EditorView::FramesWaveClockMs() {
   return kWaveClockOriginMs + static_cast<uint32_t>(static_cast<uint64_t>(s_uWaveFrames) * 1000u / 60u);
+}
+
+void WE_EditorView::timerEvent(QTimerEvent* pEvent) {
+  if (pEvent->timerId() != m_PaceTimer.timerId()) {
+    QtSystem_GLView::timerEvent(pEvent);
+    return;
+  }
+  m_PaceTimer.stop();
+  update();
 }
 
 bool WE_EditorView::DrawFrame() {

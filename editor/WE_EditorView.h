@@ -3,9 +3,15 @@
 // the world system holds with a grid and two pan indicators over it, and
 // turns mouse, wheel and keys into panning, zooming, picking, selection and
 // dragging. Each paint runs one editor frame and asks for the next, so the
-// view redraws continuously while it is shown. Main (Qt) thread only.
+// view redraws continuously while it is shown: at most one frame in each
+// 1/60 s, as a display's refresh would pace its swaps (no swap waits on an
+// X server without one, where the view would otherwise draw as fast as the
+// rasteriser goes). A paint asked for by an edit or input still comes at
+// once. Main (Qt) thread only.
 #pragma once
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPointF>
 #include <cstdint>
 #include <string>
@@ -218,6 +224,7 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   void initializeGL() override;
   void resizeGL(int w, int h) override;
   void paintGL() override;
+  void timerEvent(QTimerEvent* pEvent) override;
 
  public:
   // One wheel step by the sign of the y delta (the wheel event's work).
@@ -277,6 +284,9 @@ class WE_EditorView : public QtSystem_GLView, public IResourceManagerListener {
   static uint32_t s_uWaveFrames;
   uint32_t m_uFramesSkipped = 0;
   uint32_t m_uPicksAnswered = 0;
+  QBasicTimer m_PaceTimer;  // holds the next continuous frame until its time
+  QElapsedTimer m_PaceClock;
+  qint64 m_iNextFrameNs = 0;  // on m_PaceClock: the next continuous frame's time
   QPointF m_LastPickPos;  // the position of the pick answered last
   QString m_strLastMessage;
   bool m_bShowMessages = true;

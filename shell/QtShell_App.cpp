@@ -64,8 +64,8 @@ char* g_QtArgv[] = {g_szAppName, nullptr};
 // frames must be repeatable ("/FIXEDSTEP", implied by "/SCREENSHOTTICKS:" and
 // "/SCREENSHOTFRAMES:").
 constexpr int kHeadlessTicksPerFrame = 8;
-// How often a game window on the wall clock looks at its time limit, a stop
-// signal and a quit asked for.
+// How often a game or editor window on the wall clock looks at its time
+// limit, a stop signal and a quit asked for.
 constexpr int kWindowChecksMs = 10;
 int g_iTicksPerFrame = kHeadlessTicksPerFrame;
 constexpr uint32_t kFixedStepParticleSeed = 1;
@@ -297,12 +297,13 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     } else {
       QtShell_Logging::GetInstance()->Log20("QtShell_App", "Fixed step: every frame runs one logic tick");
     }
-  } else if (!bEditor && m_Game.IsInitialised()) {
-    // A game window on the wall clock: the view paces its frames at the
-    // logic ticks' rate and the event loop sleeps between them. The time
-    // limit, a stop signal and a quit asked for are looked at every
-    // kWindowChecksMs, well within a frame's time; at 0 ms the loop would
-    // never sleep, and take a whole processor from the window's frames.
+  } else if (bEditor || m_Game.IsInitialised()) {
+    // A game window on the wall clock, or the editor's: the view paces its
+    // frames at the display's rate and the event loop sleeps between them.
+    // The time limit, a stop signal, a quit asked for (and in the editor
+    // its publishing step) are looked at every kWindowChecksMs, well within
+    // a frame's time; at 0 ms the loop would never sleep, and take a whole
+    // processor from the window's frames.
     m_Timer.start(kWindowChecksMs, this);
   }
   return true;

@@ -476,6 +476,18 @@ void RunSession(WE_EditorWindow& w) {
          "saved as: " + w.windowTitle().toStdString());
   ExpectUndoCursor(1, 0, "after the open");
   const Json::Value afterOpen = WorldJson();
+  // Shown, the view keeps drawing by itself, at most one frame in each
+  // 1/60 s (an X server without a display refresh never holds a swap).
+  {
+    const auto start = std::chrono::steady_clock::now();
+    const uint32_t uFrom = pView->GetFramesRun();
+    WaitFrames(*pView, 30);
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const uint32_t uDrawn = pView->GetFramesRun() - uFrom;
+    Expect(uDrawn > 0 && uDrawn <= static_cast<uint32_t>(dSeconds * 60.0) + 2,
+           "left alone, the view drew " + std::to_string(uDrawn) + " frames in " + std::to_string(dSeconds) +
+               " s");
+  }
   SaveViewPicture(*pView, "ViewAfterOpen.png");
 
   // File > Import Landscape... with a 512 x 256 picture: land with a
