@@ -5,6 +5,8 @@
 // test moves it; ticks run through the task manager's own walk.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,14 +43,54 @@ inline void RegisterSoundClass() {
     Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
 }
 
+// The source tree's equipment data, read once for the worlds of one test
+// suite: a world that changes none of it leaves it loaded for the next
+// (reading and merging every kind's file is most of a world's making). A
+// world whose hook or test changes a setting (SetTweak) has the data read
+// afresh and drops it when it goes; the suite's end drops it too, so a
+// suite that reads its own files finds nothing loaded.
+struct KeptEquipData {
+  bool bHeld = false;     // one load reference, held between worlds
+  bool bChanged = false;  // a setting of the loaded data was changed
+  static KeptEquipData& Get() {
+    static KeptEquipData kept;
+    return kept;
+  }
+  void Drop() {
+    if (bHeld)
+      while (EquipData::GetLoadCount() > 0) EquipData::Unload();
+    bHeld = false;
+    bChanged = false;
+  }
+};
+
+class KeptEquipDataDropper : public ::testing::EmptyTestEventListener {
+  void OnTestSuiteEnd(const ::testing::TestSuite&) override { KeptEquipData::Get().Drop(); }
+};
+
+inline const bool g_bKeptEquipDataDropperAdded = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new KeptEquipDataDropper);
+  return true;
+}();
+
 class PayloadTestWorld {
  public:
   // The hook runs once the equipment data is loaded, before the pooled
   // payloads read it (a test's own settings for a kind).
   explicit PayloadTestWorld(const std::function<void()>& beforePools = {}) {
     equiptest::MountScripts();
+    KeptEquipData& kept = KeptEquipData::Get();
+    // Something unloaded the kept data, or this world changes it: read anew.
+    if (kept.bHeld && (beforePools || kept.bChanged || EquipData::GetLoadCount() == 0)) kept.Drop();
+    if (!kept.bHeld && !beforePools) {
+      EquipData::Load();
+      kept.bHeld = true;
+    }
     EquipData::Load();
-    if (beforePools) beforePools();
+    if (beforePools) {
+      kept.bChanged = true;
+      beforePools();
+    }
     matchspec_test::OpenRepairedForEdit();
     m_pEngine = new TaskManager;
     m_pTaskMan = new TaskMan;
@@ -76,12 +118,16 @@ class PayloadTestWorld {
     m_pTaskMan = nullptr;
     m_pEngine = nullptr;
     MatchSpecDebug::EndHack();
-    while (EquipData::GetLoadCount() > 0) EquipData::Unload();
+    // Every load but the kept one, or (changed) every load.
+    KeptEquipData& kept = KeptEquipData::Get();
+    if (kept.bChanged) kept.Drop();
+    while (EquipData::GetLoadCount() > (kept.bHeld ? 1 : 0)) EquipData::Unload();
   }
   // Gives the loaded equipment's setting another value, as the data file
   // would write it: a number when it reads as one, else a quoted text; for
   // the hook above.
   static void SetTweak(int32_t iEquip, const char* pszKey, const char* pszValue) {
+    KeptEquipData::Get().bChanged = true;
     auto* pDatum = const_cast<QebScript::Datum*>(EquipData::GetDatum(iEquip));
     if (pDatum == nullptr) return;
     QebScript::Datum* pKey = pDatum->FindOrCreate(pszKey);
