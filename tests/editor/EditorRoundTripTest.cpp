@@ -80,6 +80,7 @@
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/TickSumLines.h"
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
 
@@ -87,10 +88,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string FileBytes(const fs::path& path) { return test_support::FileBytes(path); }
 
 // --- the session, run by the program's own timer -----------------------------
 

@@ -37,16 +37,14 @@
 #include "shell/QtShell_CmdLine.h"
 #include "tests/editor/WE_DialogAnswer.h"
 #include "tests/editor/WE_IslandSession.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourceData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const fs::path& path) { return test_support::FileBytes(path); }
 
 class WE_DialogsSessionTest : public wetest::IslandSession {
  protected:

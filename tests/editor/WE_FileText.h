@@ -2,15 +2,12 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/FileBytes.h"
 
 namespace wetest {
 
-inline std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string FileText(const std::filesystem::path& path) { return test_support::FileBytes(path); }
 
 }  // namespace wetest
