@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1305,6 +1306,75 @@ std::string AskedForReplay() { return KeyScriptedPress(kKeyR, 1120, 1126); }
 // entry cannot fall inside it).
 std::string ViewerHoldingLeft() { return KeyScriptedPress(kKeyLeft, 1604, 1612); }
 
+// The line whose start stops the replay runs: the fourth turn's.
+constexpr const char* kFourthTurn = "TurnLogic: turn 4,";
+
+// Which instant replays the match shows without being asked.
+enum class AutoReplays { kAsShipped, kOff, kForAnyDamage };
+
+// The person's turn on the first match edited as given (and baked again),
+// one logic tick a frame, so that every key reaches its tick, until the
+// fourth turn starts; the arguments given besides.
+KeyScriptedRun RunToTheFourthTurn(const ScratchData& data, bool (*pfnEdit)(std::string&), AutoReplays eAuto,
+                                  const std::string& strKeys, std::vector<std::string> args) {
+  KeyScriptedRun result;
+  if (!shelltest::EditFirstMatchAndRebake(data.Data(), pfnEdit)) return result;
+  if (eAuto == AutoReplays::kOff) TurnAutomaticReplaysOff(data);
+  if (eAuto == AutoReplays::kForAnyDamage)
+    ReplaceGameOption(data, "Replay_HighValueDamage = 60;", "Replay_HighValueDamage = 0;");
+  result.bReady = true;
+  data.Write("keys.txt", strKeys);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
+  args.insert(args.begin(), {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/FIXEDSTEP"});
+  result.run = data.RunUntil(args, {"LP_NUM_THREADS=2"}, 900.0, [](const std::string& strOutput) {
+    return strOutput.find(kFourthTurn) != std::string::npos;
+  });
+  return result;
+}
+
+// A run to the fourth turn recorded (/REPLAYRECORD:turns), with its tick
+// sums, both kept in its scratch folder for the playback.
+struct RecordedReplayRun {
+  std::unique_ptr<ScratchData> pData;
+  fs::path replays;
+  fs::path tickSums;
+  KeyScriptedRun recorded;
+};
+
+RecordedReplayRun RecordToTheFourthTurn(const std::string& strName, bool (*pfnEdit)(std::string&),
+                                        AutoReplays eAuto, const std::string& strKeys) {
+  RecordedReplayRun run;
+  run.pData = std::make_unique<ScratchData>(strName);
+  run.replays = run.pData->Root() / "recordings";
+  run.tickSums = run.pData->Root() / "ticksums.txt";
+  run.recorded = RunToTheFourthTurn(
+      *run.pData, pfnEdit, eAuto, strKeys,
+      {"/REPLAYFOLDER:" + run.replays.string(), "/REPLAYRECORD:turns", "/TICKSUMS:" + run.tickSums.string()});
+  return run;
+}
+
+// The person's bazooka turn whose replay the person asks for by R, with
+// automatic replays off (so that only the request shows the turn again),
+// recorded; with bCutShort the viewer's Left is held as the replay starts.
+// Both are played once, side by side, for every test that reads them (the
+// requested replay's and the playback of its recording).
+const RecordedReplayRun& TheAskedForReplayRecorded(bool bCutShort) {
+  static const std::array<std::unique_ptr<RecordedReplayRun>, 2> runs = [] {
+    std::array<std::unique_ptr<RecordedReplayRun>, 2> made;
+    const std::string strKeys = BazookaShotAtTheOtherTeam() + AskedForReplay();
+    std::thread cutShort([&] {
+      made[1] = std::make_unique<RecordedReplayRun>(
+          RecordToTheFourthTurn("key_scripted_replay_ended", MakeTheOpeningTeamAPersonsWithAGunAndARope,
+                                AutoReplays::kOff, strKeys + ViewerHoldingLeft()));
+    });
+    made[0] = std::make_unique<RecordedReplayRun>(RecordToTheFourthTurn(
+        "key_scripted_replay", MakeTheOpeningTeamAPersonsWithAGunAndARope, AutoReplays::kOff, strKeys));
+    cutShort.join();
+    return made;
+  }();
+  return *runs[bCutShort ? 1 : 0];
+}
+
 }  // namespace
 
 // A person asks for the replay of their turn: while the bazooka shot at the
@@ -1313,37 +1383,25 @@ std::string ViewerHoldingLeft() { return KeyScriptedPress(kKeyLeft, 1604, 1612);
 // over the viewing sequence runs once, step by step, the shot is fired again
 // in the replay, the match is put back and compared with the match before
 // it, and the next turn starts. Both runs are stopped at the fourth turn.
+// The runs with the request are recorded: the playback test below plays
+// their recordings back.
 TEST(ZarnsKeyScriptedTurnsTest, ARequestedInstantReplayShowsTheTurnAgainAndComparesTheMatchPutBack) {
-  const std::string strShot = BazookaShotAtTheOtherTeam();
-  ScratchData replayData("key_scripted_replay");
+  const std::string strStop = kFourthTurn;
+  // Only the request shows the turn again: the shot's damage could earn
+  // an automatic replay in every run. The run without the request plays
+  // beside the recorded runs with it (the replay's own, and a third whose
+  // viewer holds a key through the replay: the watch sees it at once and
+  // ends the replay).
   ScratchData plainData("key_scripted_no_replay");
-  const std::string strStop = "TurnLogic: turn 4,";
-  auto run = [&](const ScratchData& data, const std::string& strKeys) {
-    KeyScriptedRun result;
-    if (!shelltest::EditFirstMatchAndRebake(data.Data(), MakeTheOpeningTeamAPersonsWithAGunAndARope)) return result;
-    result.bReady = true;
-    // Only the request shows the turn again: the shot's damage could earn
-    // an automatic replay in both runs.
-    TurnAutomaticReplaysOff(data);
-    data.Write("keys.txt", strKeys);
-    data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-    // One logic tick a frame, so that every key reaches its tick.
-    result.run = data.RunUntil({"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(), "/FIXEDSTEP"}, {"LP_NUM_THREADS=2"},
-                               900.0, [&](const std::string& strOutput) { return strOutput.find(strStop) != std::string::npos; });
-    return result;
-  };
-  // A third run whose viewer holds a key through the replay. The watch sees
-  // it at once and ends the replay.
-  ScratchData endedData("key_scripted_replay_ended");
-  const std::string strViewerKeys = ViewerHoldingLeft();
-  std::unique_ptr<KeyScriptedRun> pPlain, pEnded;
-  std::thread plainThread([&] { pPlain = std::make_unique<KeyScriptedRun>(run(plainData, strShot)); });
-  std::thread endedThread([&] {
-    pEnded = std::make_unique<KeyScriptedRun>(run(endedData, strShot + AskedForReplay() + strViewerKeys));
+  std::unique_ptr<KeyScriptedRun> pPlain;
+  std::thread plainThread([&] {
+    pPlain = std::make_unique<KeyScriptedRun>(
+        RunToTheFourthTurn(plainData, MakeTheOpeningTeamAPersonsWithAGunAndARope, AutoReplays::kOff,
+                           BazookaShotAtTheOtherTeam(), {}));
   });
-  const KeyScriptedRun replay = run(replayData, strShot + AskedForReplay());
+  const KeyScriptedRun& replay = TheAskedForReplayRecorded(false).recorded;
+  const KeyScriptedRun* pEnded = &TheAskedForReplayRecorded(true).recorded;
   plainThread.join();
-  endedThread.join();
 
   ASSERT_TRUE(replay.bReady && pPlain && pPlain->bReady) << "the level could not be baked with a person's team";
   ASSERT_FALSE(replay.run.bHung) << replay.run.HowFar();
@@ -1442,7 +1500,8 @@ size_t LineAfterTheReplay(const std::vector<shelltest::TickLine>& lines) {
 // or random state differs: the person's bazooka shot hurts the other team's
 // creature and the turn is shown again, as the turn earns it by its damage
 // (the threshold lowered to none), as the person asks for it by R while the
-// shot powers up, or asked for and cut short by the viewer's Left held as
+// shot powers up (automatic replays off: the requested replay's own runs,
+// above), or asked for and cut short by the viewer's Left held as
 // the replay starts; and the person's air strike (F5 takes it in the
 // grenade's place, Right moves its target, Space calls it down) hurts the
 // other team and earns its replay by its damage. The playback runs with that
@@ -1457,46 +1516,40 @@ TEST(ZarnsKeyScriptedTurnsTest, AMatchWithAnInstantReplayPlaysBackFromItsRecordi
   const std::string strStrike = "# tick key state\n" + KeyScriptedPress(kKeyF5, 950, 956) +
                                 KeyScriptedPress(kKeyRight, 1000, 1040) +
                                 KeyScriptedPress(kKeySpace, 1100, 1106);
+  // The asked-for replays are the recorded runs of the requested replay's
+  // test (automatic replays off there, so that only the request shows the
+  // turn again); the others are earned by any damage.
   const struct {
     const char* pszCase;
     bool (*pfnEdit)(std::string&);
-    bool bByDamage;
+    AutoReplays eAuto;
     std::string strKeys;
     bool bCutShort;
-  } cases[] = {{"earned by its damage", MakeTheOpeningTeamAPersonsWithAGunAndARope, true, strShot, false},
-               {"an air strike's, earned by its damage", MakeTheOpeningTeamAPersonsWithAirStrikes, true,
-                strStrike, false},
-               {"asked for", MakeTheOpeningTeamAPersonsWithAGunAndARope, false, strShot + strRequest, false},
-               {"asked for and cut short", MakeTheOpeningTeamAPersonsWithAGunAndARope, false,
+  } cases[] = {{"earned by its damage", MakeTheOpeningTeamAPersonsWithAGunAndARope,
+                AutoReplays::kForAnyDamage, strShot, false},
+               {"an air strike's, earned by its damage", MakeTheOpeningTeamAPersonsWithAirStrikes,
+                AutoReplays::kForAnyDamage, strStrike, false},
+               {"asked for", MakeTheOpeningTeamAPersonsWithAGunAndARope, AutoReplays::kOff,
+                strShot + strRequest, false},
+               {"asked for and cut short", MakeTheOpeningTeamAPersonsWithAGunAndARope, AutoReplays::kOff,
                 strShot + strRequest + strViewer, true}};
-  const std::string strStop = "TurnLogic: turn 4,";
+  const std::string strStop = kFourthTurn;
   const std::string strPutBack = "Replay: the match is put back as it was before the replay";
   const std::string strCut = "ReplayFileMan: the viewer ended the instant replay at frame ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pszCase);
-    ScratchData recordData("key_scripted_replay_recorded");
+    std::unique_ptr<RecordedReplayRun> pOwn;
+    const RecordedReplayRun* pRecording = nullptr;
+    if (c.eAuto == AutoReplays::kOff) {
+      pRecording = &TheAskedForReplayRecorded(c.bCutShort);
+    } else {
+      pOwn = std::make_unique<RecordedReplayRun>(
+          RecordToTheFourthTurn("key_scripted_replay_recorded", c.pfnEdit, c.eAuto, c.strKeys));
+      pRecording = pOwn.get();
+    }
+    const KeyScriptedRun& recorded = pRecording->recorded;
     ScratchData playData("key_scripted_replay_played");
-    const fs::path replays = fs::absolute("key_scripted_replay_recordings");
-    std::error_code ec;
-    fs::remove_all(replays, ec);
-    const fs::path sums[2] = {recordData.Root() / "ticksums.txt", playData.Root() / "ticksums.txt"};
-    auto run = [&](const ScratchData& data, const std::string& strKeys, std::vector<std::string> args) {
-      KeyScriptedRun result;
-      if (!shelltest::EditFirstMatchAndRebake(data.Data(), c.pfnEdit)) return result;
-      if (c.bByDamage) ReplaceGameOption(data, "Replay_HighValueDamage = 60;", "Replay_HighValueDamage = 0;");
-      result.bReady = true;
-      data.Write("keys.txt", strKeys);
-      data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-      for (const std::string& strArg : {"/KEYSCRIPT:" + (data.Data() / "keys.txt").string(),
-                                        std::string("/FIXEDSTEP"), "/REPLAYFOLDER:" + replays.string()})
-        args.push_back(strArg);
-      result.run = data.RunUntil(args, {"LP_NUM_THREADS=2"}, 900.0, [&](const std::string& strOutput) {
-        return strOutput.find(strStop) != std::string::npos;
-      });
-      return result;
-    };
-    const KeyScriptedRun recorded =
-        run(recordData, c.strKeys, {"/REPLAYRECORD:turns", "/TICKSUMS:" + sums[0].string()});
+    const fs::path sums[2] = {pRecording->tickSums, playData.Root() / "ticksums.txt"};
     ASSERT_TRUE(recorded.bReady) << "the level could not be baked with a person's team";
     ASSERT_FALSE(recorded.run.bHung) << recorded.run.HowFar();
     const std::string& strLog = recorded.run.strOutput;
@@ -1504,8 +1557,10 @@ TEST(ZarnsKeyScriptedTurnsTest, AMatchWithAnInstantReplayPlaysBackFromItsRecordi
     ASSERT_EQ(CountOf(strLog, "Replay: step 12 "), 1u) << strLog;
     ASSERT_NE(strLog.find(strPutBack), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find(strCut) != std::string::npos, c.bCutShort) << strLog;
-    const KeyScriptedRun played = run(playData, "# tick key state\n" + strViewer,
-                                      {"/REPLAYPLAYBACK:turns", "/TICKSUMS:" + sums[1].string()});
+    const KeyScriptedRun played =
+        RunToTheFourthTurn(playData, c.pfnEdit, c.eAuto, "# tick key state\n" + strViewer,
+                           {"/REPLAYFOLDER:" + pRecording->replays.string(), "/REPLAYPLAYBACK:turns",
+                            "/TICKSUMS:" + sums[1].string()});
     ASSERT_FALSE(played.run.bHung) << played.run.HowFar();
     const std::string& strPlayed = played.run.strOutput;
     EXPECT_NE(strPlayed.find("ReplayFileMan: playing the recording"), std::string::npos) << strPlayed;
@@ -1521,7 +1576,6 @@ TEST(ZarnsKeyScriptedTurnsTest, AMatchWithAnInstantReplayPlaysBackFromItsRecordi
     ASSERT_GT(uAfter, 0u) << "no replay in the recording's sums";
     shelltest::ExpectTheSameSharedTicks(sums[0].string(), sums[1].string(), uAfter + 600);
     shelltest::ExpectPlaybackWithoutDesync(strPlayed, 2u);
-    fs::remove_all(replays, ec);
   }
 }
 
