@@ -11,12 +11,12 @@
 // (tests/shell/scripts/FrontEndRoad.txt) and names six shots, each matched
 // against its golden picture tests/shell/golden/FrontEnd_<name>.png.
 //
-// Two windowed runs side by side, on X servers of their own, the second on
-// four job threads, give the same per-tick checksums and byte-identical
-// pictures; a run off screen, without a window, takes the same road to the
-// same checksums. Each run draws only the frames that run the 60 ticks up
-// to each shot; one more, in a window, draws every frame of the road and
-// comes to the same checksums and pictures. A second start with the user's folder the road left loads
+// Two windowed runs side by side, on X servers of their own, give the same
+// per-tick checksums and byte-identical pictures: the first draws only the
+// frames that run the 60 ticks up to each shot, the second, on four job
+// threads, draws every frame of the road; a run off screen, without a
+// window, takes the same road to the same checksums, drawing only before
+// its shots too. A second start with the user's folder the road left loads
 // the save the first one wrote and comes home. A run whose data
 // lacks the home scene stops with that scene's missing-file message and a
 // non-zero exit, never a hang.
@@ -136,6 +136,15 @@ const RoadRun& TheRoadOffScreen() {
   return road;
 }
 
+// The road in a window on four job threads with every frame drawn, from the
+// first to the last: the walk's second windowed run and the every-frame
+// test's, taken once for both.
+const RoadRun& TheRoadDrawnAtEveryFrame() {
+  static const RoadRun road =
+      TakeTheRoad("front_end_road_every_frame", true, {"ZARNS_JOB_THREADS=4"}, nullptr, true);
+  return road;
+}
+
 // A second start with the user's data folder a road left: Return at the
 // start screen, home, and the script's quit.
 RunResult StartAtHomeWith(const fs::path& user) {
@@ -216,11 +225,9 @@ size_t CountLines(const std::string& str) {
 }
 
 TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAgainstTheComputerBackHome) {
-  std::unique_ptr<RoadRun> pSecond;
+  const RoadRun* pSecond = nullptr;
   const RoadRun* pHeadless = nullptr;
-  std::thread second([&] {
-    pSecond = std::make_unique<RoadRun>(TakeTheRoad("front_end_road_2", true, {"ZARNS_JOB_THREADS=4"}));
-  });
+  std::thread second([&] { pSecond = &TheRoadDrawnAtEveryFrame(); });
   std::thread headless([&] { pHeadless = &TheRoadOffScreen(); });
   const RoadRun first = TakeTheRoad("front_end_road_1", true);
   second.join();
@@ -306,7 +313,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
       << pHeadless->run.HowFar();
 
   // Each shot: the same in both windowed runs, and as its golden picture.
-  ExpectTheShots(first, pSecond.get());
+  ExpectTheShots(first, pSecond);
 
   // The save the first start wrote reads back: a second start with that
   // user's folder loads it (no template), with its two saved teams, and
@@ -333,13 +340,14 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
 // first to the last (no frame left undrawn before a shot or after the
 // last): the drawn frames reach nothing of the match, whose tick sums are
 // those of the road off screen, and each shot is its golden picture, as the
-// run that draws only the frames before its shots takes it.
+// run that draws only the frames before its shots takes it (the walk's
+// test holds the two byte for byte the same).
 TEST(QtShellFrontEndRoadEveryFrameTest, DrawnAtEveryFrameTheRoadPlaysTheSameMatchToTheSamePictures) {
   // The road off screen is the one the walk's test compares its windows
   // with, where both run in one program.
   const RoadRun* pHeadless = nullptr;
   std::thread headless([&] { pHeadless = &TheRoadOffScreen(); });
-  const RoadRun drawn = TakeTheRoad("front_end_road_every_frame", true, {}, nullptr, true);
+  const RoadRun& drawn = TheRoadDrawnAtEveryFrame();
   headless.join();
   if (!drawn.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ASSERT_FALSE(drawn.run.bHung) << drawn.run.HowFar();
