@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/tasktree/TickSums.h"
 #include "shell/QtShell_App.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ShellTickSums.h"
@@ -68,8 +70,26 @@ std::vector<uint8_t> RoundRestartTreeBytes(TaskMan& rTaskMan) {
   return bytes;
 }
 
-// What a restore must bring back: the objects' own checksums and the
-// logical frame.
+// Each logical object's data as a snapshot holds it (SaveData: every byte
+// its own checksum reads, and the data of the classes it derives from),
+// hashed, in snapshot order. Two playings are compared at every tick: the
+// objects' own checksums, a cryptographic digest each, made three quarters
+// of the test's time; this hash reads the same bytes and more in a small
+// part of that.
+std::vector<uint32_t> RoundRestartObjectSums(TaskMan& rTaskMan) {
+  static std::vector<uint8_t> s_Bytes;
+  std::vector<uint32_t> sums;
+  shelltest::ForEachLogicalObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
+    const uint32_t uSize = pObject->GetDataSize();
+    if (s_Bytes.size() < uSize) s_Bytes.resize(uSize);
+    const uint32_t uWritten = uSize == 0 ? 0 : pObject->SaveData(s_Bytes.data());
+    const uint64_t uHash = TickSums::HashBytes(s_Bytes.data(), uWritten);
+    sums.push_back(static_cast<uint32_t>(uHash ^ (uHash >> 32)) ^ uWritten);
+  });
+  return sums;
+}
+
+// What a restore must bring back: the objects' data and the logical frame.
 uint32_t RoundRestartHash(TaskMan& rTaskMan, const std::vector<uint32_t>& sums) {
   return shelltest::LogicalTickHash(rTaskMan.GetLogicalFrame(), sums);
 }
@@ -115,13 +135,13 @@ void RoundRestartSnapshotWork() {
   if (bWork && !w.bTaken) w.bTaken = true;
   if (bWork && w.bRestartAsked) w.bRestored = true;
   if (w.bTaken && !w.bRestartAsked && w.before.size() < kMaxRoundTicks) {
-    std::vector<uint32_t> sums = shelltest::LogicalObjectSums(*pTaskMan);
+    std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
     w.before.push_back(RoundRestartHash(*pTaskMan, sums));
     w.beforeObjects.push_back(std::move(sums));
     if (w.beforeBytes.size() < kTicksKeptWhole) w.beforeBytes.push_back(RoundRestartTreeBytes(*pTaskMan));
   } else if (w.bRestored && w.after.size() < w.before.size()) {
     const size_t i = w.after.size();
-    const std::vector<uint32_t> sums = shelltest::LogicalObjectSums(*pTaskMan);
+    const std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
     w.after.push_back(RoundRestartHash(*pTaskMan, sums));
     if (w.strDiffering.empty() && w.before[i] != w.after[i]) {
       RoundRestartNameObjects(*pTaskMan, w.beforeObjects[i], sums, w.strDiffering);
@@ -239,6 +259,8 @@ RoundRestartPlayings RoundRestartLines(const std::string& strLog, const std::str
       strResult += "DIFFERS-AT-TICK-" + std::to_string(i) + "[" + w.strDiffering + "] ";
       break;
     }
+  // The hashes follow the state: a round's ticks do not all hash alike.
+  if (std::set<uint32_t>(w.before.begin(), w.before.end()).size() < 2) strResult += "HASH-NEVER-CHANGES ";
   if (w.after.size() < w.before.size())
     strResult += "TOO-FEW-TICKS[" + std::to_string(w.after.size()) + "/" + std::to_string(w.before.size()) + "] ";
   std::fprintf(stderr, "%s (%zu ticks, %zu deaths, %u shots)\n",
