@@ -25,7 +25,6 @@
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
-#include "game/tasktree/TickSums.h"
 #include "shell/QtShell_App.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/ShellTickSums.h"
@@ -46,7 +45,7 @@ struct RoundRestartWatch {
   // round's first snapshot work) to the restart, and from the restore's on.
   std::vector<uint32_t> before;
   std::vector<uint32_t> after;
-  // Each object's checksum at each tick of the first playing, in snapshot
+  // Each object's sum at each tick of the first playing, in snapshot
   // order, and the tree of the first ticks whole.
   std::vector<std::vector<uint32_t>> beforeObjects;
   std::vector<std::vector<uint8_t>> beforeBytes;
@@ -70,25 +69,6 @@ std::vector<uint8_t> RoundRestartTreeBytes(TaskMan& rTaskMan) {
   return bytes;
 }
 
-// Each logical object's data as a snapshot holds it (SaveData: every byte
-// its own checksum reads, and the data of the classes it derives from),
-// hashed, in snapshot order. Two playings are compared at every tick: the
-// objects' own checksums, a cryptographic digest each, made three quarters
-// of the test's time; this hash reads the same bytes and more in a small
-// part of that.
-std::vector<uint32_t> RoundRestartObjectSums(TaskMan& rTaskMan) {
-  static std::vector<uint8_t> s_Bytes;
-  std::vector<uint32_t> sums;
-  shelltest::ForEachLogicalObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
-    const uint32_t uSize = pObject->GetDataSize();
-    if (s_Bytes.size() < uSize) s_Bytes.resize(uSize);
-    const uint32_t uWritten = uSize == 0 ? 0 : pObject->SaveData(s_Bytes.data());
-    const uint64_t uHash = TickSums::HashBytes(s_Bytes.data(), uWritten);
-    sums.push_back(static_cast<uint32_t>(uHash ^ (uHash >> 32)) ^ uWritten);
-  });
-  return sums;
-}
-
 // What a restore must bring back: the objects' data and the logical frame.
 uint32_t RoundRestartHash(TaskMan& rTaskMan, const std::vector<uint32_t>& sums) {
   return shelltest::LogicalTickHash(rTaskMan.GetLogicalFrame(), sums);
@@ -110,7 +90,7 @@ void RoundRestartNameMembers(TaskMan& rTaskMan, const std::vector<uint8_t>& a, c
   });
 }
 
-// Names the objects whose checksums differ (by their first member's name and
+// Names the objects whose sums differ (by their first member's name and
 // their place in snapshot order).
 void RoundRestartNameObjects(TaskMan& rTaskMan, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
                              std::string& rOut) {
@@ -135,13 +115,13 @@ void RoundRestartSnapshotWork() {
   if (bWork && !w.bTaken) w.bTaken = true;
   if (bWork && w.bRestartAsked) w.bRestored = true;
   if (w.bTaken && !w.bRestartAsked && w.before.size() < kMaxRoundTicks) {
-    std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
+    std::vector<uint32_t> sums = shelltest::LogicalObjectSums(*pTaskMan);
     w.before.push_back(RoundRestartHash(*pTaskMan, sums));
     w.beforeObjects.push_back(std::move(sums));
     if (w.beforeBytes.size() < kTicksKeptWhole) w.beforeBytes.push_back(RoundRestartTreeBytes(*pTaskMan));
   } else if (w.bRestored && w.after.size() < w.before.size()) {
     const size_t i = w.after.size();
-    const std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
+    const std::vector<uint32_t> sums = shelltest::LogicalObjectSums(*pTaskMan);
     w.after.push_back(RoundRestartHash(*pTaskMan, sums));
     if (w.strDiffering.empty() && w.before[i] != w.after[i]) {
       RoundRestartNameObjects(*pTaskMan, w.beforeObjects[i], sums, w.strDiffering);
