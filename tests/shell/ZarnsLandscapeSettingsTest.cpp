@@ -581,7 +581,9 @@ TEST(ZarnsLandscapeSettingsTest, AChosenUserLevelIsTheWorldTheLobbysMatchLoadsAn
 // LandscapeUserLevel.png shows it), a nudge of the mouse gives the row the
 // focus and a left click presses it: the level is the lobby's landscape
 // through the row's own field, not the list's commit. Up and Return leave
-// by Back.
+// by Back. Nothing reads the window's frames (the pointer finds the row by
+// the list's layout, not by its pixels): only the two before a closing
+// picture are drawn, the others run all a frame does undrawn.
 TEST(ZarnsLandscapeSettingsTest, InAWindowAClickOnAUserLevelsRowPressesItAndTheLevelIsTheLobbysLandscape) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
@@ -599,6 +601,7 @@ TEST(ZarnsLandscapeSettingsTest, InAWindowAClickOnAUserLevelsRowPressesItAndTheL
       "360 mouse left down\n370 mouse left up\n"
       "460 200 down\n463 200 up\n"
       "520 28 down\n523 28 up\n"
+      "690 shot Clicked\n"
       "700 quit\n";
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   constexpr unsigned kWidth = 800, kHeight = 600;
@@ -608,7 +611,7 @@ TEST(ZarnsLandscapeSettingsTest, InAWindowAClickOnAUserLevelsRowPressesItAndTheL
                  " /KEYSCRIPT:" + (data.Data() / "keys.txt").string() + "\n");
   bool bPlaced = false;
   const RunResult run = data.RunUntil(
-      {"/WIN", "/W:" + std::to_string(kWidth), "/H:" + std::to_string(kHeight)},
+      {"/WIN", "/W:" + std::to_string(kWidth), "/H:" + std::to_string(kHeight), "/DRAWNBEFORESHOTS:2"},
       {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
        "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2",
        "ZARNS_STORE_SOCKET=" + service.GetSocket()},
