@@ -12,9 +12,9 @@
 // against its golden picture tests/shell/golden/FrontEnd_<name>.png.
 //
 // Two windowed runs side by side, on X servers of their own, give the same
-// per-tick checksums and byte-identical pictures: the first draws only the
-// frames that run the 60 ticks up to each shot, the second, on four job
-// threads, draws every frame of the road; a run off screen, without a
+// per-tick checksums and byte-identical pictures: the first, on four job
+// threads, draws only the frames that run the 60 ticks up to each shot, the
+// second draws every frame of the road; a run off screen, without a
 // window, takes the same road to the same checksums, drawing only before
 // its shots too. A second start with the user's folder the road left loads
 // the save the first one wrote and comes home. A run whose data
@@ -136,12 +136,12 @@ const RoadRun& TheRoadOffScreen() {
   return road;
 }
 
-// The road in a window on four job threads with every frame drawn, from the
-// first to the last: the walk's second windowed run and the every-frame
-// test's, taken once for both.
+// The road in a window with every frame drawn, from the first to the last:
+// the walk's second windowed run and the every-frame test's, taken once for
+// both. (It is the longest run of all: on one job thread, which costs it
+// less processor time than four where the processors are few.)
 const RoadRun& TheRoadDrawnAtEveryFrame() {
-  static const RoadRun road =
-      TakeTheRoad("front_end_road_every_frame", true, {"ZARNS_JOB_THREADS=4"}, nullptr, true);
+  static const RoadRun road = TakeTheRoad("front_end_road_every_frame", true, {}, nullptr, true);
   return road;
 }
 
@@ -229,7 +229,7 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   const RoadRun* pHeadless = nullptr;
   std::thread second([&] { pSecond = &TheRoadDrawnAtEveryFrame(); });
   std::thread headless([&] { pHeadless = &TheRoadOffScreen(); });
-  const RoadRun first = TakeTheRoad("front_end_road_1", true);
+  const RoadRun first = TakeTheRoad("front_end_road_1", true, {"ZARNS_JOB_THREADS=4"});
   second.join();
   headless.join();
   if (!first.bReady) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
