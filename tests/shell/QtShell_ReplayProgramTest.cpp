@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,9 +37,9 @@
 #include "game/gui/GuiCore.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayFile.h"
-#include "game/match/BaseRoundEnder.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
@@ -433,6 +434,8 @@ TEST(QtShellReplayProgramTest, ScriptedKeysMoveTheHumanTeamsCreatureAndTheRecord
   const std::vector<uint32_t> recorded = ReplayProgramReadTicks("shellreplay_record_ticks.txt");
   const std::vector<uint32_t> played = ReplayProgramReadTicks("shellreplay_play_ticks.txt");
   EXPECT_GT(recorded.size(), 60u * 60u);
+  // (The hashes follow the state: a round's ticks do not all hash alike.)
+  EXPECT_GT(std::set<uint32_t>(recorded.begin(), recorded.end()).size(), 1u);
   EXPECT_EQ(played.size(), recorded.size());
   const auto differs = std::mismatch(recorded.begin(), recorded.end(), played.begin(), played.end());
   EXPECT_TRUE(differs.first == recorded.end() || differs.second == played.end())
