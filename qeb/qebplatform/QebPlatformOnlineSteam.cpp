@@ -458,6 +458,8 @@ void OnlineSteam::RebuildRivalList(const DataPageImpl& page) {
 
 void OnlineSteam::FinderRequest(DataPageImpl* pPage) {
   RebuildRivalList(*pPage);
+  // A creation still on its way was the replaced finder's.
+  m_CreatePending = false;
   if (pPage->IsForm(GetPageCode(kPage_FinderAnnounceReq))) {
     m_FinderPage = pPage;
     CreateLobby();
@@ -496,7 +498,9 @@ void OnlineSteam::CreateLobby() {
     m_LobbyType = 2;
   }
   m_LobbyRequested = true;
-  if (sys::CreateStoreLobby(m_LobbyType, iPublic + iPrivate) == 0) {
+  m_CreatePending = true;
+  m_CreateCall = sys::CreateStoreLobby(m_LobbyType, iPublic + iPrivate);
+  if (m_CreateCall == 0) {
     // No store to ask: answered as the store's refusal would be.
     sys::StoreEvent refused;
     refused.uValue = 0;
@@ -505,6 +509,17 @@ void OnlineSteam::CreateLobby() {
 }
 
 void OnlineSteam::OnLobbyCreated(const sys::StoreEvent& event) {
+  if (!m_CreatePending || event.uCall != m_CreateCall) {
+    // A creation given up since (its finder was stopped, or a newer one
+    // replaced it): its lobby is left at once, and its answer is nobody's.
+    if (event.uValue == 1 && event.uLobby != 0) {
+      sys::LeaveStoreLobby(event.uLobby);
+      std::fprintf(stderr, "store lobby 0x%016llX was created for a finder stopped since: left\n",
+                   static_cast<unsigned long long>(event.uLobby));
+    }
+    return;
+  }
+  m_CreatePending = false;
   if (event.uValue != 1) {
     PostResultWithDialog("FinderOpenAck", kResult_FailedToAnnounceMatch, "FailedToAnnounceMatch");
     ResetLobbyState();
@@ -734,10 +749,11 @@ void OnlineSteam::LeaveHeldLobby() {
 void OnlineSteam::StopSearch() {
   m_FirstAnswerPending = false;
   m_SearchActive = false;
-  if (m_QuickMatch) {
+  if (m_QuickMatch || m_CreatePending) {
     m_QuickMatch = false;
     m_LobbyRequested = false;
   }
+  m_CreatePending = false;
   m_MatchDeadline = -1.0f;
   m_SeenLobbies.clear();
 }

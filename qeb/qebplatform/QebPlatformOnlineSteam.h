@@ -184,6 +184,11 @@ class OnlineSteam : public OnlineImpl {
   bool m_InLobby = false;
   // A "ConfabOpenReq" that neither this part nor a confab target answered.
   bool m_OpenUnanswered = false;
+  // The store call creating the finder's lobby while its answer is awaited.
+  // A finder stopped before the answer gives it up: the lobby the store
+  // made for it is left, and it answers no finder.
+  bool m_CreatePending = false;
+  uint64_t m_CreateCall = 0;
   uint64_t m_OwnerID = 0;
   uint64_t m_LobbyID = 0;
   int32_t m_LobbyType = 2;

@@ -136,6 +136,15 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
   // This device hosts a public lobby of two that lists its own gamer, and
   // waits for it: the lobby's code (0 when it did not come).
   uint64_t HostPublicLobbyOfTwo() {
+    ImplPtr<DataPageImpl> host = PublicLobbyOfTwo();
+    if (!m_Online->HandlePage(host.Get())) {
+      ADD_FAILURE() << "the online part does not take the host's announcement";
+      return 0;
+    }
+    return WaitForOwnLobby();
+  }
+  // The announcement of a public lobby of two that lists this device's gamer.
+  ImplPtr<DataPageImpl> PublicLobbyOfTwo() {
     ImplPtr<DataPageImpl> host = m_Switch->CreatePage("HostGame");
     host->Set("PubSlots", int32_t(2));
     host->Set("PriSlots", int32_t(0));
@@ -148,11 +157,7 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
     gamers.SetCount(1);
     gamers.GetMutable(0) = Object(gamer.Get());
     host->Set("GamerList", gamers);
-    if (!m_Online->HandlePage(host.Get())) {
-      ADD_FAILURE() << "the online part does not take the host's announcement";
-      return 0;
-    }
-    return WaitForOwnLobby();
+    return host;
   }
   void Pass() {
     m_Online->Update();
@@ -167,6 +172,13 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
   size_t CountPosted(const char* pszForm) const {
     size_t uCount = 0;
     for (const ImplPtr<DataPageImpl>& page : m_Posted) uCount += page->GetCode() == FieldKey(pszForm) ? 1 : 0;
+    return uCount;
+  }
+  size_t CountInServiceLog(const std::string& strText) const {
+    const std::string strLog = m_Service.GetLog();
+    size_t uCount = 0;
+    for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1))
+      ++uCount;
     return uCount;
   }
   static uint32_t ResultOf(const ImplPtr<DataPageImpl>& page) {
@@ -806,6 +818,73 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, AConfabKilledWhileItsJoinIsOnItsWayIsAbo
     if (row.bFirstThere) m_Other.LeaveLobby(uFirst);
     m_Other.LeaveLobby(uSecond);
     Settle();
+  }
+}
+
+// A host's finder stopped while the store still creates its lobby: the
+// announcement, the stop (the finder's kill, or the whole online part's
+// end) and, in some rows, the next finder's announcement reach the part in
+// one pass, before the store's first answer. The late creation answers
+// nobody and its lobby is left at once: the device is in at most one lobby,
+// the newer finder's, and only that finder hears an open answer and a match.
+TEST_F(QebPlatformOnlineSteamLobbyTest, ALobbyCreatedForAFinderStoppedSinceIsLeftAndAnswersNobody) {
+  using Answers = std::vector<std::pair<std::string, uint32_t>>;
+  struct Row {
+    const char* pszKill;
+    bool bAnnounceAgain;
+    Answers expected;  // the finder answers, in the order posted
+  } const kRows[] = {
+      {"FinderKillReq", false, {{"FinderKillAck", kResult_Success}}},
+      {"FinderKillReq", true, {{"FinderKillAck", kResult_Success}, {"FinderOpenAck", kResult_Running}}},
+      // The online part's end answers no kill.
+      {"OnlineKillReq", false, {}}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.pszKill) + (row.bAnnounceAgain ? ", then another announcement" : ""));
+    m_Posted.clear();
+    const size_t uCreatedBefore = CountInServiceLog(" created; owner");
+    const size_t uClosedBefore = CountInServiceLog("left; closed");
+    ASSERT_TRUE(m_Online->HandlePage(PublicLobbyOfTwo().Get()));
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage(row.pszKill).Get()));
+    if (row.bAnnounceAgain) {
+      ASSERT_TRUE(m_Online->HandlePage(PublicLobbyOfTwo().Get()));
+    }
+    // Every creation answered, and the given-up lobby closed.
+    const size_t uCreations = row.bAnnounceAgain ? 2 : 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((CountInServiceLog(" created; owner") < uCreatedBefore + uCreations ||
+            CountInServiceLog("left; closed") == uClosedBefore) &&
+           std::chrono::steady_clock::now() < deadline)
+      Pass();
+    Settle(300);
+    EXPECT_EQ(CountInServiceLog(" created; owner"), uCreatedBefore + uCreations) << m_Service.GetLog();
+
+    Answers answers;
+    std::vector<uint64_t> matches;
+    for (const ImplPtr<DataPageImpl>& page : m_Posted) {
+      for (const char* pszForm : {"FinderOpenAck", "FinderKillAck"})
+        if (page->GetCode() == FieldKey(pszForm)) answers.emplace_back(pszForm, ResultOf(page));
+      if (page->GetCode() == FieldKey("FinderInsertMatch")) matches.push_back(CodeOf(page));
+    }
+    EXPECT_EQ(answers, row.expected);
+    // Another user's search lists the lobbies the device is in.
+    m_Other.RequestLobbyList();
+    Settle();
+    if (row.bAnnounceAgain) {
+      EXPECT_TRUE(m_Online->IsInLobby());
+      EXPECT_EQ(matches, std::vector<uint64_t>{m_Online->GetLobbyId()});
+      EXPECT_EQ(m_Other.GetFoundLobbies(), std::vector<uint64_t>{m_Online->GetLobbyId()});
+    } else {
+      EXPECT_FALSE(m_Online->IsInLobby());
+      EXPECT_FALSE(m_Online->IsLobbyRequested());
+      EXPECT_TRUE(matches.empty());
+      EXPECT_TRUE(m_Other.GetFoundLobbies().empty());
+    }
+    EXPECT_EQ(CountInServiceLog("left; closed"), uClosedBefore + 1) << m_Service.GetLog();
+
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("FinderKillReq").Get()));
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+    Settle();
+    ASSERT_FALSE(m_Online->IsInLobby());
   }
 }
 
