@@ -590,6 +590,17 @@ TEST(ZarnsOnlineDevRunTest, AfterTheReadyUpBothProgramsEnterOneMatchWithBothPlay
   EXPECT_TRUE(match.bServiceStopped);
 }
 
+// The faults' matches are the first match made shorter: every creature
+// starts with half its health, so that half the blasts end it. Their checks
+// need a whole match to its winner (over the third turn), not the first
+// match's length. The level carries its match: baked again with the
+// changed one.
+constexpr uint32_t kFaultsMatchHealth = 50;
+bool ShortenTheFaultsMatch(const std::filesystem::path& data) {
+  return shelltest::EditFirstMatchAndRebake(
+      data, [](std::string& s) { return shelltest::SetTheCreaturesHealth(s, kFaultsMatchHealth) == 8; });
+}
+
 // The faults of a real network and a laser strike's cut share one match,
 // played whole by both programs (each test below reads its own checks from
 // it, whichever runs first plays it): the service's relay between the two
@@ -600,9 +611,9 @@ const OnlineMatch& RelayedLaserMatch() {
   static const OnlineMatch match = PlayOnlineMatch(
       "online_relay_laser", {"--relay", "loss=0.1,reorder=0.1,dup=0.1,seed=7"}, {}, 900.0,
       [](const std::filesystem::path& data) {
-        // The level carries its match: baked again with the changed one.
-        return shelltest::ArmTheSecondTeamWithOnly(data / "Scripts" / "MatchSpecs" / "FirstMatch.txt", "VEVEvivud") &&
-               shelltest::MakeTheComputerTryFirst(data, "VEVEvivud") && shelltest::RebakeFirstWorld(data);
+        return shelltest::ArmTheSecondTeamWithOnly(data / "Scripts" / "MatchSpecs" / "FirstMatch.txt",
+                                                   "VEVEvivud") &&
+               shelltest::MakeTheComputerTryFirst(data, "VEVEvivud") && ShortenTheFaultsMatch(data);
       });
   return match;
 }
@@ -654,7 +665,8 @@ TEST(ZarnsOnlineMatchFaultsTest, ALaserStrikesCutReachesBothDevicesInTheSameTick
 // the master's state comes back, the second comparison agrees, and from
 // the restore on both devices run the same ticks to the same winner.
 TEST(ZarnsOnlineMatchFaultsTest, AForcedDesyncIsRepairedAndBothDevicesAgreeFromTheRestoreOn) {
-  const OnlineMatch match = PlayOnlineMatch("online_desync", {}, {"/NETFORCEDESYNC:3"}, 900.0);
+  const OnlineMatch match =
+      PlayOnlineMatch("online_desync", {}, {"/NETFORCEDESYNC:3"}, 900.0, &ShortenTheFaultsMatch);
   ExpectOneWinner(match);
   const std::string& strFinder = match.finder.strOutput;
   EXPECT_NE(strFinder.find("NetGame: turn 3 is over: the developer's forced desync changes one byte of this device's "
@@ -1399,9 +1411,11 @@ TEST(ZarnsOnlineDevRunTest, AKickedThirdMemberLeavesAndOnlyTheSocketsToItEndBefo
   // The third comes once the guest is in.
   const bool bGuestIn = bCreated && service.WaitForLog(" joined; owner", static_cast<int>(40000 * dFactor));
   const ScratchData::Started third =
-      thirdData.Start({"/ONLINEFIND", "/ONLINESAY:bye", "/QUITAFTER:" + Seconds(25 * dFactor)}, env);
+      thirdData.Start({"/ONLINEFIND", "/ONLINESAY:bye", "/QUITAFTER:" + Seconds(150 * dFactor)}, env);
   // Host and guest are asked to stop (SIGTERM) once their match has begun;
-  // their time limits are the ceiling of a match that never does.
+  // the third, which stays on after the kick, once both have (it has then
+  // stood by through the others' ready-up and start). The time limits are
+  // the ceiling of a match that never begins.
   const auto StopAtTheMatch = [](bool& bAsked) {
     return [&bAsked](pid_t pid, const std::string& strOutput) {
       if (bAsked || strOutput.find("round 1 starts") == std::string::npos) return;
@@ -1412,6 +1426,7 @@ TEST(ZarnsOnlineDevRunTest, AKickedThirdMemberLeavesAndOnlyTheSocketsToItEndBefo
   bool bGuestAsked = false, bHostAsked = false;
   const RunResult guestRun = guestData.Wait(guest, 200.0, StopAtTheMatch(bGuestAsked));
   const RunResult hostRun = hostData.Wait(host, 200.0, StopAtTheMatch(bHostAsked));
+  const bool bThirdAsked = bGuestAsked && bHostAsked && ::kill(third.pid, SIGTERM) == 0;
   const RunResult thirdRun = thirdData.Wait(third, 200.0);
   const std::string strService = service.GetLog();
   ASSERT_TRUE(bGuestIn) << strService << hostRun.strOutput << guestRun.strOutput;
@@ -1429,7 +1444,8 @@ TEST(ZarnsOnlineDevRunTest, AKickedThirdMemberLeavesAndOnlyTheSocketsToItEndBefo
             "")
       << OnlineLines(hostRun.strOutput);
   // The third left with the kick's reason, never saw its lobby all ready,
-  // played nothing, and ended at its time limit through the clean shutdown.
+  // played nothing, and ended at the stop signal (its time limit if the
+  // others never began) through the clean shutdown.
   EXPECT_EQ(shelltest::FirstOutOfOrder(thirdRun.strOutput, {"says \"bye\"", "kicked out of lobby ",
                                                             " by its host: leaving the session (reason 10)",
                                                             "QtShell_Main: Clean shutdown"}),
@@ -1438,7 +1454,8 @@ TEST(ZarnsOnlineDevRunTest, AKickedThirdMemberLeavesAndOnlyTheSocketsToItEndBefo
   EXPECT_EQ(thirdRun.strOutput.find("every player of lobby "), std::string::npos)
       << OnlineLines(thirdRun.strOutput);
   EXPECT_EQ(thirdRun.strOutput.find("round 1 starts"), std::string::npos) << OnlineLines(thirdRun.strOutput);
-  EXPECT_EQ(thirdRun.iExitCode, 0) << thirdRun.HowFar() << "\n" << thirdRun.strOutput;
+  EXPECT_EQ(thirdRun.iExitCode, bThirdAsked ? 128 + SIGTERM : 0) << thirdRun.HowFar() << "\n"
+                                                                 << thirdRun.strOutput;
   // The guest's socket to the third ended (the confab's remote for it shut
   // down), and its confab went on with host and guest alone into the match.
   const size_t uShutdown = guestRun.strOutput.find("failed with 'kResult_SocketShutdown'");
