@@ -1,5 +1,6 @@
-// The GUI pump with 10 enabled users over 124 channels and 300 items, the
-// same for one user, and SaveUser / LoadUser of all 10 users.
+// The GUI pump with 10 enabled users over 124 channels and 300 items (all
+// of them pressing keys, or one while the others are idle), the same for
+// one user, and SaveUser / LoadUser of all 10 users.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -62,6 +63,19 @@ void BM_GuiPumpTenUsers(benchmark::State& state) {
   GuiCoreBenchStop();
 }
 BENCHMARK(BM_GuiPumpTenUsers);
+
+// The game's usual step: ten users pumped, one of them (the player's)
+// pressing keys, the other nine with nothing new on any channel.
+void BM_GuiPumpTenUsersOneActive(benchmark::State& state) {
+  GuiCoreBenchStart();
+  uint32_t uStep = 0;
+  for (auto _ : state) {
+    GuiCoreBenchFeed(0, uStep++);
+    Gui::Pump();
+  }
+  GuiCoreBenchStop();
+}
+BENCHMARK(BM_GuiPumpTenUsersOneActive);
 
 void BM_GuiPumpOneUser(benchmark::State& state) {
   GuiCoreBenchStart();
