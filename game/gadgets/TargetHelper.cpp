@@ -447,7 +447,6 @@ void TargetHelper::HideCursor() {
 }
 
 void TargetHelper::UpdateHudCursor() {
-  const auto watch = WatchLogical(m_Ld);
   if (IsInSimulation()) return;
   if (TargetCursor* pCursor = TargetHelperLocal::Cursor()) pCursor->SetPosition(m_Ld.m_TargetX, m_Ld.m_TargetY, 0.0f);
 }
