@@ -742,6 +742,11 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
   bool bForged = false;
   bool bDropped = false;
   size_t uForgedAt = 0;
+  uint16_t uForgedPort = 0;
+  uint64_t uForgedUser = 0;
+  std::chrono::steady_clock::time_point lastForged;
+  uint32_t uResent = 0;
+  constexpr uint32_t kForgedResends = 20;
   std::string strHostUser;
   constexpr const char* kMasterWith = "OnlineDevRun: confab kResult_Running; master yes; rivals: ";
   size_t uStoppedAt = 0;
@@ -772,16 +777,29 @@ TEST(ZarnsOnlineDevRunTest, WhenTheHostStopsTheFindersConfabGoesOnWithTheFinderA
         const std::string strFindKey = "(" + LineAfter(strOutput, "OnlineDevRun: logged on as ").substr(0, 18) +
                                        ") takes peer packets on 127.0.0.1:";
         const size_t uAt = strLog.find(strFindKey);
-        bForged = !strHostUser.empty() && uAt != std::string::npos &&
-                  test_support::SendForgedPeerDatagram(
-                      static_cast<uint16_t>(std::atoi(strLog.c_str() + uAt + strFindKey.size())),
-                      std::stoull(strHostUser, nullptr, 16));
+        if (!strHostUser.empty() && uAt != std::string::npos) {
+          uForgedPort = static_cast<uint16_t>(std::atoi(strLog.c_str() + uAt + strFindKey.size()));
+          uForgedUser = std::stoull(strHostUser, nullptr, 16);
+          bForged = test_support::SendForgedPeerDatagram(uForgedPort, uForgedUser);
+        }
         uForgedAt = strOutput.size();
+        lastForged = std::chrono::steady_clock::now();
         if (!bForged) ::kill(pid, SIGTERM);
       }
     } else if (bForged && !bDropped) {
       bDropped = strOutput.find("store: dropped a peer datagram from 127.0.0.1:", uForgedAt) != std::string::npos;
-      if (bDropped) ::kill(pid, SIGTERM);
+      if (bDropped) {
+        ::kill(pid, SIGTERM);
+      } else if (std::chrono::steady_clock::now() - lastForged > std::chrono::milliseconds(1100) &&
+                 uResent < kForgedResends) {
+        // The drops' log has a line a second at most: one dropped just
+        // before (a late datagram of the host's) can leave the forgery's
+        // drop without a line of its own. The same forgery again, once the
+        // second is over, gets one.
+        ++uResent;
+        test_support::SendForgedPeerDatagram(uForgedPort, uForgedUser);
+        lastForged = std::chrono::steady_clock::now();
+      }
     }
   });
   const RunResult hoster = hostData.Wait(host, 60.0 * dFactor);
