@@ -30,7 +30,7 @@ class BenchService {
     m_strFolder = szFolder;
     m_strSocket = m_strFolder + "/store.sock";
     if (!m_Service.Listen(m_strSocket)) std::abort();
-    m_Thread = std::thread([this] { m_Service.Run(m_bStop); });
+    m_Thread = std::thread([this] { m_Service.Run(m_bStop, m_bRelease); });
   }
   ~BenchService() {
     m_bStop = true;
@@ -46,6 +46,7 @@ class BenchService {
   std::string m_strFolder;
   std::string m_strSocket;
   std::atomic<bool> m_bStop{false};
+  std::atomic<bool> m_bRelease{false};  // no join is held here
   std::thread m_Thread;
 };
 

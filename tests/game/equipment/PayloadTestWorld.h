@@ -5,8 +5,6 @@
 // test moves it; ticks run through the task manager's own walk.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,8 +45,9 @@ inline void RegisterSoundClass() {
 // suite: a world that changes none of it leaves it loaded for the next
 // (reading and merging every kind's file is most of a world's making). A
 // world whose hook or test changes a setting (SetTweak) has the data read
-// afresh and drops it when it goes; the suite's end drops it too, so a
-// suite that reads its own files finds nothing loaded.
+// afresh and drops it when it goes; in a test program the suite's end
+// drops it too (KeptEquipDataDropper.cpp), so a suite that reads its own
+// files finds nothing loaded.
 struct KeptEquipData {
   bool bHeld = false;     // one load reference, held between worlds
   bool bChanged = false;  // a setting of the loaded data was changed
@@ -63,15 +62,6 @@ struct KeptEquipData {
     bChanged = false;
   }
 };
-
-class KeptEquipDataDropper : public ::testing::EmptyTestEventListener {
-  void OnTestSuiteEnd(const ::testing::TestSuite&) override { KeptEquipData::Get().Drop(); }
-};
-
-inline const bool g_bKeptEquipDataDropperAdded = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new KeptEquipDataDropper);
-  return true;
-}();
 
 class PayloadTestWorld {
  public:
