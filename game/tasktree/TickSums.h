@@ -80,18 +80,21 @@ class TickSums {
   // the pieces' concatenation, however it is split. An object's blocks are
   // added where they lie (TaskObject::StreamSummedData), with no walk for
   // their size first: small pieces are gathered in a buffer of the stream's
-  // own, so that the lanes start once for many of them, and a piece too
-  // big for what is left of it is hashed where it lies (the part stripe in
-  // front of it completed from it, the part stripe after it kept).
+  // own, so that the lanes start once for many of them, and a piece of
+  // kInPlaceMin bytes or more, or too big for what is left of the buffer,
+  // is hashed where it lies (the part stripe in front of it completed from
+  // it, the part stripe after it kept). (A block copied to the buffer and
+  // read back at once by the lanes' wide loads cost more than the second
+  // start of the lanes: the loads wait for the copy's narrower stores.)
   class Stream {
    public:
     Stream();
     explicit Stream(HashWay eWay);
-    // (Inline while the piece fits the buffer: a block of a size known where
-    // it is added is copied there without a call.)
+    // (Inline while a small piece fits the buffer: a block of a size known
+    // where it is added is copied there without a call.)
     void Add(const void* p, uint32_t uSize) {
       if (uSize == 0) return;
-      if (uSize > kBufferSize - m_uBuffered) return AddPastBuffer(p, uSize);
+      if (uSize > kBufferSize - m_uBuffered || uSize >= kInPlaceMin) return AddPastBuffer(p, uSize);
       std::memcpy(m_Buffer + m_uBuffered, p, uSize);
       m_uBuffered += uSize;
       m_uSize += uSize;
@@ -104,6 +107,7 @@ class TickSums {
    private:
     void AddPastBuffer(const void* p, uint32_t uSize);
     static constexpr uint32_t kBufferSize = 512;  // whole stripes
+    static constexpr uint32_t kInPlaceMin = 128;  // two stripes
     alignas(64) uint64_t m_Lanes[8];
     alignas(64) uint8_t m_Buffer[kBufferSize];
     uint32_t m_uBuffered = 0;  // the bytes waiting in m_Buffer

@@ -798,6 +798,8 @@ TEST(TickSumsHashTest, AStreamGivesTheOneShotValueHoweverTheBytesAreSplit) {
       {"pieces that just fill and just pass half a kilobyte", {500, 12, 1, 511, 2, 512, 512}},
       {"a part stripe, then a piece of whole stripes", {17, 576, 63, 1}},
       {"one byte at a time", std::vector<uint32_t>(150, 1)},
+      {"blocks either side of the size hashed where it lies", {127, 128, 1, 129, 5, 255}},
+      {"a part stripe, then a block hashed where it lies", {3, 130, 61, 200}},
   };
   for (uint32_t uSplit = 0; uSplit < 6; ++uSplit) {
     Split random{"random pieces", {}};
