@@ -370,9 +370,9 @@ void TickSums::MakeOrder(TaskObject* pRoot) {
   s_Order.entries.clear();
   OrderTree(pRoot, s_Order.entries);
   const size_t uCount = s_Order.entries.size();
-  // Whole words of marks, the padding never marked: the walk looks at eight
-  // marks at a time.
-  s_Marks.assign((uCount + 7) / 8 * 8, 0);
+  // Whole blocks of 64 marks, the padding never marked: the walk looks at
+  // a block at a time.
+  s_Marks.assign((uCount + 63) / 64 * 64, 0);
   uint64_t uSum = 0;
   uint32_t uPlace = 0;
   for (uint32_t i = 0; i < uCount; ++i) {
@@ -443,67 +443,75 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
     // own, so that each kept hash is read again within that many ticks.
     const size_t uSweepStep = s_uSweepTicks != 0 ? s_uSweepTicks : uCount + 1;
     size_t uNextSwept = s_uSweepTicks != 0 ? uTick % s_uSweepTicks : uCount;
-    // The marked objects are spread over the heap and mostly cold in the
-    // caches: their first lines are asked for together before any is read,
-    // so that their loads overlap instead of waiting one after another.
-    if (!bCheck)
-      for (size_t w = 0; w < uCount; w += 8) {
-        uint64_t uWord;
-        std::memcpy(&uWord, pMarks + w, sizeof uWord);
-        for (; uWord != 0; uWord &= uWord - 1) {
-          const size_t i = w + static_cast<size_t>(std::countr_zero(uWord)) / 8;
-          if (i < uCount) __builtin_prefetch(pEntries[i].pObject);
+    // The places to read, in order: the marked ones and the sweep's (all of
+    // them with the check). The marks are looked at 64 at a time (a block of
+    // none is one test), packed to one bit a place. The marked objects are
+    // spread over the heap and mostly cold in the caches: their first lines
+    // are asked for as they are found, before any is read, so that their
+    // loads overlap instead of waiting one after another.
+    s_Visit.clear();
+    if (bCheck) {
+      for (size_t i = 0; i < uCount; ++i) s_Visit.push_back(static_cast<uint32_t>(i));
+    } else {
+      for (size_t b = 0; b < uCount; b += 64) {
+        uint64_t auWords[8];
+        std::memcpy(auWords, pMarks + b, sizeof auWords);
+        uint64_t uAny = 0;
+        for (uint64_t uWord : auWords) uAny |= uWord;
+        if (uAny == 0 && uNextSwept >= b + 64) continue;
+        uint64_t uBits = 0;
+        // Each mark is 0 or 1: the product gathers a word's eight marks in
+        // its top byte.
+        for (uint32_t k = 0; k < 8; ++k) uBits |= ((auWords[k] * 0x0102040810204080ull) >> 56) << (8 * k);
+        for (; uNextSwept < b + 64; uNextSwept += uSweepStep) uBits |= 1ull << (uNextSwept - b);
+        for (; uBits != 0; uBits &= uBits - 1) {
+          const size_t i = b + static_cast<size_t>(std::countr_zero(uBits));
+          if (i >= uCount) break;
+          s_Visit.push_back(static_cast<uint32_t>(i));
+          __builtin_prefetch(pEntries[i].pObject);
         }
       }
+    }
     bool bRemade = false;
-    for (size_t w = 0; w < uCount && !bRemade; w += 8) {
-      uint64_t uWord;
-      std::memcpy(&uWord, pMarks + w, sizeof uWord);
-      if (uWord == 0 && !bCheck && uNextSwept >= w + 8) continue;
-      const size_t uEnd = w + 8 < uCount ? w + 8 : uCount;
-      for (size_t i = w; i < uEnd; ++i) {
-        const bool bSwept = i == uNextSwept;
-        if (bSwept) uNextSwept += uSweepStep;
-        const bool bMarked = pMarks[i] != 0;
-        if (!bMarked && !bCheck && !bSwept) continue;
-        OrderEntry& entry = pEntries[i];
-        // A kept hash that no mark has called in: it should still hold.
-        const bool bTrusted = entry.bKept && !bMarked;
-        TaskObject* pObject = entry.pObject;
-        const bool bLogical = pObject->HasLogicalData();
-        if (bLogical != entry.bLogical) {
-          if (bTrusted) countStale(pObject, entry.uPlace);
-          bRemade = true;
-          break;
-        }
-        // Cleared before the read: a mark made while the object is read
-        // stays for the next tick.
-        pMarks[i] = 0;
-        if (!bLogical) {
-          entry.bKept = true;
-          continue;
-        }
-        // A pool's spare out of play keeps its data until its flags change or
-        // a restore writes it, and an object that marks its writes keeps it
-        // until it marks one: its hash is kept.
-        const uint8_t uFlags = pObject->GetFlags();
-        if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
-        bool bFlagsAlone = false, bStreamDiffered = false;
-        const uint64_t uFresh = ObjectHash(pObject, s_Buffer, &bFlagsAlone, bCheck, &bStreamDiffered);
-        // (A stream that differed from the copy: the sums it gave were wrong.)
-        if (bStreamDiffered || (bTrusted && uFresh != entry.uHash)) countStale(pObject, entry.uPlace);
-        if (uFresh != entry.uHash) {
-          const uint64_t uPart = PlacePart(entry.uPlace, uFresh);
-          uSum += uPart - entry.uPart;
-          entry.uPart = uPart;
-          entry.uHash = uFresh;
-        }
-        // Logical data that is the flags byte alone changes only with the
-        // flags, and every change of the flags marks the object.
-        entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
-                      bFlagsAlone || pObject->MarksLogicalWrites();
-        if (!entry.bKept) pMarks[i] = 1;
+    for (const uint32_t i : s_Visit) {
+      const bool bMarked = pMarks[i] != 0;
+      OrderEntry& entry = pEntries[i];
+      // A kept hash that no mark has called in: it should still hold.
+      const bool bTrusted = entry.bKept && !bMarked;
+      TaskObject* pObject = entry.pObject;
+      const bool bLogical = pObject->HasLogicalData();
+      if (bLogical != entry.bLogical) {
+        if (bTrusted) countStale(pObject, entry.uPlace);
+        bRemade = true;
+        break;
       }
+      // Cleared before the read: a mark made while the object is read
+      // stays for the next tick.
+      pMarks[i] = 0;
+      if (!bLogical) {
+        entry.bKept = true;
+        continue;
+      }
+      // A pool's spare out of play keeps its data until its flags change or
+      // a restore writes it, and an object that marks its writes keeps it
+      // until it marks one: its hash is kept.
+      const uint8_t uFlags = pObject->GetFlags();
+      if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
+      bool bFlagsAlone = false, bStreamDiffered = false;
+      const uint64_t uFresh = ObjectHash(pObject, s_Buffer, &bFlagsAlone, bCheck, &bStreamDiffered);
+      // (A stream that differed from the copy: the sums it gave were wrong.)
+      if (bStreamDiffered || (bTrusted && uFresh != entry.uHash)) countStale(pObject, entry.uPlace);
+      if (uFresh != entry.uHash) {
+        const uint64_t uPart = PlacePart(entry.uPlace, uFresh);
+        uSum += uPart - entry.uPart;
+        entry.uPart = uPart;
+        entry.uHash = uFresh;
+      }
+      // Logical data that is the flags byte alone changes only with the
+      // flags, and every change of the flags marks the object.
+      entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
+                    bFlagsAlone || pObject->MarksLogicalWrites();
+      if (!entry.bKept) pMarks[i] = 1;
     }
     s_Order.uSum = uSum;
     if (!bRemade) break;

@@ -227,6 +227,8 @@ class TickSums {
 
   static KeptOrder s_Order;
   static inline std::vector<uint8_t> s_Marks;
+  // The places a hash reads, in order (made again each tick).
+  static inline std::vector<uint32_t> s_Visit;
 
   static inline uint32_t s_uCheckEvery = 0;
   static inline uint32_t s_uSweepTicks = kSweepTicks;

@@ -680,6 +680,97 @@ TEST_F(TickSumsTest, AWatchedUpdateMarksItsObjectOnlyWhenItsBlockChanged) {
   EXPECT_EQ(uStale, 1u);
 }
 
+// The marks of a wide order are looked at a block of places at a time: a
+// marked object at any place (either side of a block's edge, several in one
+// block, the last place) is read, and it alone; a write that left no mark is
+// read by the sweep at the tick of its own place and at no other, whether
+// its block holds marks or not.
+TEST_F(TickSumsTest, AMarkOrASweptPlaceAnywhereInAWideOrderIsReadAndNothingElse) {
+  struct MarkingObject : BlockObject {
+    explicit MarkingObject(uint32_t uValue) : BlockObject(uValue) {}
+    bool MarksLogicalWrites() const override { return true; }
+  };
+  constexpr uint32_t kChildren = 300;  // places 1 to 300, after the root's 0
+  QebPtr<MarkingObject> pWideRoot = new MarkingObject(1);
+  std::vector<QebPtr<MarkingObject>> children;
+  for (uint32_t k = 0; k < kChildren; ++k) {
+    children.push_back(new MarkingObject(100 + k));
+    pWideRoot->AddChild(children.back().Get());
+  }
+  TaskObject* pRoot = pWideRoot.Get();
+  const auto streamed = [&] {
+    std::vector<uint32_t> counts;
+    for (const auto& p : children) counts.push_back(p->m_uStreamed);
+    return counts;
+  };
+  TickSums::SetSweep(0);
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, pRoot);  // read once: kept from here on
+  struct Case {
+    const char* pszWhat;
+    std::vector<uint32_t> written;  // children, by their index
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"the first child", {0}},
+      {"the last place of the first block", {62}},
+      {"the first place of the second block", {63}},
+      {"both sides of the edge", {62, 63, 64}},
+      {"the next edge", {126, 127}},
+      {"spread over the order", {0, 150, 299}},
+      {"the last place", {kChildren - 1}},
+  };
+  for (const Case& c : cases) {
+    for (const uint32_t k : c.written) {
+      children[k]->m_Value += 7;
+      children[k]->Write();
+    }
+    const std::vector<uint32_t> before = streamed();
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot)) << c.pszWhat;
+    const std::vector<uint32_t> after = streamed();
+    uint32_t uWrongReads = 0;
+    for (uint32_t k = 0; k < kChildren; ++k) {
+      const bool bWritten = std::find(c.written.begin(), c.written.end(), k) != c.written.end();
+      // StateHash streamed each once; the kept hash read the marked alone.
+      if (after[k] - before[k] != (bWritten ? 2u : 1u)) ++uWrongReads;
+    }
+    EXPECT_EQ(uWrongReads, 0u) << c.pszWhat;
+    ++uTick;
+  }
+  // The sweep at every 100th place: a write behind the marks at place p is
+  // read at the first tick t with t % 100 == p % 100.
+  constexpr uint32_t kSweep = 100;
+  TickSums::SetSweep(kSweep);
+  for (const uint32_t k : {0u, 62u, 63u, 98u, 99u, 150u, kChildren - 1}) {
+    SCOPED_TRACE(k);
+    // A mark elsewhere in the same block, or none in it.
+    const uint32_t uMarkedToo = k % 2 == 0 ? (k + 1) % kChildren : kChildren;
+    uTick = (uTick / kSweep + 1) * kSweep;
+    children[k]->m_Value += 1000;  // behind the kept hash
+    uint32_t uFirstTrue = 0, uStaleSeen = 0, uWrongReads = 0;
+    for (uint32_t t = uTick; t < uTick + kSweep; ++t) {
+      if (uMarkedToo < kChildren) children[uMarkedToo]->Write();
+      const std::vector<uint32_t> before = streamed();
+      uint32_t uStale = 0;
+      const bool bTrue = TickSums::KeptStateHash(t, pRoot, false, &uStale) == TickSums::StateHash(t, pRoot);
+      const std::vector<uint32_t> after = streamed();
+      for (uint32_t j = 0; j < kChildren; ++j) {
+        const bool bRead = (j + 1) % kSweep == t % kSweep || j == uMarkedToo;
+        if (after[j] - before[j] != (bRead ? 2u : 1u)) ++uWrongReads;
+      }
+      uStaleSeen += uStale;
+      if (bTrue && uFirstTrue == 0) uFirstTrue = t;
+      if (uFirstTrue != 0) {
+        EXPECT_TRUE(bTrue) << "tick " << t;
+      }
+    }
+    EXPECT_EQ(uFirstTrue, uTick + (k + 1) % kSweep);
+    EXPECT_EQ(uStaleSeen, 1u);
+    EXPECT_EQ(uWrongReads, 0u);
+    uTick += kSweep;
+  }
+}
+
 // A tick's line is printf's "%u %u %08x %08x\n" to the byte at every width
 // of its numbers: one digit, each power of ten, the largest values, and
 // hex values with leading zeros.
