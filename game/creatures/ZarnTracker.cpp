@@ -41,6 +41,7 @@ ZarnTracker::~ZarnTracker() {
 }
 
 void ZarnTracker::Initialize() {
+  MarkLogicalDataWritten();
   m_Ld.m_Count = 0;
   BaseEntity::Initialize();
   for (uint32_t i = 0; i < kMaxZarnsPerRound; ++i) {
@@ -57,6 +58,7 @@ void ZarnTracker::AddZarn(Zarn* pZarn) {
     return;
   }
   m_apZarns[m_Ld.m_Count++] = pZarn;
+  MarkLogicalDataWritten();
 }
 
 Zarn* ZarnTracker::Listed(uint32_t uIndex) const {
@@ -76,8 +78,8 @@ float ZarnTracker::LogicUpdate(float fLogicalTime) {
     const CollisionVec2 pos = p != nullptr ? p->GetPosition() : CollisionVec2{0.0f, 0.0f};
     const float dx = pos.x - m_Ld.m_LastPositions[i].x;
     const float dy = pos.y - m_Ld.m_LastPositions[i].y;
-    m_Ld.m_Moved[i] = (dx * dx + dy * dy) > kMovedThreshold ? 1 : 0;
-    m_Ld.m_LastPositions[i] = {pos.x, pos.y};
+    SetLogical(m_Ld.m_Moved[i], static_cast<uint8_t>((dx * dx + dy * dy) > kMovedThreshold ? 1 : 0));
+    SetLogical(m_Ld.m_LastPositions[i], {pos.x, pos.y});
   }
   return TaskMan::kLogicStep;
 }

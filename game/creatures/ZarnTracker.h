@@ -46,6 +46,10 @@ class ZarnTracker : public BaseEntity {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // Every write of the block is one of this class's functions, and each
+  // marks it: a tracker whose creatures stand still keeps its per-tick
+  // checksum hash.
+  bool MarksLogicalWrites() const override { return true; }
   TASK_DECLARE_LOGICAL_DATA()
 
   // Appends the creature at the current count (list index = creature index).

@@ -35,6 +35,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -1419,6 +1420,58 @@ TEST_F(ZarnTrackerTest, AMoveAboveTheThresholdInOneTickSetsTheMovedFlag) {
   }
   const CollisionVec2 last = p->GetPosition();
   EXPECT_EQ(Tracker()->GetTrackerData().m_LastPositions[0].x, last.x);
+}
+
+// The tracker marks its block for the per-tick checksums exactly when a
+// byte of it changes: a tick of creatures standing still keeps its hash, a
+// move of any size or the moved flag going back is read again, and the kept
+// hash is the fresh one at every step.
+TEST_F(ZarnTrackerTest, TheTrackerMarksItsBlockExactlyWhenATickChangesIt) {
+  ASSERT_NE(Tracker(), nullptr);
+  Zarn* p = m_pZarns->GetZarnEntity(1);
+  TaskObject* pRoot = Tracker();
+  uint32_t uTick = 0;
+  const auto read = [&](const char* pszWhat) {
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot)) << pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, pRoot, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << pszWhat;
+    ++uTick;
+  };
+  const auto move = [&](float dx) {
+    const CollisionVec2 pos = p->GetPosition();
+    p->SetPositionXY(pos.x + dx, pos.y);
+    Tracker()->LogicUpdate(0.0f);
+  };
+  struct Step {
+    const char* pszWhat;
+    float dx;  // the creature's move before the tick
+    bool bMarks;
+  };
+  // The first tick finds every creature moved from nowhere, the second
+  // puts the flags back.
+  Tracker()->LogicUpdate(0.0f);
+  Tracker()->LogicUpdate(0.0f);
+  const Step kSteps[] = {
+      {"a still tick", 0.0f, false},
+      {"another still tick", 0.0f, false},
+      {"a move below the threshold", 0.2f, true},
+      {"still after it", 0.0f, false},
+      {"a move above the threshold", 0.5f, true},
+      {"still: the moved flag goes back", 0.0f, true},
+      {"still again", 0.0f, false},
+      {"a small move", 0.01f, true},
+  };
+  for (const Step& step : kSteps) {
+    read(step.pszWhat);
+    ASSERT_FALSE(Tracker()->IsLogicalDataMarked()) << step.pszWhat;
+    move(step.dx);
+    EXPECT_EQ(Tracker()->IsLogicalDataMarked(), step.bMarks) << step.pszWhat;
+  }
+  read("the end");
+  Tracker()->Initialize();
+  EXPECT_TRUE(Tracker()->IsLogicalDataMarked());
+  read("initialised again");
 }
 
 TEST_F(ZarnTrackerTest, LitMiceShowTheLocalAndCurrentTeamsHealthAsAShareOfTheHealthiest) {
