@@ -705,7 +705,6 @@ void PayloadMan::NoteLegacyFire(uint32_t uPayloadKind) {
 }
 
 void PayloadMan::QueryPayloadPermissions(PayloadInputQuery& rQuery) {
-  MarkLogicalDataWritten();
   uint32_t aInput[kMaxInputPayloads];
   uint32_t aWeapon[kMaxInputPayloads];
   std::memcpy(aInput, m_Ld.m_InputList, sizeof(aInput));
@@ -738,10 +737,12 @@ void PayloadMan::QueryPayloadPermissions(PayloadInputQuery& rQuery) {
       if (pList[i] != 0) u = pList[i];
     return u;
   };
-  m_Ld.m_LastInputPayload = last(aInput);
-  m_Ld.m_LastWeaponInputPayload = last(aWeapon);
-  std::memcpy(m_Ld.m_InputList, aInput, sizeof(aInput));
-  std::memcpy(m_Ld.m_WeaponInputList, aWeapon, sizeof(aWeapon));
+  // Marked only where the lists or their last entries changed: the query
+  // comes every tick a creature aims, mostly with nothing in play.
+  SetLogical(m_Ld.m_LastInputPayload, last(aInput));
+  SetLogical(m_Ld.m_LastWeaponInputPayload, last(aWeapon));
+  SetLogical(m_Ld.m_InputList, aInput);
+  SetLogical(m_Ld.m_WeaponInputList, aWeapon);
 }
 
 // --- the earlier form's names ---

@@ -208,14 +208,32 @@ TEST_F(PayloadManTest, GadgetInputDropsPayloadsThatLeftPlayAndKeepsTheRestInOrde
   std::memcpy(block.data(), &data, sizeof(data));
   m_pMan->RestoreData(block.data());
   ASSERT_EQ(m_pMan->GetNumTrackedPayloads(), 3u);
+  // The per-tick checksums keep the manager's hash until a query changes
+  // its lists: a query that finds them as they are leaves no mark.
+  PayloadInputQuery quiet;
+  m_pMan->QueryPayloadPermissions(quiet);  // the last handles follow the lists
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, m_pMan.Get());
+  ASSERT_FALSE(m_pMan->IsLogicalDataMarked());
+  m_pMan->QueryPayloadPermissions(quiet);
+  EXPECT_FALSE(m_pMan->IsLogicalDataMarked());
   p[1]->RemoveFromPlay();
   PayloadInputQuery query;
   m_pMan->QueryPayloadPermissions(query);
+  EXPECT_TRUE(m_pMan->IsLogicalDataMarked());
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pMan.Get()), TickSums::StateHash(uTick, m_pMan.Get()));
+  ++uTick;
   for (uint8_t u : query.m_Allow) EXPECT_EQ(u, 1) << "a grenade withholds nothing";
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 2u);
   EXPECT_EQ(m_pMan->GetTrackedPayload(1), p[2]->GetHandle());
   EXPECT_EQ(m_pMan->GetData().m_LastInputPayload, p[2]->GetHandle());
   EXPECT_EQ(m_pMan->GetData().m_WeaponInputList[1], p[2]->GetHandle());
+  m_pMan->QueryPayloadPermissions(quiet);
+  EXPECT_FALSE(m_pMan->IsLogicalDataMarked());
+  uint32_t uStale = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pMan.Get(), true, &uStale),
+            TickSums::StateHash(uTick, m_pMan.Get()));
+  EXPECT_EQ(uStale, 0u);
 
   // A handle that names no pooled payload refuses the block whole.
   const struct {
