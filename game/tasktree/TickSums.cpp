@@ -514,6 +514,14 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       if (!entry.bKept) pMarks[i] = 1;
     }
     s_Order.uSum = uSum;
+    // The next tick's swept objects rest, cold in the caches: asked for now,
+    // their first lines come while the tick's logic runs.
+    if (!bRemade && s_uSweepTicks != 0)
+      for (size_t i = (uTick + 1) % s_uSweepTicks; i < uCount; i += s_uSweepTicks) {
+        const auto* p = reinterpret_cast<const char*>(pEntries[i].pObject);
+        for (uint32_t uLine = 0; uLine < kSweptLinesAskedFor; ++uLine)
+          __builtin_prefetch(p + 64 * uLine, 0, 2);
+      }
     if (!bRemade) break;
     s_Order.bValid = false;
   }

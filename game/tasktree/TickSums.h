@@ -162,6 +162,9 @@ class TickSums {
   // 256th place (about ten a tick in a match) they cost a fifth of the
   // hash's time; at every 1024th (17 s of game) a quarter of that.
   static constexpr uint32_t kSweepTicks = 1024;
+  // The cache lines of each of the next tick's swept objects asked for at
+  // the end of a hash (from the object's start).
+  static constexpr uint32_t kSweptLinesAskedFor = 8;
   static void SetSweep(uint32_t uEveryTicks) { s_uSweepTicks = uEveryTicks; }
   // Checks the kept hashes every N ticks of a round written to the file
   // (0: never), telling the hook of each tick that found stale ones (by the
