@@ -185,9 +185,12 @@ bool PostProcessor::Update(float fTime) {
   return true;
 }
 
+bool PostProcessor::EffectModeIsAtZero() const {
+  return std::all_of(m_afEffectModeCache, m_afEffectModeCache + 4, [](float f) { return f == 0.0f; });
+}
+
 bool PostProcessor::EffectsAreAllAtZero() const {
-  return std::all_of(m_afEffectModeCache, m_afEffectModeCache + 4, [](float f) { return f == 0.0f; }) &&
-         m_Vignette.GetAlpha() == 0.0f;
+  return EffectModeIsAtZero() && m_Vignette.GetAlpha() == 0.0f;
 }
 
 bool PostProcessor::EffectsLeaveThePictureAsItIs() const { return m_bBloomEnabled == 0 && EffectsAreAllAtZero(); }
@@ -261,18 +264,23 @@ void PostProcessor::HearEffectsPassLeftOut(void* pUser, bool bLeftOut) {
 }
 
 // With bloom on, the effects shape maps the bloom's composite by the
-// effects' colour map and vignette; the composite's program does the same
-// to the composite as its 8-bit target would hold it, so the combination,
-// drawn with the composite's program and inputs and the effects' values,
-// shows the bytes of both passes without either. The composite's pass is
-// left out only when the effects pass is left out in the same frame (the
-// render manager decides both at once), never while something else in the
-// effects pass reads it.
+// effects' colour map and vignette. While every effect is at zero the map
+// is the identity and the composite's program darkens by the vignette
+// itself, as its 8-bit target would hold the composite, so the
+// combination, drawn with the composite's program and inputs and the
+// vignette's weight, shows the bytes of both passes without either. With
+// an effect on, the composite draws in its own pass and the effects shape
+// maps it (the composite's program has no colour map: the frames without
+// effects, nearly all of them, pay nothing for one). The composite's pass
+// is left out only when the effects pass is left out in the same frame
+// (the render manager decides both at once), never while something else in
+// the effects pass reads it.
 bool PostProcessor::CombinationDrawsTheComposite(void* pUser, const XNode* pItem) {
   const auto* pThis = static_cast<const PostProcessor*>(pUser);
   const FullScreenShapeSet* pSet = pThis->ShapeSet(kShape_BloomCombine);
   const FullScreenShapeSet* pCombine = pThis->ShapeSet(kShape_Combine);
-  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->m_pEffectsTexture &&
+  return pThis->m_bEnabled && pThis->m_bBloomEnabled && pThis->EffectModeIsAtZero() &&
+         pThis->m_pEffectsTexture &&
          std::strcmp(pThis->m_pEffectsTexture->m_RenderCanvasBufferName.c_str(), "DRS_Background") == 0 &&
          PostProcessorDetail::CombinationCanDraw(pSet, pCombine, pItem);
 }
@@ -280,22 +288,14 @@ bool PostProcessor::CombinationDrawsTheComposite(void* pUser, const XNode* pItem
 void PostProcessor::HearCompositePassLeftOut(void* pUser, bool bLeftOut) {
   auto* pThis = static_cast<PostProcessor*>(pUser);
   pThis->m_bCompositePassLeftOut = bLeftOut;
-  pThis->ShowTheEffectsInTheComposite(bLeftOut);
+  pThis->ShowTheVignetteInTheComposite(bLeftOut);
   pThis->ChooseTheCombinationsShader();
 }
 
 // Told at the composite's place in each frame, before it or the
-// combination draws: the effects' values of this frame while the
+// combination draws: the vignette's weight of this frame while the
 // combination draws the composite's shape, zero while its own pass does.
-void PostProcessor::ShowTheEffectsInTheComposite(bool bOn) {
-  static const float s_afZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  const std::pair<XUniformVector4f*, const XUniformVector4f*> vectors[] = {
-      {m_pCompositeEffectMode.Get(), m_pEffectMode.Get()},
-      {m_pCompositeSepiaColour.Get(), m_pSepiaColour.Get()},
-      {m_pCompositeTintColour.Get(), m_pTintColour.Get()},
-  };
-  for (const auto& [pTo, pFrom] : vectors)
-    if (pTo != nullptr) pTo->SetValue(bOn && pFrom != nullptr ? &pFrom->m_Value.x : s_afZero);
+void PostProcessor::ShowTheVignetteInTheComposite(bool bOn) {
   if (m_pCompositeVignetteAlpha)
     m_pCompositeVignetteAlpha->SetValue(bOn && m_pVignetteAlpha ? m_pVignetteAlpha->m_Value : 0.0f);
 }
@@ -467,8 +467,8 @@ const PostProcessor::ShapeInfo& PostProcessor::InfoOf(Shape eShape) {
        "PP_BloomLum", "Root.Effects.PP_BloomLumV.Vert", "Root.Effects.PP_BloomLumF.Frag"},
       {"PP_BloomCombine", "BloomCompositePass:BloomCompositeLayer", "CreateBloomCombineGeometry",
        &CreateBloomCombineGeometry, "PP_BloomCombine", "PP_BloomCombine",
-       // the effects' vertex program: the composite may apply the effects
-       "Root.Effects.PP_SepiaV.Vert", "Root.Effects.PP_BloomCombine.Frag"},
+       // a plain quad, as the bright parts' (the composite has no colour map)
+       "Root.Effects.PP_BloomLumV.Vert", "Root.Effects.PP_BloomCombine.Frag"},
       {"PP_BloomBlurV", "BloomBlurV:BloomBlurVLayer", "CreateBloomBlurV", &CreateBloomBlurV, "PP_BloomBlurV_Shape",
        "PP_BloomBlurV", "Root.Effects.PP_BlurVerticalV.Vert", "Root.Effects.PP_BlurVerticalF.Frag"},
       {"PP_BloomBlurH", "BloomBlurH:BloomBlurHLayer", "CreateBloomBlurH", &CreateBloomBlurH, "PP_BloomBlurH_Shape",
@@ -631,13 +631,10 @@ void PostProcessor::BuildShapeInto(Shape eShape, XGroup* pRoot) {
     case kShape_BloomCombine:
       AddSurface(pShader, "DRS_MainColour", "sScreen", m_pCombineScreenTexture);
       AddSurface(pShader, "DRS_BlurH", "sBloom", m_pCombineBloomTexture);
-      // The effects' values, at zero until the combination draws this
+      // The vignette's weight, at zero until the combination draws this
       // shape in the place of the effects pass.
-      AddShaderUniform(pShader, "fEffectMode", m_pCompositeEffectMode);
-      AddShaderUniform(pShader, "fSepiaColour", m_pCompositeSepiaColour);
-      AddShaderUniform(pShader, "fTintColour", m_pCompositeTintColour);
       AddShaderUniform(pShader, "fVignetteAlpha", m_pCompositeVignetteAlpha);
-      ShowTheEffectsInTheComposite(m_bCompositePassLeftOut);
+      ShowTheVignetteInTheComposite(m_bCompositePassLeftOut);
       break;
     case kShape_BloomBlurV:
       AddShaderUniform(pShader, "uScreenRes", m_pBloomBlurVRes);

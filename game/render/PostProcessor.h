@@ -91,8 +91,9 @@ class PostProcessor {
   // The full-screen passes the combination can do in its own place (rules
   // of the render manager's): the effects pass, whose whole work is the
   // effects shape drawn over the world's picture, and, while that shape
-  // reads the bloom's composite, the composite's pass (the composite's
-  // program then applies the effects itself). Told that a pass was left
+  // reads the bloom's composite and every effect is at zero, the
+  // composite's pass (the composite's program then applies the vignette
+  // itself). Told that a pass was left
   // out, the combination draws with that pass's shape's program and inputs
   // instead of its own copy of the picture.
   static bool CombinationDrawsTheEffectsShape(void* pUser, const XNode* pItem);
@@ -105,8 +106,10 @@ class PostProcessor {
   // The shape whose program and inputs the combination draws with now:
   // its own, the effects shape's or the bloom composite's.
   uint32_t GetShapeTheCombinationDraws() const { return m_eCombinationDraws; }
-  // Every component of "fEffectMode" 0 and the vignette's alpha 0: the
-  // shape's colour map is the identity.
+  // Every component of "fEffectMode" 0: the effects' colour map is the
+  // identity.
+  bool EffectModeIsAtZero() const;
+  // That, and the vignette's alpha 0: the effects shape changes nothing.
   bool EffectsAreAllAtZero() const;
 
   void FlashBloom(float fIn, float fSustain, float fOut, float fIntensity, float fBlurSize, float fMultiplier,
@@ -195,7 +198,7 @@ class PostProcessor {
   // The combination's shape takes the program, inputs and quad of the
   // shape whose pass was left out (or its own again).
   void ChooseTheCombinationsShader();
-  void ShowTheEffectsInTheComposite(bool bOn);
+  void ShowTheVignetteInTheComposite(bool bOn);
   void RegisterPassRules();
   void MakeInstance(Shape eShape);
   void SetUpCameras();
@@ -255,8 +258,7 @@ class PostProcessor {
   QebPtr<XUniformFloat> m_pBloomBlurVSize, m_pBloomBlurHSize;
   QebPtr<XUniformVector4f> m_pBlurVRes, m_pBlurHRes, m_pBloomBlurVRes, m_pBloomBlurHRes, m_pEffectMode;
   QebPtr<XUniformVector4f> m_pSepiaColour, m_pTintColour;
-  // The composite's own copies of the effects' values (see
-  // ShowTheEffectsInTheComposite).
-  QebPtr<XUniformVector4f> m_pCompositeEffectMode, m_pCompositeSepiaColour, m_pCompositeTintColour;
+  // The composite's own copy of the vignette's weight (see
+  // ShowTheVignetteInTheComposite).
   QebPtr<XUniformFloat> m_pCompositeVignetteAlpha;
 };

@@ -22,7 +22,7 @@
 // every pass the script has (the passes' rules taken off), so /5 against
 // /6 is what those cuts save, measured in the same run. In /1 and /3 the
 // effects pass and the composite's pass are left out as well (the
-// combination draws the composite with the effects applied), in /4 the
+// combination draws the composite, the vignette applied), in /4 the
 // effects pass (the combination draws the effects shape in its place).
 //
 // BM_MatchSceneChainOverCombine draws the frames of /1 and /0 in turn, ten

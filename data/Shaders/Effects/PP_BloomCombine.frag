@@ -6,18 +6,17 @@
 // PP_BloomLumF.frag).
 //
 // Drawn by the screen's combination in the place of the composite's pass
-// and the effects pass, it applies the screen effects too (the effects
-// program's colour map and vignette, see PP_SepiaF.frag) to the composite
-// as its 8-bit target would hold it: rounded to the nearest step, ties to
-// even, and read back as the step times 1/255, which gives the driver's own
-// bytes. In its own pass the effects are at zero and the vignette's weight
-// is 0: the composite comes through unchanged.
+// and the effects pass while every effect of fEffectMode is at zero, it
+// darkens by the vignette itself, applied to the composite as its 8-bit
+// target would hold it: rounded to the nearest step, ties to even, and read
+// back as the step times 1/255, which gives the driver's own bytes. It has
+// no colour map: a frame with an effect on draws the composite in its own
+// pass and the effects program maps it. In its own pass the vignette's
+// weight is 0: the composite comes through unchanged.
 uniform sampler2D sScreen;
 uniform sampler2D sBloom;
 uniform float fVignetteAlpha;
 in vec2 vUV;
-flat in mat3 vEffectMatrix;
-flat in vec3 vEffectOffset;
 out vec4 fragColour;
 
 void main() {
@@ -25,7 +24,6 @@ void main() {
   vec4 bloom = texture(sBloom, vUV);
   vec3 c = min(picture + bloom.rgb, vec3(1.0));
   c = roundEven(c * 255.0) * (1.0 / 255.0);
-  c = clamp(vEffectMatrix * c + vEffectOffset, 0.0, 1.0);
   c *= mix(1.0, bloom.a, fVignetteAlpha);
   fragColour = vec4(c, 1.0);
 }

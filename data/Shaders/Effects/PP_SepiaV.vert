@@ -3,9 +3,7 @@
 // effects of fEffectMode are each an affine map of the colour (sepia the
 // luminance times fSepiaColour, tint fTintColour, invert 1 - c, vivid the
 // saturation scaled by 1 + w); applied in that order they make one, worked
-// out here once for the quad rather than for every pixel. The bloom's
-// composite draws with it too (PP_BloomCombine.frag), so that it can apply
-// the effects itself.
+// out here once for the quad rather than for every pixel.
 uniform vec4 fEffectMode;
 uniform vec4 fSepiaColour;
 uniform vec4 fTintColour;

@@ -653,7 +653,7 @@ TEST_F(PostProcessorDrawTest, TheEffectsShapeIsLeftOutWhileItWouldLeaveThePictur
 }
 
 
-// The effects pass and, while the effects shape would copy it unchanged,
+// The effects pass and, while every effect is at zero (the vignette aside),
 // the bloom composite's pass are left out of the frame and the combination
 // draws with the left-out shape's program and inputs: every frame is the
 // same to the byte as the frame with both passes drawn (their rules taken
@@ -741,12 +741,16 @@ TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesIts
     bool bEffectsDrawn, bCompositeDrawn;
     uint32_t uCombinationDraws;
   } kCases[] = {
-      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, false, kComposite},
+      // An effect on: the composite draws in its own pass and the
+      // combination maps it with the effects shape's program (the
+      // composite's has no colour map); all at zero again, the combination
+      // draws the composite itself.
+      {"invert", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, true, kEffects},
       {"invert gone", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, false, false, kComposite},
       {"sepia and vivid half way", [](PostProcessor* p, bool*) {
          p->HoldSepia(1.0f, 0.5f, s_pWarm);
          p->HoldVivid(1.0f, 0.5f);
-       }, false, false, kComposite},
+       }, false, true, kEffects},
       {"sepia and vivid gone", [](PostProcessor* p, bool*) {
          p->HoldSepia(1.0f, 0.0f, s_pWarm);
          p->HoldVivid(1.0f, 0.0f);
@@ -760,14 +764,15 @@ TEST_F(PostProcessorDrawTest, TheCombinationDrawsTheEffectsAndCompositePassesIts
       // copy of nothing is no copy); shown, it reads the world's picture.
       {"bloom off", [](PostProcessor* p, bool*) { p->EnableBloom(false); }, true, false, kOwn},
       {"bloom off, inverted", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 1.0f); }, false, false, kEffects},
-      {"bloom on again, inverted", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, false, false, kComposite},
+      {"bloom on again, inverted", [](PostProcessor* p, bool*) { p->EnableBloom(true); }, false, true,
+       kEffects},
       // The composite drawn in its own pass while an effect is on: the
       // effects pass maps it, once (the composite's program leaves it as it
       // is there).
       {"inverted, something else in the effects layer", [](PostProcessor*, bool* pElse) { *pElse = true; }, true,
        true, kOwn},
       {"inverted, the layer the shape's alone again", [](PostProcessor*, bool* pElse) { *pElse = false; }, false,
-       false, kComposite},
+       true, kEffects},
       {"bloom on, nothing else", [](PostProcessor* p, bool*) { p->HoldInvert(1.0f, 0.0f); }, false, false,
        kComposite},
   };
