@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/support/SourceData.h"
@@ -84,6 +87,11 @@ inline size_t CountColour(const Picture& picture, const unsigned char aColour[3]
 // their plates' names and health are written.
 inline constexpr unsigned char kFirstMatchTeamColours[2][3] = {{0xE1, 0x6A, 0x61}, {0x3E, 0x9A, 0xE0}};
 
+// A rectangle of a picture's pixels: its left and top, width and height.
+struct Region {
+  unsigned uX = 0, uY = 0, uWidth = 0, uHeight = 0;
+};
+
 // How many pixels differ by more than the tolerance in a channel.
 inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChannelTolerance) {
   size_t uDiffering = 0;
@@ -96,12 +104,37 @@ inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChan
   return uDiffering;
 }
 
+// The part of the region inside the picture.
+inline Region CutTo(const Region& region, const Picture& picture) {
+  const unsigned uX = std::min(region.uX, picture.uWidth), uY = std::min(region.uY, picture.uHeight);
+  return Region{uX, uY, std::min(region.uWidth, picture.uWidth - uX),
+                std::min(region.uHeight, picture.uHeight - uY)};
+}
+
+// The same within the region of two pictures of one size.
+inline size_t CountDifferingPixels(const Picture& a, const Picture& b, int iChannelTolerance,
+                                   const Region& region) {
+  const Region cut = CutTo(region, a);
+  Picture cutA, cutB;
+  for (const auto& [pFrom, pTo] : {std::pair{&a, &cutA}, std::pair{&b, &cutB}}) {
+    pTo->uWidth = cut.uWidth;
+    pTo->uHeight = cut.uHeight;
+    for (unsigned y = cut.uY; y < cut.uY + cut.uHeight; ++y) {
+      const auto row = pFrom->rgba.begin() + (static_cast<ptrdiff_t>(y) * pFrom->uWidth + cut.uX) * 4;
+      pTo->rgba.insert(pTo->rgba.end(), row, row + static_cast<ptrdiff_t>(cut.uWidth) * 4);
+    }
+  }
+  return CountDifferingPixels(cutA, cutB, iChannelTolerance);
+}
+
 // The picture matches the golden one of the name: at most the share of its
-// pixels differ by more than the tolerance in a channel. A picture that
+// pixels differ by more than the tolerance in a channel; with a region, only
+// the region's pixels are compared, the share being of them. A picture that
 // differs is kept in the test's working folder, named after the run, to be
-// looked at; with ZARNS_WRITE_GOLDEN=1 it becomes the golden picture.
+// looked at; with ZARNS_WRITE_GOLDEN=1 it becomes the golden picture (whole).
 inline void ExpectGoldenPicture(const fs::path& picturePath, const char* pszGolden, const std::string& strRun,
-                                int iChannelTolerance, double fMostDifferingShare) {
+                                int iChannelTolerance, double fMostDifferingShare,
+                                const std::optional<Region>& region = std::nullopt) {
   Picture picture;
   ASSERT_TRUE(ReadPicture(picturePath, picture)) << picturePath;
   const fs::path golden = GoldenFolder() / pszGolden;
@@ -117,8 +150,10 @@ inline void ExpectGoldenPicture(const fs::path& picturePath, const char* pszGold
   ASSERT_TRUE(ReadPicture(golden, expected)) << "no golden picture at " << golden;
   ASSERT_EQ(picture.uWidth, expected.uWidth);
   ASSERT_EQ(picture.uHeight, expected.uHeight);
-  const size_t uDiffering = CountDifferingPixels(picture, expected, iChannelTolerance);
-  const double fMost = fMostDifferingShare * picture.uWidth * picture.uHeight;
+  const Region compared = CutTo(region.value_or(Region{0, 0, picture.uWidth, picture.uHeight}), picture);
+  const size_t uDiffering = CountDifferingPixels(picture, expected, iChannelTolerance, compared);
+  const size_t uCompared = static_cast<size_t>(compared.uWidth) * compared.uHeight;
+  const double fMost = fMostDifferingShare * static_cast<double>(uCompared);
   if (static_cast<double>(uDiffering) <= fMost) return;
   std::string strKept = strRun + "-" + picturePath.filename().string();
   for (char& c : strKept)
@@ -126,7 +161,7 @@ inline void ExpectGoldenPicture(const fs::path& picturePath, const char* pszGold
   const fs::path kept = fs::current_path() / strKept;
   std::error_code error;
   fs::copy_file(picturePath, kept, fs::copy_options::overwrite_existing, error);
-  ADD_FAILURE() << uDiffering << " of " << picture.uWidth * picture.uHeight << " pixels differ from " << golden
+  ADD_FAILURE() << uDiffering << " of " << uCompared << " pixels compared differ from " << golden
                 << " (at most " << fMost << "); the picture is kept at "
                 << (error ? std::string("nowhere: ") + error.message() : kept.string());
 }

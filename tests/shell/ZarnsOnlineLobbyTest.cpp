@@ -319,50 +319,67 @@ TEST(ZarnsOnlineLobbyTest, ACreatureNameTheStoresFilterRejectsGetsAGeneratedName
 // dialog's one button stood beside two empty plates. The dialog is pictured
 // as tests/shell/golden/SystemDialogStoreLost.png shows it: its one button
 // only.
+// The keys and the picture count from the frame the dialog is shown: the
+// lobby, and so the dialog, comes after the store's answers, which take
+// their own time while the undrawn frames run as fast as they go. Only the
+// dialog's box is compared: around it the front end's backdrop (its chimney
+// smoke, the menu's world) runs on the frames since the start, which that
+// time moves.
+constexpr goldentest::Region kStoreLostDialogBox = {0, 75, 800, 450};
 TEST(ZarnsOnlineLobbyTest, TheStoreLostInTheLobbyRaisesItsDialogWhoseOKByKeysLeavesTheSession) {
   test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
                                             {"--reject-text", "Zix"});
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("online_store_lost");
-  // The lobby comes up at about tick 9000 here (fewer on a loaded machine:
-  // the store answers in its own time); Return at 14000 takes the dialog's
-  // OK, Return at 14500 the notice's; Right at 15000, on the main menu, ends
-  // the run.
+  // 600 frames after the dialog is shown its picture; Return 100 frames
+  // later takes the dialog's OK, Return 500 frames after that the notice's;
+  // Right 500 frames on, on the main menu, ends the run.
   const std::string strKeys =
-      std::string(kOnlineKeys) + "14000 28 down\n14010 28 up\n14500 28 down\n14510 28 up\n15000 205 down\n15010 205 up\n";
+      std::string(kToTheOnlineLobbyKeys) + "ui 0 wait System Dialog 1\nui 600 shot StoreLost\n" +
+      shelltest::AsUiLines(shelltest::KeyPress(700, 28) + shelltest::KeyPress(1200, 28) +
+                           shelltest::KeyPress(1700, 205));
   shelltest::PrepareNormalStart(data, strKeys.c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
+  const auto atDialogFrame = [](const std::string& strOutput, int iAfter) {
+    return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "System Dialog 1") + iAfter) +
+           " of the front end";
+  };
   bool bStopped = false;
   const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   const RunResult run = data.RunUntil(
-      {"/SCREENSHOTFRAMES:13900", "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
+      {"/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
       {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-        if (!bStopped && strOutput.find("Flow scene 'Online Lobby' entered") != std::string::npos) bStopped = service.Stop();
-        return strOutput.find("Key script: key 205 up at tick 15010") != std::string::npos;
+        if (!bStopped && strOutput.find("Flow scene 'Online Lobby' entered") != std::string::npos)
+          bStopped = service.Stop();
+        return shelltest::WaitMetAt(strOutput, "System Dialog 1") >= 0 &&
+               strOutput.find("Key script: key 205 up " + atDialogFrame(strOutput, 1705)) !=
+                   std::string::npos;
       });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
   ASSERT_TRUE(bStopped) << run.strOutput;
   const std::string& strLog = run.strOutput;
-  // The dialog was up before the keys came.
-  ASSERT_LT(strLog.find("Flow scene 'System Dialog 1' entered"), strLog.find("Key script: key 28 down at tick 14000"))
-      << strLog;
-  ExpectSteps(strLog, {"Flow scene 'Online Lobby' entered", "SystemSteam: the store's servers are lost",
-                       "SystemSteam: dialog \"GamerOnlineConnectionLost\" raised",
-                       "Flow scene 'System Dialog 1' entered", "Key script: key 28 up at tick 14010",
-                       "Triggering OnLeave for scene: System Dialog 1",
-                       // Every team and creature name was checked; all are dropped.
-                       "NetSetup: the online session is left; ",
-                       " saved team names the platform checked for it are dropped",
-                       "Flow scene 'Main Menu Requested Notice' entered",
-                       // The notice's OK leads to the main menu, not back to the lobby of
-                       // the session left.
-                       "Key script: key 28 up at tick 14510", "Flow scene 'Front End' entered"});
-  EXPECT_EQ(strLog.find("Flow scene 'Online Lobby' entered", strLog.find("Key script: key 28 up at tick 14510")),
-            std::string::npos)
+  const std::string strFirstOK = "Key script: key 28 down " + atDialogFrame(strLog, 700);
+  const std::string strFirstOKUp = "Key script: key 28 up " + atDialogFrame(strLog, 705);
+  const std::string strSecondOKUp = "Key script: key 28 up " + atDialogFrame(strLog, 1205);
+  // The dialog was up, and pictured, before the keys came.
+  ASSERT_LT(strLog.find("Flow scene 'System Dialog 1' entered"), strLog.find(strFirstOK)) << strLog;
+  ExpectSteps(
+      strLog,
+      {"Flow scene 'Online Lobby' entered", "SystemSteam: the store's servers are lost",
+       "SystemSteam: dialog \"GamerOnlineConnectionLost\" raised", "Flow scene 'System Dialog 1' entered",
+       "Key script: shot StoreLost.bmp", "as StoreLost.bmp", strFirstOKUp.c_str(),
+       "Triggering OnLeave for scene: System Dialog 1",
+       // Every team and creature name was checked; all are dropped.
+       "NetSetup: the online session is left; ", " saved team names the platform checked for it are dropped",
+       "Flow scene 'Main Menu Requested Notice' entered",
+       // The notice's OK leads to the main menu, not back to the lobby of
+       // the session left.
+       strSecondOKUp.c_str(), "Flow scene 'Front End' entered"});
+  EXPECT_EQ(strLog.find("Flow scene 'Online Lobby' entered", strLog.find(strSecondOKUp)), std::string::npos)
       << strLog;
   EXPECT_EQ(strLog.find("AddressSanitizer"), std::string::npos) << strLog;
   // Before the keys, the dialog over the dimmed lobby: its title, its body
   // and the OK of its one button in the focus gold, no plate beside it.
-  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "Frame013900.png",
-                                  "SystemDialogStoreLost.png", "store_lost", 3, 0.005);
+  goldentest::ExpectGoldenPicture(data.Root() / "user" / "zarns" / "Screenshots" / "StoreLost.bmp",
+                                  "SystemDialogStoreLost.png", "store_lost", 3, 0.005, kStoreLostDialogBox);
 }
