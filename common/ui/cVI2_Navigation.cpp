@@ -6,6 +6,7 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DTextEntry.h"
 #include "common/ui/cVI2_FocusSystem.h"
+#include "common/ui/cVUZ_Report.h"
 
 bool g_bTextEntryActive = false;
 
@@ -120,10 +121,14 @@ bool cVI2_Navigation::Dispatch(int32_t iCode, bool bPressed, float fValue) {
       if (bHook || !bPressed) return true;
       if (!pScene) return false;
       cVI2_FocusSystem& focus = pScene->GetFocusSystem();
-      if (iCode == 1) return focus.MoveLeft();
-      if (iCode == 2) return focus.MoveRight();
-      if (iCode == 3) return focus.MoveUp();
-      return focus.MoveDown();
+      constexpr cVI2_FocusSystem::Direction kDirections[] = {
+          cVI2_FocusSystem::kLeft, cVI2_FocusSystem::kRight, cVI2_FocusSystem::kUp, cVI2_FocusSystem::kDown};
+      constexpr const char* kDirectionNames[] = {"left", "right", "up", "down"};
+      if (!focus.Move(kDirections[iCode - 1])) return false;
+      // Said, so that a run's log shows where each press took the focus.
+      if (const cVI2_2DP* pFocused = focus.GetFocused())
+        VUZ_Debug("Focus moved %s to '%s'", kDirectionNames[iCode - 1], pFocused->GetName());
+      return true;
     }
     case 7:
       pItem->OnScrollAction7(bPressed, 0.0f);

@@ -77,6 +77,26 @@ struct LobbyRun {
     return true;
   }
 
+  // Taps the key until the log says the focus moved that way onto the
+  // item: again while the menu has not taken it (a press that comes before
+  // the menu takes keys, or whose press and release come within one of the
+  // program's frames, moves nothing, and a Return after it would take the
+  // wrong entry).
+  bool MoveTo(KeySym key, const std::string& strDirection, const std::string& strItem) {
+    const std::string strMoved = "Focus moved " + strDirection + " to '" + strItem + "'";
+    for (int i = 0; i < 5 && strFailed.empty(); ++i) {
+      const size_t uBefore = CountInLog(ReadLog(log), strMoved);
+      if (!Tap({key})) return false;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(10.0 * dFactor);
+      while (std::chrono::steady_clock::now() < end) {
+        if (CountInLog(ReadLog(log), strMoved) > uBefore) return true;
+        Pause(0.1);
+      }
+    }
+    if (strFailed.empty()) strFailed = "the focus never moved " + strDirection + " to '" + strItem + "'";
+    return false;
+  }
+
   // Return at the start screen, again while the screen has not taken it
   // (a press during its fade-in is not seen).
   bool PressStart() {
@@ -151,7 +171,8 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
   // check and the creation of the lobby. The guest: at the menu Down to
   // "Options", Right to "Quick Match" beside it, Return: the search finds
   // the host's lobby and joins it. (The menu takes keys once it has come
-  // in.)
+  // in: each move is pressed until the log says the focus took it, and only
+  // then Return.)
   const auto AtTheMenu = [](LobbyRun& rRun) {
     if (!rRun.Wait("UICB_Scene_Home: entered", 400.0)) return false;
     Pause(2.0 * rRun.dFactor);
@@ -160,8 +181,8 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
   const bool bStarted = hostRun.Wait("Flow scene 'Splash' entered", 400.0) &&
                         guestRun.Wait("Flow scene 'Splash' entered", 400.0) && hostRun.PressStart() &&
                         guestRun.PressStart();
-  const bool bHosting = bStarted && AtTheMenu(hostRun) && hostRun.Tap({XK_Right, XK_Return}) &&
-                        hostRun.Wait("Flow scene 'Online Lobby' entered", 400.0);
+  const bool bHosting = bStarted && AtTheMenu(hostRun) && hostRun.MoveTo(XK_Right, "right", "BTN_Online") &&
+                        hostRun.Tap({XK_Return}) && hostRun.Wait("Flow scene 'Online Lobby' entered", 400.0);
   // The host, alone in its session: Up from the ready mark to "Landscape",
   // Return opens the settings; nine Downs from the first theme reach the
   // seed's field, Return edits it, the old text is erased, "4242" typed and
@@ -182,7 +203,8 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
            rRun.Wait("Flow scene 'Online Lobby' entered again", 120.0) && rRun.Tap({XK_Down});
   };
   const bool bSeeded = bHosting && TypeTheSeed(hostRun);
-  const bool bJoined = bSeeded && AtTheMenu(guestRun) && guestRun.Tap({XK_Down, XK_Right, XK_Return}) &&
+  const bool bJoined = bSeeded && AtTheMenu(guestRun) && guestRun.MoveTo(XK_Down, "down", "BTN_Options") &&
+                       guestRun.MoveTo(XK_Right, "right", "BTN_QuickMatch") && guestRun.Tap({XK_Return}) &&
                        guestRun.Wait("UICB_Scene_OnlineLobby: entered with 2 players in the session", 400.0);
   // In the lobby each presses Return on the ready button once: the guest
   // first, then the host, once the guest has asked.
