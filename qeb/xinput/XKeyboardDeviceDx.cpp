@@ -36,6 +36,7 @@ HRESULT XKeyboardDeviceDx::CreateDevice() {
   if (!m_pSource) return E_FAIL;
   HRESULT hr = m_pSource->Acquire();
   if (FAILED(hr)) return hr;
+  DropHeldBack();
   uint8_t aKeys[kKeyCount];
   hr = m_pSource->GetState(aKeys);
   if (FAILED(hr)) return hr;
@@ -75,6 +76,7 @@ HRESULT XKeyboardDeviceDx::Poll(IXDeviceState** ppState) {
   if (FAILED(hr)) {
     // The keyboard is lost (the window lost the focus): its releases will
     // never come, so every key it held is let go now, as a release is told.
+    DropHeldBack();
     for (uint32_t uKey = 0; uKey < kKeyCount; ++uKey)
       if (m_State.m_Buttons[uKey] != 0 && !ApplyKey(uKey, 0)) return E_FAIL;
     ChangeStatus(kInputStatusLost);
@@ -87,9 +89,28 @@ HRESULT XKeyboardDeviceDx::Poll(IXDeviceState** ppState) {
   }
   ChangeStatus(kInputStatusReady);
 
-  for (uint32_t i = 0; i < uCount; ++i)
-    if (!ApplyKey(aData[i].uKey, aData[i].bPressed ? 1 : 0)) return E_FAIL;
   if (ppState) *ppState = &m_State;
+  // What was held back comes first, and what this poll read waits behind it.
+  const bool bHeldBefore = !m_HeldBack.empty();
+  m_HeldBack.insert(m_HeldBack.end(), aData, aData + uCount);
+  const bool bHoldBack = m_HeldBack.size() <= kMostHeldBack;
+  if (bHoldBack && bHeldBefore && !m_bHeldBackWaited) {
+    m_bHeldBackWaited = true;
+    return 0;
+  }
+  std::vector<sys::KeyChange> changes;
+  changes.swap(m_HeldBack);
+  m_bHeldBackWaited = false;
+  bool abPressedNow[kKeyCount] = {};
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const sys::KeyChange& change = changes[i];
+    if (bHoldBack && !change.bPressed && abPressedNow[change.uKey]) {
+      m_HeldBack.assign(changes.begin() + static_cast<ptrdiff_t>(i), changes.end());
+      break;
+    }
+    if (change.bPressed) abPressedNow[change.uKey] = true;
+    if (!ApplyKey(change.uKey, change.bPressed ? 1 : 0)) return E_FAIL;
+  }
   return 0;
 }
 
@@ -120,7 +141,13 @@ HRESULT XKeyboardDeviceDx::GetDeviceName(XString* pName) {
   return 0;
 }
 
+void XKeyboardDeviceDx::DropHeldBack() {
+  m_HeldBack.clear();
+  m_bHeldBackWaited = false;
+}
+
 HRESULT XKeyboardDeviceDx::ResetState() {
+  DropHeldBack();
   ChangeStatus(kInputStatusLost);
   m_State.Reset(this, m_uDeviceIndex, kInputDeviceKeyboard, m_ControlCallbacks, m_DeviceCallbacks);
   return 0;

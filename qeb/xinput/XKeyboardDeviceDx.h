@@ -2,11 +2,10 @@
 // button number), fed by the system keyboard of our input layer.
 #pragma once
 
-#include "qeb/xinput/QebInputDevice.h"
+#include <vector>
 
-namespace sys {
-class KeyboardSource;
-}
+#include "qeb/xinput/QebInputDevice.h"
+#include "sys/input/SysKeyboardSource.h"
 
 class XKeyboardDeviceDx : public QebInputDevice {
   QEB_DECLARE_CLASS(XKeyboardDeviceDx)
@@ -19,6 +18,9 @@ class XKeyboardDeviceDx : public QebInputDevice {
   static constexpr uint32_t kKeyCount = 256;
   static constexpr uint32_t kBufferElements = 50;
   static constexpr uint32_t kLeftAltKey = 0x38;
+  // Most changes held back for later polls; past that many they are all
+  // taken at once.
+  static constexpr uint32_t kMostHeldBack = 4 * kBufferElements;
 
   XKeyboardDeviceDx() = default;
   ~XKeyboardDeviceDx() override;
@@ -53,8 +55,16 @@ class XKeyboardDeviceDx : public QebInputDevice {
   // device's callbacks; false when a control callback's binding is no
   // button.
   bool ApplyKey(uint32_t uKey, uint8_t uPressed);
+  void DropHeldBack();
 
   sys::KeyboardSource* m_pSource = nullptr;
+  // The changes held back, oldest first: from the release of a key that was
+  // pressed in the same poll on (a tap shorter than the frame). The engine
+  // polls at each frame's start and again in each of its logic ticks, before
+  // the tick reads the keys: such a release waits out the poll after its
+  // press, so that the tick after it still reads the key down.
+  std::vector<sys::KeyChange> m_HeldBack;
+  bool m_bHeldBackWaited = false;  // the held changes have waited one poll
   GUID m_Instance{};
   bool m_bCreated = false;
 };

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qeb/xapp/IXApplication.h"
@@ -162,6 +163,71 @@ TEST_F(InputStackTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
   Frame();
   Frame();
   EXPECT_TRUE(Only(kMsgKeyboard).empty());
+}
+
+// A key pressed and released between two frames (a tap shorter than a
+// slow frame) is down for the frame that reads it, its logic tick included,
+// and up from the next; the changes after its release keep their order.
+TEST_F(InputStackTest, AKeyTappedWithinOneFrameIsDownForThatFrameAndUpFromTheNext) {
+  struct Case {
+    const char* pszName;
+    std::vector<std::pair<Qt::Key, bool>> events;                   // between two frames
+    std::vector<std::vector<std::pair<Qt::Key, uint32_t>>> frames;  // then each frame's changes
+  };
+  const std::vector<Case> cases = {
+      {"one tap", {{Qt::Key_Q, true}, {Qt::Key_Q, false}}, {{{Qt::Key_Q, 1}}, {{Qt::Key_Q, 0}}, {}}},
+      {"the same key tapped twice",
+       {{Qt::Key_Q, true}, {Qt::Key_Q, false}, {Qt::Key_Q, true}, {Qt::Key_Q, false}},
+       {{{Qt::Key_Q, 1}}, {{Qt::Key_Q, 0}, {Qt::Key_Q, 1}}, {{Qt::Key_Q, 0}}, {}}},
+      {"two keys tapped at once",
+       {{Qt::Key_Q, true}, {Qt::Key_W, true}, {Qt::Key_Q, false}, {Qt::Key_W, false}},
+       {{{Qt::Key_Q, 1}, {Qt::Key_W, 1}}, {{Qt::Key_Q, 0}, {Qt::Key_W, 0}}, {}}},
+      // W stays down.
+      {"a tap, then another key pressed",
+       {{Qt::Key_Q, true}, {Qt::Key_Q, false}, {Qt::Key_W, true}},
+       {{{Qt::Key_Q, 1}}, {{Qt::Key_Q, 0}, {Qt::Key_W, 1}}, {}}},
+  };
+  // The engine's codes of the two keys, from presses in frames of their own.
+  Frame();
+  QTest::keyPress(pView.get(), Qt::Key_Q);
+  Frame();
+  QTest::keyRelease(pView.get(), Qt::Key_Q);
+  Frame();
+  QTest::keyPress(pView.get(), Qt::Key_W);
+  Frame();
+  QTest::keyRelease(pView.get(), Qt::Key_W);
+  Frame();
+  const auto setUp = Only(kMsgKeyboard);
+  ASSERT_EQ(setUp.size(), 4u);
+  const uint32_t uQ = setUp[0].uA, uW = setUp[2].uA;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    for (const auto& [key, bPress] : c.events) {
+      if (bPress)
+        QTest::keyPress(pView.get(), key);
+      else
+        QTest::keyRelease(pView.get(), key);
+    }
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      g_Seen.clear();
+      Frame();
+      const auto keys = Only(kMsgKeyboard);
+      ASSERT_EQ(keys.size(), c.frames[f].size()) << "frame " << f;
+      for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].uA, c.frames[f][i].first == Qt::Key_Q ? uQ : uW)
+            << "frame " << f << ", change " << i;
+        EXPECT_EQ(keys[i].uB, c.frames[f][i].second) << "frame " << f << ", change " << i;
+      }
+    }
+  }
+  // The held key's release, in a poll after its press, is not held back.
+  g_Seen.clear();
+  QTest::keyRelease(pView.get(), Qt::Key_W);
+  Frame();
+  const auto released = Only(kMsgKeyboard);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].uA, uW);
+  EXPECT_EQ(released[0].uB, 0u);
 }
 
 TEST_F(InputStackTest, PadStickThroughBothDeadZones) {
