@@ -284,8 +284,21 @@ void CorePromptPass(int32_t iUser) {
   user.m_Prompt->SetText(bShow ? user.m_Focus.GetPrompt() : Text(""));
 }
 
+// No channel of the user moved or changed its state since the last pump,
+// and none is masked: the dispatch has nothing to send (most users, most
+// steps), and it is skipped rather than walked channel by channel.
+bool CoreNothingToDispatch(const CoreUser& user) {
+  static const uint8_t kNoMask[kCoreInput_Limit] = {};
+  const int32_t s = user.m_StateBank;
+  const int32_t vb = user.m_ValueBank;
+  return std::memcmp(user.m_Value[vb], user.m_Value[1 - vb], sizeof(user.m_Value[0])) == 0 &&
+         std::memcmp(user.m_State[s], user.m_State[1 - s], sizeof(user.m_State[0])) == 0 &&
+         std::memcmp(user.m_Mask, kNoMask, sizeof(kNoMask)) == 0;
+}
+
 void CoreDispatchPass(int32_t iUser) {
   CoreUser& user = g_Users[iUser];
+  if (CoreNothingToDispatch(user)) return;
   const int32_t s = user.m_StateBank;
   const int32_t vb = user.m_ValueBank;
   for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
