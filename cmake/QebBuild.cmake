@@ -74,11 +74,18 @@ macro(qeb_setup_toolchain)
   # Tests that reach the user's data folder (the store account, settings,
   # screenshots, the bake's cache) find one of the build's own instead of
   # the home folder of whoever runs the suite; program runs that need a
-  # folder of their own still set XDG_DATA_HOME themselves.
+  # folder of their own still set XDG_DATA_HOME themselves. The sound
+  # library's PulseAudio client keeps its runtime folder there too: left
+  # to itself, with no XDG_RUNTIME_DIR, it makes a folder of a name drawn
+  # from rand() in the temporary folder and links it from the config
+  # folder, which program runs make afresh: each run left one more
+  # "pulse-" folder behind and, nothing seeding rand(), first tried every
+  # name the runs before it had taken (the same names in the same order).
   file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-home/data")
   set(QEB_TEST_ENV
       "QEB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data"
+      "PULSE_RUNTIME_PATH=${PROJECT_BINARY_DIR}/test-home/pulse"
       "LP_NUM_THREADS=2"
       "QEB_DATA_DIR=${PROJECT_BINARY_DIR}/data"
       "QT_QPA_PLATFORM=offscreen"
