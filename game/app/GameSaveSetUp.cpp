@@ -131,6 +131,9 @@ void InstallHooks() {
     if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->SaveProgress();
     if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) pCriteria->WriteChangedStates();
   };
+  hooks.pfnSignedInGamer = [] {
+    return Platform::GetPortal().IsValid() ? SignedInGamer() : QebPlatform::Gamer();
+  };
   hooks.pfnSetMouseSensitivity = [](float fSensitivity) {
     if (RawInputTranslator* pInput = RawInputTranslator::GetInstance()) pInput->SetMouseSensitivity(fSensitivity);
   };
@@ -171,7 +174,11 @@ HRESULT Run() {
   const QebPlatform::Gamer gamer = SignedInGamer();
   SaveGameMan* pSaves = SaveGameMan::GetInstance();
   if (!gamer.IsValid()) {
-    GameApp::Log(20, "GameApp", "SaveGameMan: no gamer is signed in at start-up: nothing is loaded");
+    // The platform may sign the player in a little later (its answers come
+    // in their own time): that gamer's save is loaded then.
+    GameApp::Log(20, "GameApp",
+                 "SaveGameMan: no gamer is signed in at start-up: the first one signed in is loaded");
+    pSaves->AwaitSignIn();
     return S_OK;
   }
   if (pSaves->IsGamerRegistered(gamer)) return S_OK;

@@ -101,6 +101,18 @@ float SaveGameMan::LogicalUpdate(float) {
   return 1.0f / 60.0f;
 }
 
+void SaveGameMan::UpdateIdle() {
+  if (!m_bAwaitingSignIn || GetHooks().pfnSignedInGamer == nullptr) return;
+  const QebPlatform::Gamer gamer = GetHooks().pfnSignedInGamer();
+  if (!gamer.IsValid()) return;
+  m_bAwaitingSignIn = false;
+  if (IsGamerRegistered(gamer)) return;
+  QebPrintf("SaveGameMan: gamer %llu signed in after start-up: loading their save\n",
+            static_cast<unsigned long long>(gamer.GetCode()));
+  SetUpGamer(gamer);
+  LoadGamer(gamer, true);
+}
+
 void SaveGameMan::ResetState() {
   m_pfUpdate = &SaveGameMan::UpdateIdle;
   m_TempSibling.Reset();
@@ -284,6 +296,7 @@ void SaveGameMan::Clear() {
   m_SaveGamer = QebPlatform::Gamer();
   m_bApplyAfterLoad = false;
   m_bSaveAfterLoad = false;
+  m_bAwaitingSignIn = false;
   m_Queued.clear();
   s_uSaves = 0;
   s_LastWritten.clear();

@@ -70,6 +70,9 @@ class SaveGameMan : public Service {
     bool (*pfnIsMilestonePassComplete)() = nullptr;
     void (*pfnWriteProgress)() = nullptr;
     void (*pfnSetMouseSensitivity)(float fSensitivity) = nullptr;
+    // The gamer signed in on the platform now (an invalid one while none
+    // is): asked while a sign-in is awaited (AwaitSignIn).
+    QebPlatform::Gamer (*pfnSignedInGamer)() = nullptr;
   };
   static void SetHooks(const Hooks& hooks);
   static const Hooks& GetHooks();
@@ -98,6 +101,11 @@ class SaveGameMan : public Service {
   // its default sibling kept for the load.
   void SetUpGamer(const QebPlatform::Gamer& gamer);
   void LoadGamer(const QebPlatform::Gamer& gamer, bool bApplyAfterLoad);
+  // No gamer was signed in when the saves were set up: the first one the
+  // platform signs in later is set up and its save loaded, as at start-up,
+  // once the manager is idle (unless it was registered by then).
+  void AwaitSignIn() { m_bAwaitingSignIn = true; }
+  bool IsAwaitingSignIn() const { return m_bAwaitingSignIn; }
   void SaveAll();
   void SetSaveEnabled(const QebPlatform::Gamer& gamer, bool bSaveNow);
   bool IsSaveEnabled(const QebPlatform::Gamer& gamer) const;
@@ -151,7 +159,7 @@ class SaveGameMan : public Service {
   bool CheckIdle() const;
   void Enter(UpdateFn pfn) { m_pfUpdate = pfn; }
 
-  void UpdateIdle() {}
+  void UpdateIdle();
   void UpdateLoadNext();
   void UpdateLoadEnum();
   void UpdateLoadFiles();
@@ -177,6 +185,7 @@ class SaveGameMan : public Service {
   static inline SaveGameMan* c_pTheInstance = nullptr;
 
   UpdateFn m_pfUpdate = &SaveGameMan::UpdateIdle;
+  bool m_bAwaitingSignIn = false;
   QebPlatform::FileLoad m_Load;
   QebPlatform::FileSave m_Save{QebPlatform::Matron()};
   std::vector<GamerSettings> m_SaveSettings;

@@ -187,6 +187,54 @@ TEST_F(SaveGameManTest, ANewGamersTemplateIsItsFirstSaveAndTheNextRunLoadsItAndP
   EXPECT_FALSE(SaveData::IsChanged(4101));
 }
 
+// The platform signed nobody in by the time the saves were set up: the
+// first gamer it signs in later is set up and loaded once the manager is
+// idle, and only once; one the start screen registered in between is not
+// loaded again; a cleared manager awaits nobody.
+Gamer g_LateGamer;
+TEST_F(SaveGameManTest, AGamerSignedInAfterTheStartUpIsLoadedOnceTheManagerIsIdle) {
+  SaveGameMan::Hooks hooks = SaveGameMan::GetHooks();
+  hooks.pfnSignedInGamer = [] { return g_LateGamer; };
+  SaveGameMan::SetHooks(hooks);
+  g_LateGamer = Gamer();
+  Saves().AwaitSignIn();
+  for (int i = 0; i < 5; ++i) Saves().LogicalUpdate(0.0f);
+  EXPECT_TRUE(Saves().IsAwaitingSignIn());
+  EXPECT_EQ(g_Calls.iRewards, 0);
+
+  g_LateGamer = Gamer::CreateLocal(4901);
+  Saves().LogicalUpdate(0.0f);
+  EXPECT_FALSE(Saves().IsAwaitingSignIn());
+  EXPECT_TRUE(Saves().IsGamerRegistered(g_LateGamer));
+  ASSERT_TRUE(TickUntilIdle()) << Saves().GetStateName();
+  // Loaded and applied as a gamer signed in at start-up is: a new one's
+  // template is its first save.
+  const int iLoaded = g_Calls.iRewards;
+  EXPECT_GT(iLoaded, 0);
+  EXPECT_TRUE(fs::exists(Remote(4901, "MainData.dat")));
+  for (int i = 0; i < 5; ++i) Saves().LogicalUpdate(0.0f);
+  EXPECT_EQ(g_Calls.iRewards, iLoaded);  // not loaded again
+  EXPECT_TRUE(Saves().IsIdle());
+
+  // Registered by the start screen's claim before the manager looked.
+  Restart();
+  g_Calls.iRewards = 0;
+  Saves().AwaitSignIn();
+  const Gamer claimed = Gamer::CreateLocal(4902);
+  SignIn(claimed);
+  const int iClaimed = g_Calls.iRewards;
+  ASSERT_GT(iClaimed, 0);
+  g_LateGamer = claimed;
+  for (int i = 0; i < 5; ++i) Saves().LogicalUpdate(0.0f);
+  EXPECT_FALSE(Saves().IsAwaitingSignIn());
+  EXPECT_TRUE(Saves().IsIdle());
+  EXPECT_EQ(g_Calls.iRewards, iClaimed);
+
+  Saves().AwaitSignIn();
+  Saves().Clear();
+  EXPECT_FALSE(Saves().IsAwaitingSignIn());
+}
+
 TEST_F(SaveGameManTest, TwoChangedGamersAreWrittenInRegistrationOrder) {
   const Gamer second = Gamer::CreateLocal(4202), first = Gamer::CreateLocal(4201);
   SignIn(second);
