@@ -131,8 +131,12 @@ void InstallHooks() {
     if (MilestoneMan* pMilestones = MilestoneMan::GetInstance()) pMilestones->SaveProgress();
     if (CriteriaMan* pCriteria = CriteriaMan::GetInstance()) pCriteria->WriteChangedStates();
   };
+  // A gamer's files are asked of the platform's storage: a gamer signed in
+  // before it runs waits for it.
   hooks.pfnSignedInGamer = [] {
-    return Platform::GetPortal().IsValid() ? SignedInGamer() : QebPlatform::Gamer();
+    const bool bReady =
+        Platform::GetPortal().IsValid() && Platform::GetStorage().GetResult() == QebPlatform::kResult_Running;
+    return bReady ? SignedInGamer() : QebPlatform::Gamer();
   };
   hooks.pfnSetMouseSensitivity = [](float fSensitivity) {
     if (RawInputTranslator* pInput = RawInputTranslator::GetInstance()) pInput->SetMouseSensitivity(fSensitivity);
