@@ -16,7 +16,7 @@
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/xbase/QebClassManager.h"
-#include "qeb/xnet/XCryptSymKey.h"
+#include "qeb/xnet/XNetUnit.h"
 #include "tests/support/PlatformPump.h"
 #include "tests/support/ScopedBootScripts.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -32,7 +32,7 @@ class GameSaveSetUpTest : public ::testing::Test {
     fs::remove_all(m_Home);
     fs::create_directories(m_Home);
     m_Data.emplace("XDG_DATA_HOME", m_Home.string());
-    m_Scripts.emplace();
+    m_Scripts.emplace();  // the platform reads its settings through "bootScripts:"
     GameState::GetInstance()->Reset();
     GameState::GetInstance()->RequestState(kGameState_FrontEnd);
     GameState::GetInstance()->ApplyRequestedState();
