@@ -33,9 +33,12 @@ namespace fs = std::filesystem;
 
 // The window's size (RunInAWindowToFrames's) and the two points of it the
 // pointer is moved to, in pixels from its top left corner: on the home
-// scene's dark panel beside its buttons, and in the band below the panel.
+// scene beside its buttons (below "Workshop", left of "Credits"), and in
+// the band below the panel. Neither is over a button: once, on a loaded
+// machine, the button under the first point was lit in the last picture,
+// which then depends on more than the pointer.
 constexpr unsigned kWidth = 800, kHeight = 600;
-constexpr int kFirstX = 150, kFirstY = 300, kSecondX = 600, kSecondY = 550;
+constexpr int kFirstX = 150, kFirstY = 400, kSecondX = 600, kSecondY = 550;
 
 TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   test_support::XvfbServer server;
