@@ -234,6 +234,7 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   if (!m_ScreenshotTicks.empty()) m_Game.GetScreenshots().ScheduleTicks(m_ScreenshotTicks);
   m_Game.SetDrawnBeforeShots(m_uDrawnBeforeShots);
   m_Game.SetUndrawnAfterShots(m_bUndrawnAfterShots);
+  m_Game.SetUnseenWindowFrames(m_bUnseenFrames);
   if (!m_ScreenshotFrames.empty()) m_Game.GetScreenshots().ScheduleFrames(m_ScreenshotFrames);
   if (!m_FullScreenToggleTicks.empty()) m_Game.ScheduleFullScreenToggles(m_FullScreenToggleTicks);
   // After the key scripts (loaded above) and the listed shots: it needs to
@@ -356,6 +357,8 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
       QtShell::ParseFrameCount(pszArg + 18, m_uDrawnBeforeShots);
     else if (std::strcmp(pszArg, "/UNDRAWNAFTERSHOTS") == 0)
       m_bUndrawnAfterShots = true;
+    else if (std::strcmp(pszArg, "/UNSEENFRAMES") == 0)
+      m_bUnseenFrames = true;
     else if (std::strcmp(pszArg, "/QUITAFTERSHOTS") == 0)
       m_bQuitAfterShots = true;
     else if (std::strncmp(pszArg, "/SCREENSHOTFRAMES:", 18) == 0)

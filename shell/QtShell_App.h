@@ -160,6 +160,7 @@ class QtShell_App : public QObject {
   std::vector<uint32_t> m_ScreenshotTicks;  // "/SCREENSHOTTICKS:", sorted
   uint32_t m_uDrawnBeforeShots = 0;          // "/DRAWNBEFORESHOTS:", 0 every frame
   bool m_bUndrawnAfterShots = false;         // "/UNDRAWNAFTERSHOTS": none after the last listed shot
+  bool m_bUnseenFrames = false;              // "/UNSEENFRAMES": a window's frames draw nothing
   bool m_bQuitAfterShots = false;            // "/QUITAFTERSHOTS": the run ends with its last listed shot
   std::vector<uint32_t> m_FullScreenToggleTicks;  // "/TOGGLEFULLSCREENTICKS:", sorted
   // "/RANDOMPREVIEWPICTURE:<file>": each random landscape's preview picture

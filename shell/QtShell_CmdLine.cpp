@@ -344,6 +344,44 @@ bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage) {
       return true;
     }
   }
+  return FindRefusedUnseenFrames(cmdLine, strMessage);
+}
+
+bool FindRefusedUnseenFrames(const XCmdLine& cmdLine, std::string& strMessage) {
+  constexpr const char* kUnseen = "/UNSEENFRAMES";
+  bool bUnseen = false;
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const std::string strArg = cmdLine.GetArg(i).c_str();
+    if (strArg.rfind(kUnseen, 0) != 0) continue;
+    if (strArg != kUnseen) {
+      strMessage = "The argument \"" + strArg + "\" cannot be used: /UNSEENFRAMES takes no value";
+      return true;
+    }
+    bUnseen = true;
+  }
+  if (!bUnseen) return false;
+  // Each of these chooses the frames' clock or which frames are drawn
+  // another way.
+  static constexpr struct {
+    const char* pszPrefix;
+    const char* pszWhy;
+  } kOthers[] = {
+      {"/FIXEDSTEP", "it runs one logic tick a frame as fast as the frames go"},
+      {"/SCREENSHOTTICKS:", "its pictures run one logic tick a frame as fast as the frames go"},
+      {"/SCREENSHOTFRAMES:", "its pictures run one logic tick a frame as fast as the frames go"},
+      {"/DRAWNBEFORESHOTS:", "it chooses which frames are drawn"},
+      {"/UNDRAWNAFTERSHOTS", "it chooses which frames are drawn"},
+  };
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const std::string strArg = cmdLine.GetArg(i).c_str();
+    for (const auto& other : kOthers) {
+      if (strArg.rfind(other.pszPrefix, 0) != 0) continue;
+      strMessage =
+          "The argument \"" + strArg + "\" cannot be used with /UNSEENFRAMES: " + other.pszWhy +
+          ", where /UNSEENFRAMES runs the window on the wall clock and draws only a picture asked for";
+      return true;
+    }
+  }
   return false;
 }
 

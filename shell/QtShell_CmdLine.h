@@ -92,8 +92,14 @@ void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
 // ten million, or a "/SCREENSHOTTICKS:", "/TOGGLEFULLSCREENTICKS:" or
 // "/SCREENSHOTFRAMES:" whose value is no list of ticks or frames (ignored,
 // the picture or the toggle asked for would silently never come), or a
-// "/DRAWNBEFORESHOTS:" whose value is no count of frames.
+// "/DRAWNBEFORESHOTS:" whose value is no count of frames, or an
+// "/UNSEENFRAMES" it cannot be used as (below).
 bool FindRefusedArgument(const XCmdLine& cmdLine, std::string& strMessage);
+// Its part for "/UNSEENFRAMES": refused with a value, or beside an argument
+// that chooses the frames' clock or which frames are drawn ("/FIXEDSTEP",
+// "/SCREENSHOTTICKS:", "/SCREENSHOTFRAMES:", "/DRAWNBEFORESHOTS:",
+// "/UNDRAWNAFTERSHOTS").
+bool FindRefusedUnseenFrames(const XCmdLine& cmdLine, std::string& strMessage);
 
 // Builds the engine command line from the process arguments into cmdLine and
 // makes it the engine's current command line. A configuration file that

@@ -879,6 +879,11 @@ QtShell_Game::FrameDrawing QtShell_Game::NextFrameDrawing() const {
   }
   drawing.bShot = bOtherShot || bListedShot;
   if (drawing.bAfterListedShots) drawing.bOnlyBeforeListedShots = true;
+  // A window no one looks at draws only the frames of a picture asked for.
+  if (m_bUnseenWindowFrames && !m_bHeadless && !m_bDrawEveryFrame) {
+    drawing.bUnseenWindow = true;
+    drawing.bOnlyBeforeListedShots = true;
+  }
   return drawing;
 }
 
@@ -922,12 +927,13 @@ void QtShell_Game::ChooseFrameDrawing() {
   } else {
     pRenderManager->SetFramesUnseen(!(m_bDrawEveryFrame || bShot));
   }
-  const int32_t iTell = m_bDrawEveryFrame             ? 2
-                        : drawing.bAfterListedShots  ? 4
-                        : bOnlyBeforeListedShots     ? 3
-                        : bShot                      ? 1
-                        : m_bHeadless                ? 0
-                                                     : -1;
+  const int32_t iTell = m_bDrawEveryFrame           ? 2
+                        : drawing.bUnseenWindow     ? 5
+                        : drawing.bAfterListedShots ? 4
+                        : bOnlyBeforeListedShots    ? 3
+                        : bShot                     ? 1
+                        : m_bHeadless               ? 0
+                                                    : -1;
   if (m_iFramesDrawnTold == iTell || iTell < 0) return;
   m_iFramesDrawnTold = iTell;
   static constexpr const char* kTold[] = {
@@ -935,7 +941,12 @@ void QtShell_Game::ChooseFrameDrawing() {
       "collision passes still draw after each logic tick; the texture debug view and a frame capture draw them)",
       "Headless: the frames are drawn while a screenshot is to come",
       "Headless: every frame is drawn (/DRAWHEADLESS)"};
-  if (iTell == 4)
+  if (iTell == 5)
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game",
+                                          "No one looks at the window: its frames draw none of the scene "
+                                          "script's passes but for a picture asked for "
+                                          "(/UNSEENFRAMES)");
+  else if (iTell == 4)
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "The last listed picture is taken: no frame after it is drawn (/UNDRAWNAFTERSHOTS)");
   else if (iTell == 3 && !m_Screenshots.HasTickShots() && !m_Screenshots.HasFrameShots())

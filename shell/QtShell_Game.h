@@ -94,6 +94,13 @@ class QtShell_Game {
   // as those before the pictures), in a window too, where a run would
   // otherwise draw every frame from there on.
   void SetUndrawnAfterShots(bool bUndrawn) { m_bUndrawnAfterShots = bUndrawn; }
+  // "/UNSEENFRAMES": no one looks at the window's frames. The game runs in
+  // its window on the wall clock as a watched one does, at the view's pace,
+  // but its frames draw none of the scene script's passes (they run all a
+  // frame does, as the unseen frames before a listed picture); a picture
+  // asked for (a timed screenshot, a key script's Print Screen or shot)
+  // draws its frames as in a watched window.
+  void SetUnseenWindowFrames(bool bUnseen) { m_bUnseenWindowFrames = bUnseen; }
   // "/QUITAFTERSHOTS": once the last listed picture (of a tick, of a frame,
   // or a key script's named shot) is written, the game is asked to exit in
   // that same frame, the program's own way out as at its time limit; so a
@@ -156,6 +163,7 @@ class QtShell_Game {
   struct FrameDrawing {
     bool bOnlyBeforeListedShots = false;
     bool bAfterListedShots = false;  // past the last listed picture, undrawn ("/UNDRAWNAFTERSHOTS")
+    bool bUnseenWindow = false;      // a window no one looks at ("/UNSEENFRAMES")
     bool bShot = false;
   };
   FrameDrawing NextFrameDrawing() const;
@@ -193,6 +201,7 @@ class QtShell_Game {
                                      // 3 only before the tick shots, 4 none after the last shot
   uint32_t m_uDrawnBeforeShots = 0;  // 0: every frame
   bool m_bUndrawnAfterShots = false;  // "/UNDRAWNAFTERSHOTS"
+  bool m_bUnseenWindowFrames = false;  // "/UNSEENFRAMES"
   bool m_bQuitAfterShots = false;     // "/QUITAFTERSHOTS", until the exit is asked
   bool m_bWindowFramesUnseen = false;  // a window's frames left undrawn before a tick shot
   uint32_t m_uScriptedShotsLeft = 0;  // the key script's Print Screen presses to come

@@ -36,7 +36,7 @@ void QtSystem_GameView::initializeGL() {
   QEB_ASSERT(m_iLogicalDisplay >= 0 && "m_pLogicalDisplay != NULL");
 }
 
-void QtSystem_GameView::TellFrameRate() {
+void QtSystem_GameView::TellFrameRate(bool bLast) {
   constexpr qint64 kPeriodMs = 60000;
   const TaskManager* pTasks = TaskManager::GetInstance();
   const uint32_t uTicks = pTasks ? pTasks->GetTickCount() : 0u;
@@ -48,7 +48,8 @@ void QtSystem_GameView::TellFrameRate() {
   }
   ++m_uRateFrames;
   const qint64 iElapsed = m_RateClock.elapsed();
-  if (iElapsed < kPeriodMs) return;
+  if (iElapsed < kPeriodMs && !bLast) return;
+  if (iElapsed <= 0) return;
   const double dSeconds = static_cast<double>(iElapsed) / 1000.0;
   QtShell_Logging::GetInstance()->Log20(
       "QtSystem_GameView", "Window: %u frames in the last %.1f s (%.1f frames per second), %.2f logic ticks per frame",
@@ -91,15 +92,23 @@ void QtSystem_GameView::RunFrame(QtShell_App& rShell) {
   m_iNextFrameNs = iNowNs > m_iNextFrameNs + kTickNs ? iNowNs + kTickNs : m_iNextFrameNs + kTickNs;
   makeCurrent();
   ResyncGlState();
+  bool bEnded = false;
   try {
     ++m_uGameFrames;
     // The base view's counter, which its frames-per-second figure reads.
     ++m_uFrameCounter;
-    if (!rShell.RunGameFrame()) QCoreApplication::quit();
+    if (!rShell.RunGameFrame()) {
+      bEnded = true;
+      QCoreApplication::quit();
+    }
   } catch (...) {
     QtShell_Logging::GetInstance()->Log50("QtSystem_GameView", "QtSystem_GameView --> Game seems to have an exception");
   }
-  TellFrameRate();
+  // The game's last frame tells the frames that drew nothing since the
+  // last drawn one, and the rate of the part of a minute since the last
+  // line.
+  if (bEnded) TellUnpaintedFrames();
+  TellFrameRate(bEnded);
   if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay();
 }
 

@@ -9,8 +9,10 @@
 // frame in each 1/60 s, as a display's refresh would pace its swaps (no
 // swap waits on an X server without one): a frame between two ticks would
 // draw the last tick's picture again. Repeatable frames (one logic tick a
-// frame) run as fast as the window takes them. Once a minute it logs the
-// frames it drew in that minute and the logic ticks per frame.
+// frame) run as fast as the window takes them; so do frames that draw
+// nothing, on the wall clock, as drawn ones ("/UNSEENFRAMES"). Once a
+// minute it logs the frames it ran in that minute and the logic ticks per
+// frame, and at the game's end those of the last part of a minute.
 #pragma once
 
 #include <QBasicTimer>
@@ -37,8 +39,9 @@ class QtSystem_GameView : public QtSystem_GLView {
   void timerEvent(QTimerEvent* pEvent) override;
 
  private:
-  // After each game frame: the minute's line, when a minute has passed.
-  void TellFrameRate();
+  // After each game frame: the minute's line, when a minute has passed or
+  // (bLast) the game has ended.
+  void TellFrameRate(bool bLast);
   // One game frame with the view's display current.
   void RunFrame(QtShell_App& rShell);
   // Whether the timer runs the next frame (it draws nothing, or the view

@@ -276,4 +276,44 @@ TEST(DrawnBeforeShotsTest, TakesOneCountOfFramesAndRefusesEveryOtherValue) {
   }
 }
 
+// "/UNSEENFRAMES" stands alone: with a value, or beside an argument that
+// runs the frames on a fixed step or chooses which of them are drawn, the
+// run stops before it starts, naming the argument; what leaves the frames'
+// clock and drawing to it is taken.
+TEST(UnseenFramesTest, RefusesAValueAndEveryArgumentThatChoosesTheFramesAnotherWay) {
+  struct Case {
+    const char* pszText;
+    const char* pszRefused;  // the argument named, or nullptr: taken
+    const char* pszWhy;
+  };
+  constexpr const char* kFixed = "one logic tick a frame as fast as the frames go";
+  constexpr const char* kDrawn = "it chooses which frames are drawn";
+  const Case kCases[] = {
+      {"/UNSEENFRAMES", nullptr, nullptr},
+      {"/WIN /W:320 /H:240 /UNSEENFRAMES /QUITAFTER:30 /SCREENSHOTAFTER:5 /KEYSCRIPT:keys.txt", nullptr,
+       nullptr},
+      {"/FIXEDSTEP /SCREENSHOTTICKS:300 /DRAWNBEFORESHOTS:2 /UNDRAWNAFTERSHOTS", nullptr, nullptr},
+      {"/UNSEENFRAMES:1", "/UNSEENFRAMES:1", "/UNSEENFRAMES takes no value"},
+      {"/UNSEENFRAMES:", "/UNSEENFRAMES:", "/UNSEENFRAMES takes no value"},
+      {"/W:320 /UNSEENFRAMESX", "/UNSEENFRAMESX", "/UNSEENFRAMES takes no value"},
+      {"/UNSEENFRAMES /FIXEDSTEP", "/FIXEDSTEP", kFixed},
+      {"/FIXEDSTEP /UNSEENFRAMES", "/FIXEDSTEP", kFixed},
+      {"/UNSEENFRAMES /SCREENSHOTTICKS:300", "/SCREENSHOTTICKS:300", kFixed},
+      {"/SCREENSHOTFRAMES:40,80 /UNSEENFRAMES", "/SCREENSHOTFRAMES:40,80", kFixed},
+      {"/UNSEENFRAMES /DRAWNBEFORESHOTS:2", "/DRAWNBEFORESHOTS:2", kDrawn},
+      {"/UNSEENFRAMES /UNDRAWNAFTERSHOTS", "/UNDRAWNAFTERSHOTS", kDrawn},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszText);
+    XCmdLine cmdLine;
+    cmdLine.Parse(c.pszText);
+    std::string strMessage;
+    EXPECT_EQ(QtShell::FindRefusedArgument(cmdLine, strMessage), c.pszRefused != nullptr) << strMessage;
+    if (c.pszRefused == nullptr) continue;
+    EXPECT_EQ(strMessage.rfind(std::string("The argument \"") + c.pszRefused + "\" cannot be used", 0), 0u)
+        << strMessage;
+    EXPECT_NE(strMessage.find(c.pszWhy), std::string::npos) << strMessage;
+  }
+}
+
 }  // namespace
