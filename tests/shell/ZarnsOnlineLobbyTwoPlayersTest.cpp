@@ -135,8 +135,8 @@ struct LobbyRun {
 TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothStartTheMatch) {
   // A display for each, so that each window is the active one of its
   // screen and takes its keys.
-  // No picture is looked at: small screens and windows, whose every frame
-  // the processor draws in a fraction of an 800 x 600 one's time.
+  // No picture is looked at: small screens and windows, whose frames draw
+  // nothing ("/UNSEENFRAMES").
   test_support::XvfbServer hostServer(test_support::XvfbServer::kSmallScreen);
   test_support::XvfbServer guestServer(test_support::XvfbServer::kSmallScreen);
   if (!hostServer.IsRunning() || !guestServer.IsRunning())
@@ -152,15 +152,16 @@ TEST(ZarnsOnlineLobbyTwoPlayersTest, AGuestJoinsByTheQuickMatchBothReadyAndBothS
   ScratchData guestData("two_lobby_guest", ScratchData::Copy::kHardLinks);
   shelltest::PrepareNormalStart(hostData, "");
   shelltest::PrepareNormalStart(guestData, "");
-  // Each in a window of its own, drawing every frame at the window's pace:
-  // the lobby waits on the store's answers on the program's clock. Both
-  // boot at once; the guest looks for a match only once the host's lobby
-  // stands.
+  // Each in a window of its own, on the wall clock at the window's pace (the
+  // lobby waits on the store's answers on the program's clock, and the keys
+  // come on the wall's), its frames unseen: what is checked is the log.
+  // Both boot at once; the guest looks for a match only once the host's
+  // lobby stands.
   const auto StartInAWindow = [&](const ScratchData& data, const test_support::XvfbServer& server) {
-    return data.Start(
-        {"/WIN", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight, "/RUNMODE:GAME_ONLY", "/QUITAFTER:" + Seconds(900 * dFactor)},
-        {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
-         "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2", strStore});
+    return data.Start({"/WIN", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight, "/UNSEENFRAMES",
+                       "/RUNMODE:GAME_ONLY", "/QUITAFTER:" + Seconds(900 * dFactor)},
+                      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
+                       "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2", strStore});
   };
   const ScratchData::Started host = StartInAWindow(hostData, hostServer);
   const ScratchData::Started guest = StartInAWindow(guestData, guestServer);
