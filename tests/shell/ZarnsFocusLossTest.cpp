@@ -51,9 +51,9 @@ constexpr const char* kLater = "Key script: key 77 up at tick ";
 // the later tick.
 FocusRun RunWithTheFocusTaken(const char* pszScratch, bool bFullScreen) {
   FocusRun result;
-  // No picture is looked at: a small screen and window, whose every frame
-  // (and the full screen's) the processor draws in a fraction of an
-  // 800 x 600 one's time.
+  // No picture is looked at: a small screen and window, whose frames (and
+  // the full screen's) draw nothing ("/UNSEENFRAMES"); the window runs on
+  // the wall clock as a watched one does.
   test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
   if (!server.IsRunning()) return result;
   result.bServer = true;
@@ -68,7 +68,8 @@ FocusRun RunWithTheFocusTaken(const char* pszScratch, bool bFullScreen) {
   // while the player drives the camera.
   data.Write("keys.txt", "# tick key state\n" + KeyScriptedPress(kKeyPad6, 1000, 1300));
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
-  std::vector<std::string> args = {"/WIN", "/W:320", "/H:240", "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()};
+  std::vector<std::string> args = {"/WIN", "/W:320", "/H:240", "/UNSEENFRAMES",
+                                   "/KEYSCRIPT:" + (data.Data() / "keys.txt").string()};
   if (bFullScreen) args.push_back("/TOGGLEFULLSCREENTICKS:960");
   result.run = data.RunUntil(
       args, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY", "LP_NUM_THREADS=2"}, 900.0,
