@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,13 @@ bool ReadLastFrameRate(const std::string& strLog, FrameRate& rRate) {
 }
 
 TEST(ZarnsUnseenFramesTest, AWindowNoOneLooksAtRunsItsFramesAtTheWallClocksPaceAndDrawsOnlyAPictureAskedFor) {
-  test_support::XvfbServer server(test_support::XvfbServer::kSmallScreen);
-  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  // Both at once, each in a window of a screen of its own: the checks are
+  // of each run's own frames.
+  test_support::XvfbServer plain(test_support::XvfbServer::kSmallScreen);
+  test_support::XvfbServer withPicture(test_support::XvfbServer::kSmallScreen);
+  const test_support::XvfbServer* const servers[] = {&plain, &withPicture};
+  if (!plain.IsRunning() || !withPicture.IsRunning())
+    GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   struct Case {
     const char* pszName;
     std::vector<std::string> args;
@@ -62,18 +69,24 @@ TEST(ZarnsUnseenFramesTest, AWindowNoOneLooksAtRunsItsFramesAtTheWallClocksPaceA
         "/SCREENSHOTAFTER:2"},
        true},
   };
+  std::vector<std::unique_ptr<ScratchData>> data;
+  std::vector<ScratchData::Started> started;
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.pszName);
-    ScratchData data(c.pszName);
+    data.push_back(std::make_unique<ScratchData>(c.pszName));
     // Long enough for the screenshot and a few hundred frames after it
     // however busy the machine; the time limit ends it through the game's
     // own exit, whose last frame tells the frames since the last line.
-    data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(6.0) + "\n");
-    const fs::path user = data.Root() / "user";
-    const RunResult run = data.Run(c.args,
-                                   {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(),
-                                    "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + user.string()},
-                                   300.0);
+    data.back()->Write("Default.cfg",
+                       "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(6.0) + "\n");
+    started.push_back(data.back()->Start(
+        c.args, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + servers[data.size() - 1]->GetDisplay(),
+                 "WAYLAND_DISPLAY", "XDG_DATA_HOME=" + (data.back()->Root() / "user").string()}));
+  }
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.pszName);
+    const fs::path user = data[i]->Root() / "user";
+    const RunResult run = data[i]->Wait(started[i], 300.0);
     ASSERT_FALSE(run.bHung) << run.HowFar();
     EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
     EXPECT_NE(run.strOutput.find("Qt started on platform \"xcb\""), std::string::npos) << run.strOutput;
