@@ -15,6 +15,7 @@
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/XvfbServer.h"
 
+namespace zarns_unseen_frames_test {
 namespace {
 
 using zarnstest::RunResult;
@@ -164,3 +165,4 @@ TEST(ZarnsUnseenFramesTest, AValueOrAnArgumentThatChoosesTheFramesAnotherWayStop
 }
 
 }  // namespace
+}  // namespace zarns_unseen_frames_test
