@@ -7,10 +7,14 @@
 // start (the screen's centre), read long before the input chain was up.
 // Then the test moves the X pointer as a person's mouse would, over the
 // home panel, and again, once that picture is written, to the band below
-// it. Each picture shows the GUI's "PointerCursor" arrow with its tip at the
+// it. Each move is made 2,400 frames before the picture that is to show it:
+// the frames between the pictures go undrawn, as fast as the program can run
+// them, and the test moves the pointer on the wall clock only once it reads
+// that the picture before was written, so a move made closer to its picture
+// came too late on a loaded machine. Each picture shows the GUI's "PointerCursor" arrow with its tip at the
 // X pointer, over the front end's panels, and none where the pointer was
 // before; the last picture is the golden picture
-// tests/shell/golden/FrontEndPointerFrame003990.png.
+// tests/shell/golden/FrontEndPointerFrame006300.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,12 +56,12 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
              "/RUNMODE:GAME_ONLY /QUITAFTER:900 /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
   const fs::path shots = data.Root() / "user" / "zarns" / "Screenshots";
   const std::string strStartWritten = "as Frame001500.png", strFirstWritten = "as Frame003900.png",
-                    strLastWritten = "as Frame003990.png";
+                    strLastWritten = "as Frame006300.png";
   bool bFirstMove = false, bSecondMove = false, bSent = false;
   int iLeft = 0, iTop = 0, iStartX = 0, iStartY = 0;
   ASSERT_TRUE(pointer.Position(iStartX, iStartY));
   const RunResult run =
-      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:1500,3900,3990",
+      data.Run({"/WIN", "/W:800", "/H:600", "/SCREENSHOTFRAMES:1500,3900,6300",
                 "/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures)},
                {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY",
                 "XDG_DATA_HOME=" + (data.Root() / "user").string(), "LP_NUM_THREADS=2"},
@@ -88,7 +92,7 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
   goldentest::Picture start, first, second;
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame001500.png", start));
   ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003900.png", first));
-  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame003990.png", second));
+  ASSERT_TRUE(goldentest::ReadPicture(shots / "Frame006300.png", second));
   ASSERT_EQ(first.uWidth, kWidth);
   ASSERT_EQ(first.uHeight, kHeight);
   // The tip may stand a pixel off the pointer as the GUI's modes round.
@@ -129,7 +133,7 @@ TEST(ZarnsFrontEndPointerTest, TheCursorFollowsTheXPointerOverTheHomeScene) {
       EXPECT_LT(pixels.uEdge, 10u);
     }
   }
-  goldentest::ExpectGoldenPicture(shots / "Frame003990.png", "FrontEndPointerFrame003990.png", "in_a_window", 3,
+  goldentest::ExpectGoldenPicture(shots / "Frame006300.png", "FrontEndPointerFrame006300.png", "in_a_window", 3,
                                   0.005);
 }
 
