@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include "game/tasktree/TaskMan.h"
@@ -472,6 +473,50 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
         }
       }
     }
+    // An object read: its sum part, its stale count and whether its hash is
+    // kept, in the order of the reads.
+    const auto settle = [&](uint32_t i, bool bTrusted, uint8_t uFlags, uint64_t uFresh, bool bFlagsAlone,
+                            bool bStreamDiffered) {
+      OrderEntry& entry = pEntries[i];
+      TaskObject* pObject = entry.pObject;
+      // (A stream that differed from the copy: the sums it gave were wrong.)
+      if (bStreamDiffered || (bTrusted && uFresh != entry.uHash)) countStale(pObject, entry.uPlace);
+      if (uFresh != entry.uHash) {
+        const uint64_t uPart = PlacePart(entry.uPlace, uFresh);
+        uSum += uPart - entry.uPart;
+        entry.uPart = uPart;
+        entry.uHash = uFresh;
+      }
+      // Logical data that is the flags byte alone changes only with the
+      // flags, and every change of the flags marks the object.
+      entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
+                    bFlagsAlone || pObject->MarksLogicalWrites();
+      if (!entry.bKept) pMarks[i] = 1;
+    };
+    // A streamed object's bytes are hashed once the next object's are
+    // streamed (two streams in turn): its last part stripe was just copied
+    // to its stream's buffer by narrow stores, which the lanes' wide load
+    // of it would wait for, and the next object's reads fill that wait.
+    // Every object is settled in the order it is read.
+    constexpr uint32_t kInFlight = 2;
+    Stream aStreams[kInFlight];
+    struct Streamed {
+      uint32_t i = 0;
+      bool bTrusted = false;
+      uint8_t uFlags = 0;
+    } aStreamed[kInFlight];
+    uint32_t uFirstStreamed = 0, uStreamedCount = 0;
+    const auto settleOldest = [&] {
+      const Streamed& streamed = aStreamed[uFirstStreamed];
+      const Stream& stream = aStreams[uFirstStreamed];
+      uFirstStreamed = (uFirstStreamed + 1) % kInFlight;
+      --uStreamedCount;
+      settle(streamed.i, streamed.bTrusted, streamed.uFlags, stream.GetHash(),
+             stream.GetSize() == TaskObject::kBaseSnapshotDataSize, false);
+    };
+    const auto settleStreamed = [&] {
+      while (uStreamedCount != 0) settleOldest();
+    };
     bool bRemade = false;
     for (const uint32_t i : s_Visit) {
       const bool bMarked = pMarks[i] != 0;
@@ -481,6 +526,7 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       TaskObject* pObject = entry.pObject;
       const bool bLogical = pObject->HasLogicalData();
       if (bLogical != entry.bLogical) {
+        settleStreamed();
         if (bTrusted) countStale(pObject, entry.uPlace);
         bRemade = true;
         break;
@@ -497,22 +543,21 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       // until it marks one: its hash is kept.
       const uint8_t uFlags = pObject->GetFlags();
       if (uFlags & TaskObject::kActive) pObject->m_bTickSumInPlay = true;
+      if (pObject->m_uTickSumWay == TaskObject::kTickSumStreamed && !bCheck) {
+        if (uStreamedCount == kInFlight) settleOldest();
+        const uint32_t uNext = (uFirstStreamed + uStreamedCount) % kInFlight;
+        new (&aStreams[uNext]) Stream();
+        pObject->StreamSummedData(aStreams[uNext]);
+        aStreamed[uNext] = {i, bTrusted, uFlags};
+        ++uStreamedCount;
+        continue;
+      }
+      settleStreamed();
       bool bFlagsAlone = false, bStreamDiffered = false;
       const uint64_t uFresh = ObjectHash(pObject, s_Buffer, &bFlagsAlone, bCheck, &bStreamDiffered);
-      // (A stream that differed from the copy: the sums it gave were wrong.)
-      if (bStreamDiffered || (bTrusted && uFresh != entry.uHash)) countStale(pObject, entry.uPlace);
-      if (uFresh != entry.uHash) {
-        const uint64_t uPart = PlacePart(entry.uPlace, uFresh);
-        uSum += uPart - entry.uPart;
-        entry.uPart = uPart;
-        entry.uHash = uFresh;
-      }
-      // Logical data that is the flags byte alone changes only with the
-      // flags, and every change of the flags marks the object.
-      entry.bKept = ((uFlags & TaskObject::kActive) == 0 && pObject->KeepsDataWhileResting()) ||
-                    bFlagsAlone || pObject->MarksLogicalWrites();
-      if (!entry.bKept) pMarks[i] = 1;
+      settle(i, bTrusted, uFlags, uFresh, bFlagsAlone, bStreamDiffered);
     }
+    settleStreamed();
     s_Order.uSum = uSum;
     // The next tick's swept objects rest, cold in the caches: asked for now,
     // their first lines come while the tick's logic runs.

@@ -771,6 +771,132 @@ TEST_F(TickSumsTest, AMarkOrASweptPlaceAnywhereInAWideOrderIsReadAndNothingElse)
   }
 }
 
+// A BlockObject with a block of 200 bytes before its own, hashed where it
+// lies.
+struct WideObject : BlockObject {
+  explicit WideObject(uint32_t uValue) : BlockObject(uValue) {
+    for (uint32_t i = 0; i < sizeof m_Wide; ++i) m_Wide[i] = static_cast<uint8_t>(uValue + 3 * i);
+  }
+  uint32_t GetDataSize() override { return sizeof m_Wide + BlockObject::GetDataSize(); }
+  uint32_t SaveData(uint8_t* p) override {
+    std::memcpy(p, m_Wide, sizeof m_Wide);
+    return sizeof m_Wide + BlockObject::SaveData(p + sizeof m_Wide);
+  }
+  void StreamData(TickSums::Stream& rStream) override {
+    rStream.Add(m_Wide, sizeof m_Wide);
+    BlockObject::StreamData(rStream);
+  }
+  uint8_t m_Wide[200];
+};
+
+// An object of the class that marks every write of its data, and whose
+// logical data can go.
+template <class Base>
+struct Marking : Base {
+  explicit Marking(uint32_t uValue) : Base(uValue) {}
+  bool MarksLogicalWrites() const override { return true; }
+  bool HasLogicalData() override { return bLogical; }
+  bool bLogical = true;
+};
+
+// Objects of every way of reading, side by side, that mark their writes:
+// streamed ones whose bytes all wait in the stream's buffer, streamed ones
+// with a block hashed where it lies, and hand-written ones that are copied.
+// A streamed object's hash is taken only after the next object is read, so
+// each must still land in its own place whatever follows it: another
+// streamed object, a copied one, the order's end, or an object whose logical
+// data went (the order is made again in the middle of the reads); and the
+// stale hashes the sweep finds are counted in the order of their places.
+TEST_F(TickSumsTest, ObjectsOfEveryWayReadOneAfterAnotherEachGiveTheirOwnPart) {
+  enum Way { kBuffered, kWide, kCopied };
+  // Places 1 to 12, after the root's 0.
+  const Way ways[] = {kBuffered, kBuffered, kCopied, kWide,   kWide,     kCopied,
+                      kCopied,   kBuffered, kWide,   kCopied, kBuffered, kWide};
+  QebPtr<Marking<BlockObject>> pWideRoot = new Marking<BlockObject>(1);
+  std::vector<BlockObject*> children;
+  std::vector<std::function<void(bool)>> setLogical;
+  std::vector<QebPtr<TaskObject>> held;
+  for (uint32_t k = 0; k < std::size(ways); ++k) {
+    const auto add = [&](auto* p) {
+      held.push_back(p);
+      children.push_back(p);
+      setLogical.push_back([p](bool b) {
+        p->bLogical = b;
+        p->Write();
+      });
+      pWideRoot->AddChild(p);
+    };
+    if (ways[k] == kBuffered) add(new Marking<BlockObject>(10 + k));
+    if (ways[k] == kWide) add(new Marking<WideObject>(10 + k));
+    if (ways[k] == kCopied) add(new Marking<HandWrittenObject>(10 + k));
+  }
+  TaskObject* pRoot = pWideRoot.Get();
+  TickSums::SetSweep(0);
+  uint32_t uTick = 0;
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, true), TickSums::StateHash(uTick, pRoot));
+  ++uTick;
+  struct Case {
+    const char* pszWhat;
+    std::vector<uint32_t> written;  // children, by their index
+    int32_t iGoes = -1;             // a child whose logical data goes (comes back the tick after)
+  };
+  const Case cases[] = {
+      {"two buffered ones in a row", {0, 1}},
+      {"a buffered one, then a copied one", {1, 2}},
+      {"a copied one, then wide ones", {2, 3, 4}},
+      {"two copied ones, then a buffered one", {5, 6, 7}},
+      {"a wide one, then a copied one", {8, 9}},
+      {"the last two", {10, 11}},
+      {"the last alone", {11}},
+      {"the first alone", {0}},
+      {"every one", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"a streamed one just before one whose data goes", {3}, 4},
+      {"a buffered one just before one whose data goes", {0, 1}, 2},
+      {"a streamed one just before a copied one whose data goes", {4}, 5},
+      {"one whose data goes, the last one written", {10}, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    for (const uint32_t k : c.written) {
+      children[k]->m_Value += 7;
+      children[k]->m_Extra[69] ^= 0x11;
+      children[k]->Write();
+    }
+    if (c.iGoes >= 0) setLogical[c.iGoes](false);
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot), TickSums::StateHash(uTick, pRoot));
+    ++uTick;
+    if (c.iGoes >= 0) setLogical[c.iGoes](true);
+    // Nothing written: every kept hash holds.
+    uint32_t uStale = 0;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, true, &uStale), TickSums::StateHash(uTick, pRoot));
+    EXPECT_EQ(uStale, 0u);
+    ++uTick;
+  }
+  // Writes behind the marks found by the sweep at every 6th place in one
+  // tick: both are counted, the first by its place, whichever way each is
+  // read.
+  constexpr uint32_t kSweep = 6;
+  TickSums::SetSweep(kSweep);
+  struct Behind {
+    uint32_t uFirst, uSecond;  // children, 6 places apart
+  };
+  // Buffered and buffered, wide and copied, buffered and copied, copied and
+  // wide (twice).
+  for (const Behind& b : {Behind{1, 7}, Behind{3, 9}, Behind{0, 6}, Behind{2, 8}, Behind{5, 11}}) {
+    SCOPED_TRACE(testing::Message() << b.uFirst << " and " << b.uSecond);
+    ASSERT_EQ(b.uSecond, b.uFirst + kSweep);
+    children[b.uFirst]->m_Value += 1000;
+    children[b.uSecond]->m_Value += 1000;
+    uTick = (uTick / kSweep + 1) * kSweep + (b.uFirst + 1) % kSweep;  // the tick that sweeps their places
+    uint32_t uStale = 0, uFirstStale = TickSums::kNoObject;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, false, &uStale, &uFirstStale),
+              TickSums::StateHash(uTick, pRoot));
+    EXPECT_EQ(uStale, 2u);
+    EXPECT_EQ(uFirstStale, b.uFirst + 1);
+    ++uTick;
+  }
+}
+
 // A tick's line is printf's "%u %u %08x %08x\n" to the byte at every width
 // of its numbers: one digit, each power of ten, the largest values, and
 // hex values with leading zeros.
