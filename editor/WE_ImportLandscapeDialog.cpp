@@ -204,7 +204,7 @@ bool WE_ImportLandscapeDialog::Apply() {
   }
 
   if (pNode) {
-    pNode->SetPosition3D(XVector3f(0.0f, 0.0f, 0.0f));
+    pNode->SetPosition3D(XVector3f{0.0f, 0.0f, 0.0f});
   } else {
     const XIDFull id = pPrefab->GetID();
     // The new node is recorded once named, below: the import is one step.

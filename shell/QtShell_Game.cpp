@@ -937,8 +937,9 @@ void QtShell_Game::ChooseFrameDrawing() {
   if (m_iFramesDrawnTold == iTell || iTell < 0) return;
   m_iFramesDrawnTold = iTell;
   static constexpr const char* kTold[] = {
-      "Headless: no one sees the frames: they draw none of the scene script's passes (the land's damage and "
-      "collision passes still draw after each logic tick; the texture debug view and a frame capture draw them)",
+      ("Headless: no one sees the frames: they draw none of the scene script's passes (the land's damage and "
+       "collision passes still draw after each logic tick; the texture debug view and a frame capture draw "
+       "them)"),
       "Headless: the frames are drawn while a screenshot is to come",
       "Headless: every frame is drawn (/DRAWHEADLESS)"};
   if (iTell == 5)

@@ -31,7 +31,9 @@ void QtShell_Logging::LogV(int iLevel, const char* pszCategory, const char* pszF
   const char* pszCat = pszCategory != nullptr ? pszCategory : "System";
   char szQEBMessage[kMaxMessage + 1] = {};
   if (pszFormat != nullptr) std::vsnprintf(szQEBMessage, sizeof(szQEBMessage), pszFormat, args);
-  if (g_bEngineRunning && iLevel >= 40) QEB_ASSERT(0 && szQEBMessage);
+  // An error while the engine runs fails a check (always: the text is the report's).
+  if (g_bEngineRunning && iLevel >= 40)
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "0 && szQEBMessage");
   if (g_pEcho != nullptr) *g_pEcho << "[" << iLevel << "] " << pszCat << ": " << szQEBMessage << "\n" << std::flush;
   emit LogWrite(iLevel, QString::fromUtf8(pszCat), QString::fromUtf8(szQEBMessage));
 }

@@ -180,7 +180,7 @@ T* WS_SGNodeRandom::PickMarkerInDirection(const float afDirection[2], float fMin
   QEB_ASSERT(static_cast<double>(fLength) >= 0.99 && "direction.Magnitude() >= 0.99");
   WS_VisitSubtreeOfClass<T>(
       pRoot,
-      [&c](T* pMarker) {
+      [&](T* pMarker) {
         if (c.uCount < kMaxCandidates) c.apNodes[c.uCount++] = pMarker;
       },
       [](WS_SGNodeBase*) { return true; });

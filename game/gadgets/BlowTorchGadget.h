@@ -75,7 +75,7 @@ class BlowTorchGadget : public PunchGadget {
  private:
   void UpdateReady(GadgetParams& rParams);
   void UpdateBurning(GadgetParams& rParams);
-  void Finish(GadgetParams* pParams);
+  void FinishUse(GadgetParams* pParams);
   void EndUseUnderWater(GadgetParams& rParams);
   void StopDigTimer();
   void StopTorchSound(float fWorldX, float fWorldY);

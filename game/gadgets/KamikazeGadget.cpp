@@ -92,7 +92,7 @@ void KamikazeGadget::UpdateGadget(GadgetParams& rParams) {
       break;
     case kKamikaze_Ending:
       ResetOwnerPose();
-      Finish(rParams);
+      FinishUse(rParams);
       break;
     case kKamikaze_Done:
       break;
@@ -353,7 +353,7 @@ int32_t KamikazeGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   return iTrail;
 }
 
-void KamikazeGadget::Finish(GadgetParams& rParams) {
+void KamikazeGadget::FinishUse(GadgetParams& rParams) {
   KamikazeData& d = m_KamLd;
   rParams.m_InputFlags.Set(4, false);
   StopTrailEffect(false);

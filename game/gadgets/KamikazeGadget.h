@@ -73,7 +73,7 @@ class KamikazeGadget : public PunchGadget {
  private:
   void UpdateReady(GadgetParams& rParams);
   void UpdateFlying(GadgetParams& rParams);
-  void Finish(GadgetParams& rParams);
+  void FinishUse(GadgetParams& rParams);
   int32_t TestLandAndGouge(const ExplosionDesc& desc, int32_t iWidth, int32_t iHeight);
   void StopTorchSound();
 

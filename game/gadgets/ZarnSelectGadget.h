@@ -40,7 +40,7 @@ class ZarnSelectGadget : public BaseGadget {
  private:
   void BeginSelecting(GadgetParams& rParams);
   void UpdateSelecting(GadgetParams& rParams);
-  void Finish(GadgetParams& rParams);
+  void FinishUse(GadgetParams& rParams);
   void StopSelection();
   static void SetMovement(GadgetParams& rParams, bool bAllowed);
 

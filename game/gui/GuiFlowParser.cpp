@@ -15,11 +15,14 @@ namespace {
 int32_t g_FlowParserNesting = 0;
 
 // The reader of a record (standing after its key), or false.
-bool FlowParserOpen(Data& rData, const char* pBegin, const char* pEnd) {
-  const std::string strName(pBegin, pEnd);
+bool FlowParserOpen(Data& rData, const std::string& strName) {
   if (!rData.Open(Hash(strName.c_str()))) return false;
   rData.ReadU32();  // the record's key
   return true;
+}
+
+bool FlowParserOpen(Data& rData, const char* pBegin, const char* pEnd) {
+  return FlowParserOpen(rData, std::string(pBegin, pEnd));
 }
 
 class FlowParserRun {
@@ -142,8 +145,7 @@ class FlowParserRun {
     FlowPageAtom* pPage = m_Book.Append<FlowPageAtom>(kAtom_Page);
     if (pPage == nullptr) return nullptr;
     Data std;
-    if (pRecord == nullptr && m_pPage == nullptr && FlowParserOpen(std, "StdPage", "StdPage" + 7))
-      pRecord = &std;
+    if (pRecord == nullptr && m_pPage == nullptr && FlowParserOpen(std, "StdPage")) pRecord = &std;
     if (pRecord) {
       pPage->uAlign = pRecord->ReadU32();
       pPage->ParaGap = pRecord->ReadU8();
@@ -160,8 +162,7 @@ class FlowParserRun {
     FlowParaAtom* pPara = m_Book.Append<FlowParaAtom>(kAtom_Para);
     if (pPara == nullptr) return nullptr;
     Data std;
-    if (pRecord == nullptr && m_pPara == nullptr && FlowParserOpen(std, "StdPara", "StdPara" + 7))
-      pRecord = &std;
+    if (pRecord == nullptr && m_pPara == nullptr && FlowParserOpen(std, "StdPara")) pRecord = &std;
     if (pRecord) {
       pPara->uAlign = pRecord->ReadU32();
       pPara->LineGap = pRecord->ReadU8();
@@ -210,7 +211,7 @@ class FlowParserRun {
     if (pFont == nullptr) return false;
     pFont->pszName = "Font";
     Data std;
-    if (FlowParserOpen(std, "StdFont", "StdFont" + 7) && !ReadFont(*pFont, std)) return false;
+    if (FlowParserOpen(std, "StdFont") && !ReadFont(*pFont, std)) return false;
     m_pFont = pFont;
     return true;
   }

@@ -800,7 +800,7 @@ class NetSetup : public NetSingleService<NetSetup> {
   // One update of the service at engine time fNow (seconds): the lobby
   // slots, the flow, session tracking, the access answers, the option
   // exchange and the signals. Returns the delay to the next (1/60 s).
-  float Update(float fNow);
+  float Update(float fNow) override;
   void RunStateMachine(float fNow);
   // The matches the last search found.
   const std::vector<QebPlatform::Match>& GetFoundMatches() const { return m_FoundMatchList; }

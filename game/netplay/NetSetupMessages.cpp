@@ -561,7 +561,7 @@ XID NetSetup::GetGamerAvatar(uint64_t uCode) {
       pOldest = &entry;
     }
   }
-  const auto Request = [this](AvatarCacheEntry& entry) {
+  const auto Request = [](AvatarCacheEntry& entry) {
     entry.requested = 1;
     entry.gopher = QebPlatform::Gopher();
     QebPlatform::Portal portal = Platform::GetPortal();

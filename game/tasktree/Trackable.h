@@ -74,5 +74,4 @@ class Trackable {
 
  private:
   uint32_t m_Handle;
-  uint32_t m_Reserved;
 };

@@ -474,7 +474,7 @@ void UpdateHudState() {
   const bool bHotSeat = pTurn && pTurn->IsInHotSeatTime();
   const bool bInControl = pTurn && pTurn->IsPlayerInControl();
   const int32_t iBefore = data.m_iHudState;
-  auto roundEndTest = [&data] {
+  auto roundEndTest = [&] {
     if (RoundEnderSignalled()) data.m_iHudState = kHudState_RoundOver;
   };
   auto turnBoundaryPanels = [] {

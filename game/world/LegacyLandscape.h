@@ -29,8 +29,6 @@ class LegacyLandscape : public BaseEntity {
   float GetScaleY() const { return m_fScaleY; }
 
  private:
-  float m_fReserved0 = 0.0f;
-  float m_fReserved1 = 0.0f;
   float m_fScaleX = 0.0f;
   float m_fScaleY = 0.0f;
   static inline LegacyLandscape* c_pTheInstance = nullptr;

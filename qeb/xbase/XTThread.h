@@ -60,8 +60,6 @@ class XTThread {
   int32_t m_iAffinity = -1;
   std::atomic<uintptr_t> m_threadHandle{0};
   std::atomic<uint32_t> m_uThreadId{0};
-  bool m_bDetach = false;  // detach-and-join mode: not used
-  bool m_bJoined = false;
   char m_szName[128];
 };
 

@@ -53,11 +53,16 @@ bool ParseJson(const char* pData, uint32_t uSize, Json::Value& root) {
   }
 }
 
+// An object's member of the given name, or null.
+const Json::Value* MemberOf(const Json::Value& object, const char* pszName) {
+  return object.find(pszName, pszName + std::strlen(pszName));
+}
+
 // The string member "url" of an object member, or false.
 bool UrlOf(const Json::Value& root, const char* pszMember, XString& url) {
-  const Json::Value* pMember = root.find(pszMember, pszMember + std::strlen(pszMember));
+  const Json::Value* pMember = MemberOf(root, pszMember);
   if (!pMember || !pMember->isObject()) return false;
-  const Json::Value* pUrl = pMember->find("url", "url" + 3);
+  const Json::Value* pUrl = MemberOf(*pMember, "url");
   if (!pUrl || !pUrl->isString()) return false;
   url = pUrl->asString().c_str();
   return true;
@@ -363,13 +368,13 @@ bool XHttpLoginQuorla::ReadLoginAnswer(const char* pData, uint32_t uSize, XStrin
   const Json::Value* pAnswer = &root;
   if (root.isObject() && root.isMember("result")) pAnswer = &root["result"];
   if (!pAnswer->isObject()) return true;
-  const Json::Value* pToken = pAnswer->find("token", "token" + 5);
+  const Json::Value* pToken = XHttpLoginQuorlaDetail::MemberOf(*pAnswer, "token");
   if (pToken && pToken->isString()) {
     token = pToken->asString().c_str();
     // The token itself is never printed.
     QebPrintf("   ++++  Ticket is being set !!!! \n");
   }
-  const Json::Value* pId = pAnswer->find("player_id", "player_id" + 9);
+  const Json::Value* pId = XHttpLoginQuorlaDetail::MemberOf(*pAnswer, "player_id");
   if (pId) {
     if (pId->isString())
       iPlayerId = std::atoi(pId->asCString());

@@ -363,7 +363,8 @@ template <int32_t Channels, class T, class Q>
   std::vector<ZoomContrib> rList;
   for (int32_t i = 0; i < dst->ysize; ++i) {
     const std::vector<ZoomContrib>& rDown = down[static_cast<size_t>(i)];
-    for (const int32_t iNeed = needs(rDown); iDone < iNeed;) makeBand();
+    const int32_t iNeed = needs(rDown);
+    while (iDone < iNeed) makeBand();
     // The contributors as rows of the ring.
     rList.clear();
     for (const ZoomContrib& c : rDown) rList.push_back({c.pixel % iRing, c.weight});

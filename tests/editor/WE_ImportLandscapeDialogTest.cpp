@@ -172,7 +172,7 @@ TEST_F(WE_ImportLandscapeDialogTest, AnImportWritesTheFourCropsAndPutsTheNodeBac
   ASSERT_NE(pNode, nullptr);
   pNode->SetResID(PrefabID());
   pNode->SetName("Moved");
-  pNode->SetPosition3D(XVector3f(30.0f, -12.0f, 0.0f));
+  pNode->SetPosition3D(XVector3f{30.0f, -12.0f, 0.0f});
   pNode->SetBakeable(false);
   const uint32_t uNodes = Graph()->GetNodeCount();
   const QImage picture = Numbered(150, 70);

@@ -304,15 +304,14 @@ void GameWiringProbeCameras() {
 
 // Start-up and match lines the log holds exactly once.
 constexpr const char* kGameWiringOnce[] = {
-    "Gui fonts: least form",
-    "WS_DestructionManager: least form", "Device lighting: least form",
+    "Gui fonts: least form", "WS_DestructionManager: least form", "Device lighting: least form",
     "RandomLandscapeGenerator: world templates in ",
     // The creature's mesh is posed whole; the log says once what it brings.
     "ZarnPoser: the 'Zarn' mesh has ",
     // The level's building, baked by the baked-world tool from the hut
     // prefab of the resource list, is registered by that prefab.
-    "WS_Baker: building 1 of the loaded world is the building prefab /worlds/buildings/firsthut.bld placed at (330, "
-    "-70)",
+    ("WS_Baker: building 1 of the loaded world is the building prefab /worlds/buildings/firsthut.bld placed "
+     "at (330, -70)"),
     "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
     // The level loads in the front end's loading scene; the UI
     // callbacks all register.
@@ -334,7 +333,8 @@ constexpr const char* kGameWiringOnce[] = {
     // The particle catalogue and the effects service start at boot; the
     // effects run on the particle library, which reads the definitions and
     // the particle shader library; the missing renderers are named once.
-    "EffectsHelper: the effects service runs", "particle effects: 18 definitions, shader library with 10 groups",
+    "EffectsHelper: the effects service runs",
+    "particle effects: 18 definitions, shader library with 10 groups",
     // The online platform boots on the offline store target up to its
     // storage, once.
     "Platform: storage running, the platform is online",

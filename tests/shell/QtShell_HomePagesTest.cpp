@@ -442,7 +442,7 @@ bool DriveLeaderboards() {
   if (w.bExitAsked) return false;
   using namespace sys::key;
   const auto rows = [](const char* pszList) { return Rows(pszList, false); };
-  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  const auto note = [&](const std::string& strLine) { w.lines.push_back(strLine); };
   if (!Settled()) return false;
   switch (w.iStep) {
     case 2:
@@ -552,7 +552,7 @@ bool DriveLeaderboardsTwice() {
   DebugWatch& w = g_Debug;
   if (w.bExitAsked) return false;
   using namespace sys::key;
-  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  const auto note = [&](const std::string& strLine) { w.lines.push_back(strLine); };
   const auto shown = [&note](const char* pszVisit) {
     const NetLeaderboards* pBoards = NetLeaderboards::GetInstance();
     note(std::string(pszVisit) + ": view " + std::to_string(pBoards ? pBoards->GetCurrentFilter() : -1) +
@@ -645,7 +645,7 @@ bool DriveWorkshop() {
   if (w.bExitAsked) return false;
   using namespace sys::key;
   using workshop = UICB_Scene_SteamWorkshop::State;
-  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  const auto note = [&](const std::string& strLine) { w.lines.push_back(strLine); };
   const auto state = [] { return gUICB_SteamWorkshop_DATA.m_iState; };
   // The store's answers are held back until a step lets them come.
   const auto answered = [&state](int32_t iState) {
@@ -843,7 +843,7 @@ bool DriveProfileAndRewards() {
   DebugWatch& w = g_Debug;
   if (w.bExitAsked) return false;
   using namespace sys::key;
-  const auto note = [&w](const std::string& strLine) { w.lines.push_back(strLine); };
+  const auto note = [&](const std::string& strLine) { w.lines.push_back(strLine); };
   if (!Settled()) return false;
   switch (w.iStep) {
     case 2:

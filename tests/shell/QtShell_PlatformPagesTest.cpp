@@ -208,12 +208,14 @@ bool PagesProbe() {
       item.SetString("Ident", kTextKey);
       w.items.push_back(item);
       const bool bPosted =
-          PostPage("PauseReq") && PostPage("TranslationReq",
-                                           [&w](QebPlatform::Docket& page) {
-                                             page.SetUint32("TranslationCode", 1);
-                                             page.SetVector("Items", w.items);
-                                           }) &&
-          PostPage("QebPlatformSaveReq", [&w](QebPlatform::Docket& page) { page.SetUint64("GamerCode", w.uSaveGamer); }) &&
+          PostPage("PauseReq") &&
+          PostPage("TranslationReq",
+                   [&](QebPlatform::Docket& page) {
+                     page.SetUint32("TranslationCode", 1);
+                     page.SetVector("Items", w.items);
+                   }) &&
+          PostPage("QebPlatformSaveReq",
+                   [&](QebPlatform::Docket& page) { page.SetUint64("GamerCode", w.uSaveGamer); }) &&
           PostPage("BlockEnteringResults");
       if (!bPosted) {
         w.strResult += "PAGE-NOT-POSTED ";

@@ -1037,10 +1037,10 @@ TEST(ZarnsOnlineDevRunTest, AHostsSchemesTurnTimeIsTheMatchsOnBothPrograms) {
   const size_t uValue = uField == std::string::npos ? std::string::npos : strLevel.find("Value = ", uField);
   const std::string strLevelTime =
       uValue == std::string::npos ? "" : strLevel.substr(uValue + 8, strLevel.find(';', uValue) - uValue - 8);
-  constexpr const char* kTurnLine = "BaseMatchLogic: a turn lasts ";
+  static constexpr const char* kTurnLine = "BaseMatchLogic: a turn lasts ";
   // Each program stops once its match has said its turn time.
-  const auto StopOnTurnLine = [kTurnLine](bool& bAsked) {
-    return [&bAsked, kTurnLine](pid_t pid, const std::string& strOutput) {
+  const auto StopOnTurnLine = [](bool& bAsked) {
+    return [&bAsked](pid_t pid, const std::string& strOutput) {
       if (bAsked || strOutput.find(kTurnLine) == std::string::npos) return;
       bAsked = true;
       ::kill(pid, SIGTERM);

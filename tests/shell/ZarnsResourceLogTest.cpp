@@ -331,7 +331,9 @@ TEST(ZarnsResourceLogTest, APersonsShotgunAndRopeTurnsFindEveryResourceTheyAskFo
     EXPECT_NE(result.run.strOutput.find(strUses), std::string::npos) << strUses << "\n" << result.run.HowFar();
     std::vector<ResourceLogEntry> entries;
     ASSERT_NO_FATAL_FAILURE(ReadResourceLog(result.log, result.run, entries));
-    for (const auto& [strAsker, strName] : turn.asked) {
+    for (const auto& asked : turn.asked) {
+      const auto& strAsker = asked.first;
+      const auto& strName = asked.second;
       const auto it = std::find_if(entries.begin(), entries.end(), [&](const ResourceLogEntry& e) {
         return e.strAsker == strAsker && e.strName == strName;
       });

@@ -87,7 +87,8 @@ TEST(CVUZStringTest, ConcatenationAndCharactersFollowTheEmptyRules) {
   EXPECT_EQ(Text(t + "ef"), "abcdef");
   EXPECT_EQ(Text(cVUZ_String('z')), "z");
   cVUZ_String self("same");
-  self = self;
+  const cVUZ_String& same = self;
+  self = same;
   EXPECT_EQ(Text(self), "same");
   self = self.GetFrom(2);  // the source lies inside the block being replaced
   EXPECT_EQ(Text(self), "me");

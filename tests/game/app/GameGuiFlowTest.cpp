@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "game/app/GameApp.h"
 #include "game/gui/GameGuiResources.h"
@@ -125,7 +126,9 @@ TEST_F(GameGuiFlowTest, ThePageOnShowIsDrawnThroughTextInstancesOfItsFont) {
   Gui::FontDescriptor* pFace = Gui::FontDescriptor::Find("Arial");
   ASSERT_NE(pFace, nullptr);
   // The resource measures as the face does.
-  EXPECT_NEAR(pDescriptor->MeasureUtf8("Hello", nullptr), pFace->MeasureWidth("Hello", "Hello" + 5), 1e-5f);
+  const std::string_view hello = "Hello";
+  EXPECT_NEAR(pDescriptor->MeasureUtf8("Hello", nullptr),
+              pFace->MeasureWidth(hello.data(), hello.data() + hello.size()), 1e-5f);
 
   // "Hello Will mom": 13 characters without the spaces.
   XMultiPageSpriteSet* pSet = pText->GetSpriteSet();

@@ -612,7 +612,7 @@ TEST_F(UICBMainGameTest, TheShippedCraftButtonsShowTheChosenWeaponsBaseAndVariat
   ASSERT_NE(data.m_pCraftVariationList, nullptr);
   ASSERT_EQ(data.m_pCraftVariationList->GetType(), VI2UI_TYPE_LIST);
   EXPECT_TRUE(data.m_pCraftVariationList->IsDescendantOf(data.m_pCraftingPanel));
-  auto refresh = [&data] {
+  auto refresh = [&] {
     data.m_pCraftVariationList->RefreshData();
     for (cVI2_2DP* p : data.m_pCraftButtons) p->RefreshData();
     for (cVI2_2DP* p : data.m_pDismantleButtons) p->RefreshData();
@@ -1281,7 +1281,7 @@ TEST_F(UICBMainGameTest, TheShippedPauseMenusControlsListShowsThePlayersBindings
   const std::vector<cVI2_2DP*>& rows = pList->GetRows();
   ASSERT_GE(rows.size(), 10u);
   ASSERT_LT(rows.size(), 20u);
-  auto rowText = [this](const cVI2_2DP* pRow, const char* pszName) {
+  auto rowText = [](const cVI2_2DP* pRow, const char* pszName) {
     for (const cVI2_2DP* pChild = pRow->GetFirstChild(); pChild; pChild = pChild->GetNext())
       if (std::strncmp(pChild->GetName(), pszName, std::strlen(pszName)) == 0) return TextOf(pChild);
     return std::string("(no ") + pszName + ")";

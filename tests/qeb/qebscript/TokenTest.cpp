@@ -77,7 +77,8 @@ TEST_F(TokenTest, CopiesShareTheirText) {
   Token b(a);
   Token c;
   c = b;
-  c = c;  // self-assignment keeps it
+  const Token& same = c;
+  c = same;  // self-assignment keeps it
   EXPECT_EQ(b.GetText(), text);
   EXPECT_EQ(c.GetText(), text);
   a.Set(kToken_Text, "Other");

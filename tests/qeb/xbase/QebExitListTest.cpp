@@ -91,7 +91,7 @@ TEST_F(QebExitListTest, FunctionsAddedWhileRunningRunBeforeEarlierOnes) {
 void ExitOrderChild() {
   static constinit QebLocalStatic<Tracked> s_First;
   static constinit QebLocalStatic<Tracked> s_Second;
-  static constinit QebLocalStatic<Tracked> s_NeverMade;
+  [[maybe_unused]] static constinit QebLocalStatic<Tracked> s_NeverMade;
   Events().clear();
   // Registered before everything below, so it runs after all of it.
   std::atexit([] {

@@ -24,8 +24,12 @@ TEST(XDisplayTypesTest, ErrorsAreReportedWithTheirMessageAndWarningsAreNot) {
   // A null format is refused and reported by both.
   const char* volatile pszNull = nullptr;
   capture.Clear();
+  // The null format is what is tested here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
   X_InternalWarn(pszNull);
   X_InternalError(pszNull);
+#pragma GCC diagnostic pop
   EXPECT_TRUE(capture.HasExpression("X_InternalWarn --> does not accept a NULL buffer"));
   EXPECT_TRUE(capture.HasExpression("X_InternalError --> does not accept a NULL buffer"));
 }

@@ -53,8 +53,8 @@ struct Interleaved {
   }
 };
 
-template <class T, class V>
-void Give(XGeoSet* pSet, V* XGeoSet::*pSlot, QebArray* T::*pArray, const std::vector<auto>& values) {
+template <class T, class V, class E>
+void Give(XGeoSet* pSet, V* XGeoSet::*pSlot, QebArray* T::*pArray, const std::vector<E>& values) {
   T* pData = New<T>();
   Write(&(pData->*pArray), values);
   pSet->*pSlot = pData;

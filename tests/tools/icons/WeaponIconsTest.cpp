@@ -126,11 +126,12 @@ TEST_F(WeaponIconsTest, EachEquipmentsIconIsItsOwnAndShowsADrawingOnItsPlate) {
     if (uId == 0) continue;
     const Icons::Picture* pPicture = PictureOf(uId);
     ASSERT_NE(pPicture, nullptr) << row.strEquip;
-    const auto [it, bNew] = seen.emplace(pPicture->image.rgba, row.strEquip);
-    if (!bNew) {
+    const auto inserted = seen.emplace(pPicture->image.rgba, row.strEquip);
+    if (!inserted.second) {
+      const std::string& strOther = inserted.first->second;
       const auto first = std::find_if(s_table.rows.begin(), s_table.rows.end(),
-                                      [&](const Icons::Row& r) { return r.strEquip == it->second; });
-      EXPECT_EQ(first->auIds[Icons::kNormal], uId) << row.strEquip << " looks like " << it->second;
+                                      [&](const Icons::Row& r) { return r.strEquip == strOther; });
+      EXPECT_EQ(first->auIds[Icons::kNormal], uId) << row.strEquip << " looks like " << strOther;
     }
   }
   // The corners are clear of the rounded plate, its middle opaque, and the
