@@ -12,7 +12,7 @@
 #   qeb_bench(<target> SOURCES ... DEPS ...)
 #   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ... [DATA_SEEDS <globs under data/>]
 #            [EXTRA_SOURCES <helpers shared with tests>] [NO_UNITY])
-#       With gcc, a folder's harnesses are unity-built like the libraries;
+#       Without libFuzzer, a folder's harnesses are unity-built like the libraries;
 #       NO_UNITY gives a harness a unit of its own (and a target that takes
 #       definitions or include folders of its own).
 #
@@ -27,8 +27,8 @@
 # compiled in a unit of its own (shell_app, editor_propertybrowser: cold
 # in the sanitizer build 56 CPU-s a file at a time, 21 batched; editor_core
 # 71 and 24).
-#       A libFuzzer target (clang), or (gcc) a harness replayed by the one
-#       shared program fuzz_replay; CTest runs it over its seed corpus.
+#       A libFuzzer target (clang, QEB_LIBFUZZER), or a harness replayed by
+#       the one shared program fuzz_replay (gcc, or clang without it); CTest runs it over its seed corpus.
 #
 # Links use mold or lld when installed (QEB_LINKER).
 
@@ -104,12 +104,26 @@ macro(qeb_setup_toolchain)
   # In a clang build with fuzz targets, every library carries libFuzzer's
   # coverage instrumentation, so the fuzzers see into the code they test;
   # the programs and tools that link those libraries take its runtime.
-  if(QEB_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # QEB_LIBFUZZER=OFF keeps clang's fuzz targets as seed replays in the
+  # shared program fuzz_replay, as with gcc: a test build has no use for the
+  # instrumentation, which every test and program run would pay for.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    option(QEB_LIBFUZZER "With clang, build the fuzz targets as libFuzzer programs" ON)
+  else()
+    set(QEB_LIBFUZZER OFF)
+  endif()
+  if(QEB_BUILD_FUZZ AND QEB_LIBFUZZER)
     add_compile_options(-fsanitize=fuzzer-no-link)
     add_link_options(-fsanitize=fuzzer-no-link)
   endif()
 
   set(QEB_WARNINGS -Wall -Wextra)
+  # clang warns of a character literal as a subscript too (aNext[s]['{']),
+  # which cannot be negative; gcc, which builds the run configuration, keeps
+  # the check where it matters, on char variables.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND QEB_WARNINGS -Wno-char-subscripts)
+  endif()
   if(QEB_WERROR)
     list(APPEND QEB_WARNINGS -Werror)
   endif()
@@ -336,7 +350,7 @@ function(qeb_bench target)
                                                "QEB_BUILD_DATA_DIR=\"${PROJECT_BINARY_DIR}/data\"")
 endfunction()
 
-# The name a harness's entry point takes in fuzz_replay (gcc builds).
+# The name a harness's entry point takes in fuzz_replay (builds without libFuzzer).
 function(_qeb_fuzz_entry out target)
   string(MAKE_C_IDENTIFIER "${target}" entry)
   set(${out} "QebFuzzEntry_${entry}" PARENT_SCOPE)
@@ -344,7 +358,7 @@ endfunction()
 
 function(qeb_fuzz target)
   cmake_parse_arguments(A "NO_UNITY" "SOURCE;CORPUS" "DEPS;DATA_SEEDS;EXTRA_SOURCES" ${ARGN})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(QEB_LIBFUZZER)
     add_executable(${target} ${A_SOURCE} ${A_EXTRA_SOURCES})
     target_link_libraries(${target} PRIVATE ${A_DEPS})
     target_compile_options(${target} PRIVATE ${QEB_WARNINGS} -fsanitize=fuzzer)
@@ -352,7 +366,7 @@ function(qeb_fuzz target)
     set(run_command ${target})
     set(run_args -runs=0 "${A_CORPUS}")
   else()
-    # Without libFuzzer (gcc) every harness is replayed by one shared
+    # Without libFuzzer every harness is replayed by one shared
     # program, fuzz_replay, which takes the harness's name first: each
     # harness linked into a program of its own made over a hundred programs
     # of most of the game apiece, tens of gigabytes and most of a build's
@@ -502,7 +516,7 @@ endfunction()
 
 # Writes fuzz_replay's table of harnesses (name and renamed entry point of
 # every qeb_fuzz target so far) as one source of the program. Called once,
-# after the last harness; a no-op when no harness was replayed (clang).
+# after the last harness; a no-op when no harness was replayed (libFuzzer).
 function(qeb_fuzz_replay_table)
   get_property(targets GLOBAL PROPERTY QEB_FUZZ_REPLAY_TARGETS)
   if(NOT TARGET fuzz_replay OR NOT targets)

@@ -1,4 +1,4 @@
-// Replays a fuzz target's seed corpus without libFuzzer (gcc builds):
+// Replays a fuzz target's seed corpus without libFuzzer (gcc, or clang with QEB_LIBFUZZER off):
 //   fuzz_replay <target> <file or folder>...
 // feeds every file named, or every file in a named folder, to the target's
 // harness once. Crashes and sanitizer reports fail the run; so does a
