@@ -22,6 +22,18 @@ void CollisionTestSetSolid(WS_CollisionManager& collision, int32_t x, int32_t y)
   collision.GetLandState()[c / 8 + r * 1024] |= static_cast<uint8_t>(1u << (c % 8));
 }
 
+// Sets the given number of pixels drawn at random, each its row first and
+// then its column: one draw a statement, since the arguments of a call are
+// evaluated in an order of the compiler's choosing (gcc and clang differ).
+void CollisionTestScatterSolid(WS_CollisionManager& collision, std::mt19937& random, int32_t iCount) {
+  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
+  for (int32_t i = 0; i < iCount; ++i) {
+    const int32_t y = row(random);
+    const int32_t x = column(random);
+    CollisionTestSetSolid(collision, x, y);
+  }
+}
+
 TEST(WSCollisionManagerTest, PixelsArePackedEightToAByteRowZeroAtTheBottom) {
   WS_CollisionManager collision;
   collision.GetLandState()[0] = 0x01;
@@ -88,8 +100,7 @@ TEST(WSCollisionManagerTest, LinesFindTheFirstSolidAndTheFirstClearPixel) {
 TEST(WSCollisionManagerTest, SkippingOpenAirGivesTheDistancesOfTheWalkOverEveryPixel) {
   WS_CollisionManager collision;
   std::mt19937 random(20261215u);
-  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
-  for (int32_t i = 0; i < 30000; ++i) CollisionTestSetSolid(collision, column(random), row(random));
+  CollisionTestScatterSolid(collision, random, 30000);
   for (int32_t x = -4096; x < 4096; x += 31) {
     CollisionTestSetSolid(collision, x, -2048);
     CollisionTestSetSolid(collision, x, 2047);
@@ -151,7 +162,7 @@ TEST(WSCollisionManagerTest, AMaskAnswersAsEveryMaskByteOverItsPixelWould) {
   WS_CollisionManager collision;
   std::mt19937 random(20261216u);
   std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
-  for (int32_t i = 0; i < 200000; ++i) CollisionTestSetSolid(collision, column(random), row(random));
+  CollisionTestScatterSolid(collision, random, 200000);
   const auto everyByte = [&](int32_t x, int32_t y, const std::vector<uint8_t>& mask, int32_t w, int32_t h,
                              int32_t ox, int32_t oy) -> uint32_t {
     for (int32_t i = -(w / 2); i < w / 2; ++i)
@@ -191,7 +202,7 @@ TEST(WSCollisionManagerTest, AByteMaskIsOnSolidExactlyWhenOneOfItsSetBytesIsOver
   WS_CollisionManager collision;
   std::mt19937 random(20261217u);
   std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
-  for (int32_t i = 0; i < 400000; ++i) CollisionTestSetSolid(collision, column(random), row(random));
+  CollisionTestScatterSolid(collision, random, 400000);
   // A band of solid rows, as under a creature standing on the ground.
   for (int32_t x = -300; x < 300; ++x)
     for (int32_t y = -110; y < -100; ++y) CollisionTestSetSolid(collision, x, y);

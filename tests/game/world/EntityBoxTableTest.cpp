@@ -49,8 +49,15 @@ TEST(EntityBoxTableTest, TheFirstEntityWithinReachIsTheOneAWalkOfTheWholeTableFi
   std::uniform_real_distribution<float> coord(-400.0f, 400.0f);
   const int32_t kTypes[] = {TaskType_Zarn, TaskType_Crate, TaskType_OilDrum, TaskType_Mine, TaskType_Giblet};
   const int32_t kMasks[] = {CollisionMask_SmallBox, CollisionMask_Zarn, CollisionMask_WideBox};
-  for (int i = 0; i < 300; ++i)
-    world.Add(kTypes[random() % 5], kMasks[random() % 3], coord(random), coord(random));
+  for (int i = 0; i < 300; ++i) {
+    // One draw a statement: a call's arguments are evaluated in an order of
+    // the compiler's choosing.
+    const float fY = coord(random);
+    const float fX = coord(random);
+    const int32_t iMask = kMasks[random() % 3];
+    const int32_t iType = kTypes[random() % 5];
+    world.Add(iType, iMask, fX, fY);
+  }
   // Entities on one spot, on the same x, and exactly at the edge of reach.
   world.Add(TaskType_Zarn, CollisionMask_SmallBox, 10.0f, 10.0f);
   world.Add(TaskType_Crate, CollisionMask_SmallBox, 10.0f, 10.0f);

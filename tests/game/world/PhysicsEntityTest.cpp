@@ -221,8 +221,13 @@ TEST(PhysicsEntityTest, TheGroundSlopeMeasuredNearbyIsTheOneOfStepsOverTheWholeT
   LandscapeCollisionMask::SetLandState(state);
   std::mt19937 random(20261219u);
   std::uniform_real_distribution<float> across(-80.0f, 80.0f), up(-30.0f, 10.0f);
-  for (int32_t i = 0; i < 40; ++i)
-    world.Add(TaskType_Crate, i % 3 == 0 ? CollisionMask_WideBox : CollisionMask_SmallBox, across(random), up(random));
+  for (int32_t i = 0; i < 40; ++i) {
+    // One draw a statement: a call's arguments are evaluated in an order of
+    // the compiler's choosing.
+    const float fUp = up(random);
+    const float fAcross = across(random);
+    world.Add(TaskType_Crate, i % 3 == 0 ? CollisionMask_WideBox : CollisionMask_SmallBox, fAcross, fUp);
+  }
   WorldTestEntity* p =
       world.Add(TaskType_Weapon, CollisionMask_SmallBox, 0.0f, 0.0f, (1u << TaskType_Land) | (1u << TaskType_Crate));
   const float afHeights[] = {0.0f, 1.0f, 2.5f, 4.0f, 8.0f, 300.0f, -3.0f, std::nanf("")};
