@@ -343,7 +343,9 @@ TEST_F(WE_MSTreeWidgetTest, RandomAddsAndDeletesKeepCountsSlotsAndIdsInStep) {
     const int iCount = pList->GetEntryCount();
     const uint32_t uDraw = random() % 5;
     if (uDraw < 2) {
-      EXPECT_EQ(Add(listPath), WE_MSTreeWidget::CanAddItem(pList));
+      // Asked before the add, which rebuilds the rows (pList among them).
+      const bool bCanAdd = WE_MSTreeWidget::CanAddItem(pList);
+      EXPECT_EQ(Add(listPath), bCanAdd);
       EXPECT_EQ(Row(listPath)->GetEntryCount(), std::min<int>(iCount + 1, Row(listPath)->GetDefinition()->ListMaxSize));
       check(listPath, "add");
     } else if (uDraw < 4 && iCount > 0) {
