@@ -118,7 +118,7 @@ if [ "$ci" = 1 ]; then
   costs="$scratch/clone/build/test/Testing/Temporary/CTestCostData.txt"
   if [ -f "$costs" ]; then
     # "name runs cost" lines up to the list of failed tests after "---".
-    awk '/^---/ { exit } NF == 3 { printf "%8.1f  %s\n", $3, $1 }' "$costs" | sort -rn | head -10
+    awk '/^---/ { exit } NF == 3 { printf "%8.1f  %s\n", $3, $1 }' "$costs" | sort -rn | sed -n 1,10p
   else
     echo "  (no CTest cost data: the build did not reach the tests)"
   fi
@@ -160,8 +160,10 @@ printf 'wall time:  %d min %02d s\n' $((wall / 60)) $((wall % 60))
 printf 'CPU time:   %d min %02d s (user + system)\n' $((cpu / 60)) $((cpu % 60))
 printf 'steps:      %d\n' "$steps"
 echo "ten slowest steps (seconds):"
+# sed reads all of sort's output: head would stop reading after ten lines,
+# and sort, killed by the broken pipe, would fail the script (pipefail).
 awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$scratch/.ninja_log" \
-  | sort -rn | head -10
+  | sort -rn | sed -n 1,10p
 if [ "$warm" = 1 ] && command -v ccache >/dev/null; then
   echo "compiler cache:"
   ccache --show-log-stats -v 2>/dev/null | grep -Ei 'hit|miss' || ccache --show-log-stats
