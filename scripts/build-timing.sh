@@ -141,7 +141,7 @@ else
 fi
 pin=(taskset -c "$first-$((first + jobs - 1))")
 
-cmake -S . -B "$scratch" "${QEB_TEST_CMAKE_ARGS[@]}" "${extra[@]}" >/dev/null
+qeb_test_configure "$scratch" "${extra[@]}" >/dev/null
 echo "build-timing: cold build of the test configuration on $jobs core(s), compiler cache $([ "$warm" = 1 ] && echo on || echo off)"
 start=$(date +%s.%N)
 # The subshell's `times` gives the CPU time of the build's processes alone.

@@ -11,7 +11,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 source scripts/lib/test-config.sh
 source scripts/lib/ctest-run.sh
 scripts/install-deps.sh
-cmake -S . -B build/test "${QEB_TEST_CMAKE_ARGS[@]}" >/dev/null
+qeb_test_configure build/test >/dev/null
 cmake --build build/test
 qeb_ctest build/test -j "$(nproc)" --output-on-failure
 # Then the unit test programs once more, optimised.

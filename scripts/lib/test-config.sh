@@ -5,8 +5,31 @@
 # tests and fuzz seed replays, libraries at -O1 and test code at -O0, 64
 # sources to a unity unit (fewer headers parsed again than at the default
 # 16: the cold build's CPU time is the larger part of a two-core CI run).
+# It is built with clang (installed by scripts/install-deps.sh): cold, with
+# the same flags, its build took 56 % of gcc's CPU time (904 CPU-s against
+# 1,621) and its tree half the disk, and its suite ran in the same CPU time;
+# the run configuration (scripts/test-run-config.sh) stays with gcc, so
+# both compilers build the tree with warnings as errors. The fuzz targets
+# stay seed replays (QEB_LIBFUZZER=OFF): libFuzzer's coverage
+# instrumentation of every library would slow every test; scripts/fuzz.sh
+# builds the libFuzzer programs.
 QEB_TEST_CMAKE_ARGS=(
   -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   -DQEB_SANITIZE=ON -DQEB_WERROR=ON -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=ON
-  -DQEB_UNITY_BATCH=64
+  -DQEB_LIBFUZZER=OFF -DQEB_UNITY_BATCH=64
 )
+
+# Configures a build folder of the test configuration (the source folder is
+# the current one). A folder that another compiler configured (a build/test
+# of the days of gcc) starts from a fresh cache: on a change of compiler
+# CMake drops the cache by itself, and with it every other setting above.
+qeb_test_configure() {
+  local dir=$1
+  shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$dir/CMakeCache.txt"; then
+    echo "test-config: $dir was configured with another compiler; configuring it afresh for clang" >&2
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  cmake -S . -B "$dir" "${QEB_TEST_CMAKE_ARGS[@]}" "$@"
+}
