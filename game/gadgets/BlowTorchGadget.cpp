@@ -120,7 +120,7 @@ void BlowTorchGadget::SetOwnerTorchAngle(bool bOn, float fDegrees) {
 
 void BlowTorchGadget::Deselect(GadgetParams* pParams) {
   PunchGadget::Deselect(pParams);
-  if (m_TorchLd.m_State == kTorch_Burning) FinishUse(pParams);
+  if (m_TorchLd.m_State == kTorch_Burning) Finish(pParams);
   if (!IsInSimulation() && m_pTorchSound != nullptr && m_pTorchSound->IsPlaying()) m_pTorchSound->Stop(1);
   SetOwnerTorchAngle(false, 0.0f);
   m_TorchLd.m_TickCounter = 0;
@@ -152,7 +152,7 @@ void BlowTorchGadget::UpdateGadget(GadgetParams& rParams) {
       break;
     case kTorch_Ending:
       ResetOwnerPose();
-      FinishUse(&rParams);
+      Finish(&rParams);
       break;
     case kTorch_Done:
       break;
@@ -412,7 +412,7 @@ void BlowTorchGadget::SpawnLandGiblets(float fTime, const XVector2f& c) {
     pLand->SpawnGiblets(at, {dx * fScale, dy * fScale}, m_fGibletFrequencyScale);
 }
 
-void BlowTorchGadget::FinishUse(GadgetParams* pParams) {
+void BlowTorchGadget::Finish(GadgetParams* pParams) {
   if (pParams != nullptr) {
     pParams->m_InputFlags.Set(4, false);
     pParams->m_RequestFlags.Set(6, true);

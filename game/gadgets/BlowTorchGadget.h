@@ -72,10 +72,13 @@ class BlowTorchGadget : public PunchGadget {
 
   static bool IsValidData(const TorchData& d);
 
+  // The use's own Finish below (private) would hide the task's.
+  using TaskObject::Finish;
+
  private:
   void UpdateReady(GadgetParams& rParams);
   void UpdateBurning(GadgetParams& rParams);
-  void FinishUse(GadgetParams* pParams);
+  void Finish(GadgetParams* pParams);
   void EndUseUnderWater(GadgetParams& rParams);
   void StopDigTimer();
   void StopTorchSound(float fWorldX, float fWorldY);

@@ -92,7 +92,7 @@ void KamikazeGadget::UpdateGadget(GadgetParams& rParams) {
       break;
     case kKamikaze_Ending:
       ResetOwnerPose();
-      FinishUse(rParams);
+      Finish(rParams);
       break;
     case kKamikaze_Done:
       break;
@@ -353,7 +353,7 @@ int32_t KamikazeGadget::UpdateTrailEffect(const GadgetParams& rParams) {
   return iTrail;
 }
 
-void KamikazeGadget::FinishUse(GadgetParams& rParams) {
+void KamikazeGadget::Finish(GadgetParams& rParams) {
   KamikazeData& d = m_KamLd;
   rParams.m_InputFlags.Set(4, false);
   StopTrailEffect(false);

@@ -70,10 +70,13 @@ class KamikazeGadget : public PunchGadget {
 
   static bool IsValidData(const KamikazeData& d);
 
+  // The use's own Finish below (private) would hide the task's.
+  using TaskObject::Finish;
+
  private:
   void UpdateReady(GadgetParams& rParams);
   void UpdateFlying(GadgetParams& rParams);
-  void FinishUse(GadgetParams& rParams);
+  void Finish(GadgetParams& rParams);
   int32_t TestLandAndGouge(const ExplosionDesc& desc, int32_t iWidth, int32_t iHeight);
   void StopTorchSound();
 

@@ -144,10 +144,10 @@ void ZarnSelectGadget::UpdateSelecting(GadgetParams& rParams) {
       return;
     if (pStats != nullptr) pStats->SetPlayerActed(true);
   }
-  FinishUse(rParams);
+  Finish(rParams);
 }
 
-void ZarnSelectGadget::FinishUse(GadgetParams& rParams) {
+void ZarnSelectGadget::Finish(GadgetParams& rParams) {
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
   m_SelLd.m_State = kState_Done;
   m_SelLd.m_AcceptSoundPending = 1;
@@ -165,7 +165,7 @@ bool ZarnSelectGadget::CanSwitchEquip(int32_t iEquip, GadgetParams* pParams) {
   // The request commits the highlighted creature, which then takes the
   // equipment; the selection gadget keeps none.
   if (m_pZarnSelectHelper != nullptr) m_pZarnSelectHelper->Commit();
-  FinishUse(*pParams);
+  Finish(*pParams);
   ClearDeploymentCount();
   // The equipment goes to the creature now current, by its own request.
   if (!IsInSimulation())

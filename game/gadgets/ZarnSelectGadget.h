@@ -37,10 +37,13 @@ class ZarnSelectGadget : public BaseGadget {
 
   int32_t GetState() const { return m_SelLd.m_State; }
 
+  // The use's own Finish below (private) would hide the task's.
+  using TaskObject::Finish;
+
  private:
   void BeginSelecting(GadgetParams& rParams);
   void UpdateSelecting(GadgetParams& rParams);
-  void FinishUse(GadgetParams& rParams);
+  void Finish(GadgetParams& rParams);
   void StopSelection();
   static void SetMovement(GadgetParams& rParams, bool bAllowed);
 
