@@ -9,8 +9,8 @@
 # the same flags, its build took 56 % of gcc's CPU time (904 CPU-s against
 # 1,621) and its tree half the disk, and its suite ran in the same CPU time;
 # the run configuration (scripts/test-run-config.sh) stays with gcc, so
-# both compilers build the tree with warnings as errors. The fuzz targets
-# stay seed replays (QEB_LIBFUZZER=OFF): libFuzzer's coverage
+# both compilers build the tree and the unit programs run from both. The
+# fuzz targets stay seed replays (QEB_LIBFUZZER=OFF): libFuzzer's coverage
 # instrumentation of every library would slow every test; scripts/fuzz.sh
 # builds the libFuzzer programs.
 QEB_TEST_CMAKE_ARGS=(
