@@ -86,6 +86,7 @@ void AimAngleHelper::SetSimulationID(int32_t iSimID) {
 }
 
 void AimAngleHelper::Initialize() {
+  const auto watch = WatchLogical(m_Ld);
   BaseEntity::Initialize();
   // Each helper outside a simulation joins the input tree under a link
   // number of its own (the first takes 0).
@@ -115,6 +116,7 @@ bool AimAngleHelper::WrapAngle(float& rAngle) {
 }
 
 void AimAngleHelper::ReadWedges(const QebScript::Datum* pWedges) {
+  const auto watch = WatchLogical(m_Ld);
   uint32_t uCount = pWedges != nullptr ? pWedges->GetChildCount() : 0;
   if (uCount > kWedge_Max) {
     // The block has room for eight: the rest are reported and left out.
@@ -158,6 +160,7 @@ void AimAngleHelper::ReadWedges(const QebScript::Datum* pWedges) {
 }
 
 void AimAngleHelper::Select(const QebScript::Datum* pGadgetDatum, float fAimValue) {
+  const auto watch = WatchLogical(m_Ld);
   AimData& d = m_Ld;
   // Without the options there is no dead zone.
   m_fDeadZoneUp = m_fDeadZoneDown = 0.0f;
@@ -243,6 +246,7 @@ void AimAngleHelper::Select(const QebScript::Datum* pGadgetDatum, float fAimValu
 }
 
 void AimAngleHelper::Deselect() {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Input.Reset();
   if (IsInSimulation()) return;
   m_Ld.m_ReticleShown = 0;
@@ -267,6 +271,7 @@ void AimAngleHelper::SplitAimValue(uint32_t& rWedge, float& rFraction) const {
 }
 
 void AimAngleHelper::SetAimAngle(int32_t iFacing, float fAngle) {
+  const auto watch = WatchLogical(m_Ld);
   float a = (m_Ld.m_UseFacing != 0 && iFacing == 0) ? -fAngle : fAngle;
   if (!WrapAngle(a)) {
     AimAngleHelperLocal::Report(__LINE__, "std::isfinite(Angle)");
@@ -319,6 +324,7 @@ void AimAngleHelper::AddAimAngle(int32_t iFacing, float fDelta) {
 }
 
 void AimAngleHelper::ProcessAimInput(GadgetParams& rParams) {
+  const auto watch = WatchLogical(m_Ld);
   AimData& d = m_Ld;
   uint32_t uWedge = 0;
   float f = 0.0f;
@@ -433,6 +439,7 @@ void AimAngleHelper::ShowReticle(float fAngle) {
 }
 
 void AimAngleHelper::GetAimAnimation(const char*& pszName, float& fFraction) {
+  const auto watch = WatchLogical(m_Ld);
   uint32_t uWedge = 0;
   float f = 0.0f;
   SplitAimValue(uWedge, f);
@@ -454,6 +461,7 @@ void AimAngleHelper::GetAimAnimation(const char*& pszName, float& fFraction) {
 }
 
 void AimAngleHelper::RestartAimTimer() {
+  const auto watch = WatchLogical(m_Ld);
   const float fSpan = m_Ld.m_AnimMax - m_Ld.m_AnimMin;
   m_Ld.m_BlendStart = fSpan != 0.0f ? (m_Ld.m_Wedges[0].m_Min + m_Ld.m_Wedges[0].m_Max) * 0.5f / fSpan : 0.0f;
   m_Ld.m_BlendRate = 0.0f;
@@ -461,6 +469,7 @@ void AimAngleHelper::RestartAimTimer() {
 }
 
 void AimAngleHelper::SetReticleVisible(bool bVisible) {
+  const auto watch = WatchLogical(m_Ld);
   if (IsInSimulation() || (m_Ld.m_ReticleShown != 0) == bVisible) return;
   m_Ld.m_ReticleShown = bVisible ? 1 : 0;
   AimAngleHelperLocal::SetReticleShown(bVisible);
@@ -507,6 +516,7 @@ void AimAngleHelper::PostRestoreSnapshot() {
 }
 
 void AimAngleHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  const auto watch = WatchLogical(m_Ld);
   m_Ld.m_Input.OnEvent(rEvent, AimAngleHelperLocal::g_ChannelMap, "AimAngleHelper",
                        "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
 }

@@ -87,6 +87,10 @@ class AimAngleHelper : public BaseEntity {
   // Once, before Initialize, on an AI simulation's copy.
   void SetSimulationID(int32_t iSimID);
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block is written only by its own functions, each of which marks a
+  // change for the per-tick checksums (a watch over the block, or a
+  // setter's compare).
+  bool MarksLogicalWrites() const override { return true; }
 
   // Reads the gadget datum's "AimAngleHelper" settings and starts at the
   // given aim value (the one remembered for the current creature).
@@ -101,9 +105,15 @@ class AimAngleHelper : public BaseEntity {
   void GetAimAnimation(const char*& pszName, float& fFraction);
   void RestartAimTimer();
   void SetReticleVisible(bool bVisible);
-  void SetDropOriginOffset(const XVector2f& v) { m_Ld.m_DropOriginX = v.x, m_Ld.m_DropOriginY = v.y; }
-  void SetDropRadialOffset(const XVector2f& v) { m_Ld.m_DropRadialX = v.x, m_Ld.m_DropRadialY = v.y; }
-  void SetAngleOffset(float fDegrees) { m_Ld.m_AngleOffset = fDegrees; }
+  void SetDropOriginOffset(const XVector2f& v) {
+    SetLogical(m_Ld.m_DropOriginX, v.x);
+    SetLogical(m_Ld.m_DropOriginY, v.y);
+  }
+  void SetDropRadialOffset(const XVector2f& v) {
+    SetLogical(m_Ld.m_DropRadialX, v.x);
+    SetLogical(m_Ld.m_DropRadialY, v.y);
+  }
+  void SetAngleOffset(float fDegrees) { SetLogical(m_Ld.m_AngleOffset, fDegrees); }
   float GetAngleOffset() const { return m_Ld.m_AngleOffset; }
   // Offsets rotated by an angle in radians.
   XVector2f GetRotatedDropOriginOffset(int32_t iFacing, float fAngle) const;
@@ -121,7 +131,10 @@ class AimAngleHelper : public BaseEntity {
 
   const AimData& GetData() const { return m_Ld; }
   void OnGuiInput(const LogicalGuiInput::Event& rEvent);
-  void SetInputValue(int32_t iInput, float fValue) { m_Ld.m_Input.SetValue(iInput, fValue); }
+  void SetInputValue(int32_t iInput, float fValue) {
+    const auto watch = WatchLogical(m_Ld.m_Input);
+    m_Ld.m_Input.SetValue(iInput, fValue);
+  }
   static bool IsValidData(const AimData& d);
   // An angle brought into -180..180 by a remainder; false, untouched, when
   // it is not finite.

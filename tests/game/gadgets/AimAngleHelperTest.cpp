@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetParams.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/qebscript/Datum.h"
 
 namespace {
@@ -292,6 +294,77 @@ TEST_F(AimAngleHelperFixture, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
     Helper().RestoreData(bad.data());
     EXPECT_EQ(Helper().GetAimValue(), fKept) << c.m_uOffset;
     EXPECT_EQ(Helper().GetData().m_WedgeCount, 2u) << c.m_uOffset;
+  }
+}
+
+// Every write of the aim block marks the helper, so the per-tick checksums
+// keep its hash while nothing writes it: after each step (each function
+// that writes the block, an input event and a restore among them) the kept
+// hash is the fresh one and the check finds nothing stale, and a step that
+// changes no byte leaves no mark.
+TEST_F(AimAngleHelperFixture, EveryWriteOfTheBlockMarksItForTheTickSums) {
+  AimAngleHelper& helper = Helper();
+  ASSERT_TRUE(helper.MarksLogicalWrites());
+  std::vector<uint8_t> saved(helper.GetDataSize());
+  ASSERT_EQ(helper.SaveData(saved.data()), saved.size());
+  enum Marks { kNone, kMarked };
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> write;
+    Marks eMarks;
+  };
+  const char* pszAnim = nullptr;
+  float fFraction = 0.0f;
+  const Step steps[] = {
+      {"nothing", [] {}, kNone},
+      {"selected",
+       [&] {
+         SelectAim("Press", "None", 1.5f, 0.5f, {{-90.0f, 0.0f}, {0.0f, 90.0f}}, 1.0f);
+       },
+       kMarked},
+      {"an input event", [&] { gadgettest::Send(kPositive, "ZarnUp", 1.0f); }, kMarked},
+      {"a tick aiming", [&] { Tick(); }, kMarked},
+      {"a tick facing the other way", [&] { Tick(0); }, kMarked},
+      {"an input's value set", [&] { helper.SetInputValue(0, 0.25f); }, kMarked},
+      {"the same input value", [&] { helper.SetInputValue(0, 0.25f); }, kNone},
+      {"the aim angle set", [&] { helper.SetAimAngle(1, 45.0f); }, kMarked},
+      {"the aim angle added to", [&] { helper.AddAimAngle(1, 10.0f); }, kMarked},
+      {"the reticle shown", [&] { helper.SetReticleVisible(true); }, kMarked},
+      {"the reticle shown again", [&] { helper.SetReticleVisible(true); }, kNone},
+      {"the drop origin",
+       [&] {
+         helper.SetDropOriginOffset({1.0f, 2.0f});
+       },
+       kMarked},
+      {"the same drop origin",
+       [&] {
+         helper.SetDropOriginOffset({1.0f, 2.0f});
+       },
+       kNone},
+      {"the drop radial offset",
+       [&] {
+         helper.SetDropRadialOffset({0.0f, 3.0f});
+       },
+       kMarked},
+      {"the angle offset", [&] { helper.SetAngleOffset(5.0f); }, kMarked},
+      {"the same angle offset", [&] { helper.SetAngleOffset(5.0f); }, kNone},
+      {"the aim timer restarted", [&] { helper.RestartAimTimer(); }, kMarked},
+      {"the aim animation read while blending", [&] { helper.GetAimAnimation(pszAnim, fFraction); }, kMarked},
+      {"the aim animation read again", [&] { helper.GetAimAnimation(pszAnim, fFraction); }, kNone},
+      {"the helper initialised again", [&] { helper.Initialize(); }, kMarked},
+      {"deselected", [&] { helper.Deselect(); }, kMarked},
+      {"the block restored from before", [&] { helper.RestoreData(saved.data()); }, kMarked},
+  };
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, &helper);
+  for (const Step& step : steps) {
+    step.write();
+    EXPECT_EQ(helper.IsLogicalDataMarked(), step.eMarks == kMarked) << step.pszWhat;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, &helper), TickSums::StateHash(uTick, &helper)) << step.pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, &helper, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << step.pszWhat;
+    ++uTick;
   }
 }
 
