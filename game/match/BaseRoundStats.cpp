@@ -55,7 +55,8 @@ int32_t BaseRoundStats::GetNumTeamTurnsPlayed(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamTurnsPlayed[iTeam] : 0;
 }
 void BaseRoundStats::CountTeamTurnPlayed(int32_t iTeam) {
-  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) ++m_Ld.m_TeamTurnsPlayed[iTeam];
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound))
+    SetLogical(m_Ld.m_TeamTurnsPlayed[iTeam], m_Ld.m_TeamTurnsPlayed[iTeam] + 1);
 }
 int32_t BaseRoundStats::GetTeamRanking(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamRanking[iTeam] : -1;
@@ -68,35 +69,36 @@ int32_t BaseRoundStats::GetTeamHealth(int32_t iTeam) const {
 }
 
 void BaseRoundStats::SetTeamRanking(int32_t iTeam, int32_t iRank) {
-  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) m_Ld.m_TeamRanking[iTeam] = iRank;
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) SetLogical(m_Ld.m_TeamRanking[iTeam], iRank);
 }
 void BaseRoundStats::SetAllianceRanking(int32_t iAlliance, int32_t iRank) {
-  if (StatsIndexOk(iAlliance, kMaxAlliances)) m_Ld.m_AllianceRanking[iAlliance] = iRank;
+  if (StatsIndexOk(iAlliance, kMaxAlliances)) SetLogical(m_Ld.m_AllianceRanking[iAlliance], iRank);
 }
 
 void BaseRoundStats::SetTeamHealth(int32_t iTeam, int32_t iHealth) {
   if (!StatsIndexOk(iTeam, kMaxTeamsPerRound)) return;
-  m_Ld.m_TeamHealth[iTeam] = iHealth;
+  SetLogical(m_Ld.m_TeamHealth[iTeam], iHealth);
   if (iHealth != 0 || m_Ld.m_TeamEliminatedAt[iTeam] != kStillAlive) return;
-  m_Ld.m_TeamEliminatedAt[iTeam] = m_Ld.m_TurnsPlayed;
+  SetLogical(m_Ld.m_TeamEliminatedAt[iTeam], m_Ld.m_TurnsPlayed);
   if (!MatchSpec::IsAlive()) return;
   const int32_t iAlliance = MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam));
   if (iAlliance < 0 || iAlliance >= kMaxAlliances) return;
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams != nullptr && !pTeams->IsAllianceInPlay(static_cast<uint32_t>(iAlliance)) &&
       m_Ld.m_AllianceEliminatedAt[iAlliance] == kStillAlive)
-    m_Ld.m_AllianceEliminatedAt[iAlliance] = m_Ld.m_TurnsPlayed;
+    SetLogical(m_Ld.m_AllianceEliminatedAt[iAlliance], m_Ld.m_TurnsPlayed);
 }
 
 int32_t BaseRoundStats::GetTeamPeakHealth(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamPeakHealth[iTeam] : 0;
 }
 void BaseRoundStats::SetTeamPeakHealth(int32_t iTeam, int32_t iHealth) {
-  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) m_Ld.m_TeamPeakHealth[iTeam] = iHealth;
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) SetLogical(m_Ld.m_TeamPeakHealth[iTeam], iHealth);
 }
 void BaseRoundStats::SetZarnHealth(int32_t iTeam, int32_t iUnit, int32_t iHealth) {
   const int64_t n = int64_t{iTeam} * kMaxZarnsPerTeam + iUnit;
-  if (StatsIndexOk(iUnit, kMaxZarnsPerTeam) && StatsIndexOk(n, kMaxZarnSlots)) m_Ld.m_ZarnHealth[n] = iHealth;
+  if (StatsIndexOk(iUnit, kMaxZarnsPerTeam) && StatsIndexOk(n, kMaxZarnSlots))
+    SetLogical(m_Ld.m_ZarnHealth[n], iHealth);
 }
 int32_t BaseRoundStats::GetZarnHealth(int32_t iTeam, int32_t iUnit) const {
   const int64_t n = int64_t{iTeam} * kMaxZarnsPerTeam + iUnit;
@@ -104,7 +106,8 @@ int32_t BaseRoundStats::GetZarnHealth(int32_t iTeam, int32_t iUnit) const {
 }
 void BaseRoundStats::SetZarnStatusFlag(int32_t iTeam, int32_t iUnit, bool bFlag) {
   const int64_t n = int64_t{iTeam} * kMaxZarnsPerTeam + iUnit;
-  if (StatsIndexOk(iUnit, kMaxZarnsPerTeam) && StatsIndexOk(n, kMaxZarnSlots)) m_Ld.m_ZarnStatus[n] = bFlag ? 1 : 0;
+  if (StatsIndexOk(iUnit, kMaxZarnsPerTeam) && StatsIndexOk(n, kMaxZarnSlots))
+    SetLogical(m_Ld.m_ZarnStatus[n], bFlag ? 1 : 0);
 }
 uint32_t BaseRoundStats::GetTeamEliminatedAt(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamEliminatedAt[iTeam] : kStillAlive;
@@ -113,19 +116,22 @@ uint32_t BaseRoundStats::GetAllianceEliminatedAt(int32_t iAlliance) const {
   return StatsIndexOk(iAlliance, kMaxAlliances) ? m_Ld.m_AllianceEliminatedAt[iAlliance] : kStillAlive;
 }
 void BaseRoundStats::AddTeamKills(int32_t iTeam, int32_t iKills) {
-  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) m_Ld.m_TeamKills[iTeam] += iKills;
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound))
+    SetLogical(m_Ld.m_TeamKills[iTeam], m_Ld.m_TeamKills[iTeam] + iKills);
 }
 int32_t BaseRoundStats::GetTeamKills(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamKills[iTeam] : 0;
 }
 void BaseRoundStats::AddTeamZarnsLost(int32_t iTeam, int32_t iLost) {
-  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) m_Ld.m_TeamZarnsLost[iTeam] += iLost;
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound))
+    SetLogical(m_Ld.m_TeamZarnsLost[iTeam], m_Ld.m_TeamZarnsLost[iTeam] + iLost);
 }
 int32_t BaseRoundStats::GetTeamZarnsLost(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamZarnsLost[iTeam] : 0;
 }
 void BaseRoundStats::IncrementTeamDamageDealt(int32_t iTeam, int32_t iDamage) {
-  if (StatsIndexOk(iTeam, kMaxTeamsPerRound)) m_Ld.m_TeamDamageDealt[iTeam] += iDamage;
+  if (StatsIndexOk(iTeam, kMaxTeamsPerRound))
+    SetLogical(m_Ld.m_TeamDamageDealt[iTeam], m_Ld.m_TeamDamageDealt[iTeam] + iDamage);
 }
 int32_t BaseRoundStats::GetTeamDamageDealt(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamDamageDealt[iTeam] : 0;
@@ -180,8 +186,9 @@ void BaseRoundStats::CalculateRankings() {
       if (e.uTeamValue != p.uTeamValue) ++iTeamRank;
       if (e.iAlliance != p.iAlliance && e.uAllianceValue != p.uAllianceValue) ++iAllianceRank;
     }
-    m_Ld.m_TeamRanking[e.iTeam] = iTeamRank;
-    if (e.iAlliance >= 0 && e.iAlliance < kMaxAlliances) m_Ld.m_AllianceRanking[e.iAlliance] = iAllianceRank;
+    SetLogical(m_Ld.m_TeamRanking[e.iTeam], iTeamRank);
+    if (e.iAlliance >= 0 && e.iAlliance < kMaxAlliances)
+      SetLogical(m_Ld.m_AllianceRanking[e.iAlliance], iAllianceRank);
   }
   // A line for each team wiped out in this turn. (The "TeamName" marker is
   // filled in by the GUI text when it joins.)
@@ -189,7 +196,7 @@ void BaseRoundStats::CalculateRankings() {
     for (uint32_t k = 0; k < uCount; ++k)
       if (aEntries[k].uTeamValue == m_Ld.m_TurnsPlayed)
         pCommentary->AddMessage(pCommentary->GetRandomComment(kCommentTeamDeath), false);
-  if (pTeams->CountAlliancesInPlay() == 0) m_Ld.m_NoAllianceLeft = 1;
+  if (pTeams->CountAlliancesInPlay() == 0) SetLogical(m_Ld.m_NoAllianceLeft, 1);
 }
 
 FLOW_DATA_DEFINE_CHAIN(BaseRoundStats, BaseEntity, m_Ld)

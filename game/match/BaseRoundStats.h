@@ -87,17 +87,17 @@ class BaseRoundStats : public BaseEntity {
   static BaseRoundStats* GetInstance() { return c_pTheInstance; }
 
   uint32_t GetPlacementSeed() const { return m_Ld.m_PlacementSeed; }
-  void SetPlacementSeed(uint32_t uSeed) { m_Ld.m_PlacementSeed = uSeed; }
+  void SetPlacementSeed(uint32_t uSeed) { SetLogical(m_Ld.m_PlacementSeed, uSeed); }
   float GetRoundTime() const { return m_Ld.m_RoundTime; }
-  void SetRoundTime(float fTime) { m_Ld.m_RoundTime = fTime; }
+  void SetRoundTime(float fTime) { SetLogical(m_Ld.m_RoundTime, fTime); }
   bool IsRoundTimeCountingUp() const { return m_Ld.m_RoundTimeCountingUp != 0; }
-  void SetRoundTimeCountingUp(bool b) { m_Ld.m_RoundTimeCountingUp = b ? 1 : 0; }
+  void SetRoundTimeCountingUp(bool b) { SetLogical(m_Ld.m_RoundTimeCountingUp, b ? 1 : 0); }
   float GetRoundTimePlayed() const { return m_Ld.m_RoundTimePlayed; }
-  void AddRoundTimePlayed(float fTime) { m_Ld.m_RoundTimePlayed += fTime; }
-  void SetReservedTime1(float f) { m_Ld.m_ReservedTime1 = f; }
-  void SetReservedTime2(float f) { m_Ld.m_ReservedTime2 = f; }
+  void AddRoundTimePlayed(float fTime) { SetLogical(m_Ld.m_RoundTimePlayed, m_Ld.m_RoundTimePlayed + fTime); }
+  void SetReservedTime1(float f) { SetLogical(m_Ld.m_ReservedTime1, f); }
+  void SetReservedTime2(float f) { SetLogical(m_Ld.m_ReservedTime2, f); }
   uint32_t GetNumTurnsPlayed() const { return m_Ld.m_TurnsPlayed; }
-  void CountTurnPlayed() { ++m_Ld.m_TurnsPlayed; }
+  void CountTurnPlayed() { SetLogical(m_Ld.m_TurnsPlayed, m_Ld.m_TurnsPlayed + 1); }
   int32_t GetNumTeamTurnsPlayed(int32_t iTeam) const;
   void CountTeamTurnPlayed(int32_t iTeam);
   int32_t GetTeamRanking(int32_t iTeam) const;
@@ -107,7 +107,7 @@ class BaseRoundStats : public BaseEntity {
   void SetTeamRanking(int32_t iTeam, int32_t iRank);
   void SetAllianceRanking(int32_t iAlliance, int32_t iRank);
   int32_t GetWinningAlliance() const { return m_Ld.m_WinningAlliance; }
-  void SetWinningAlliance(int32_t iAlliance) { m_Ld.m_WinningAlliance = iAlliance; }
+  void SetWinningAlliance(int32_t iAlliance) { SetLogical(m_Ld.m_WinningAlliance, iAlliance); }
   int32_t GetTeamHealth(int32_t iTeam) const;
   void SetTeamHealth(int32_t iTeam, int32_t iHealth);
   int32_t GetTeamPeakHealth(int32_t iTeam) const;
@@ -138,6 +138,9 @@ class BaseRoundStats : public BaseEntity {
 
   uint32_t GetUpdateFlags() override { return 0; }
   TASK_DECLARE_LOGICAL_DATA()
+  // Its block is written only by its own functions, each through
+  // SetLogical: the per-tick checksums keep its hash between the changes.
+  bool MarksLogicalWrites() const override { return true; }
 
  private:
   RoundStatsData m_Ld;

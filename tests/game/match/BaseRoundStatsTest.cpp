@@ -3,31 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "MatchFlowTestSupport.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/ChromaMan.h"
-#include "tests/support/RecordingLightingLibrary.h"
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchStats.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/RecordingLightingLibrary.h"
 
 namespace {
 
 using namespace matchflow_test;
 
+// A round of one team to each alliance given: its spec, team logic and
+// statistics.
+struct RoundOfTeams {
+  explicit RoundOfTeams(std::vector<uint32_t> alliances) {
+    SpecOptions o;
+    o.uTeams = static_cast<uint32_t>(alliances.size());
+    o.alliances = std::move(alliances);
+    BuildMatchSpec(o);
+    pTeams = new TeamLogic;
+    pStats = new BaseRoundStats;
+  }
+  QebPtr<TeamLogic> pTeams;
+  QebPtr<BaseRoundStats> pStats;
+};
+
 TEST(BaseRoundStatsTest, TeamsThatFellInOneTurnShareARankWithNoGaps) {
   QebAssertCapture asserts;
-  SpecOptions o;
-  o.uTeams = 4;
-  o.alliances = {0, 1, 2, 3};
-  BuildMatchSpec(o);
-  QebPtr<TeamLogic> pTeams = new TeamLogic;
-  QebPtr<BaseRoundStats> pStats = new BaseRoundStats;
+  RoundOfTeams round({0, 1, 2, 3});
+  TeamLogic* pTeams = round.pTeams.Get();
+  BaseRoundStats* pStats = round.pStats.Get();
   pStats->CalculateRankings();
   for (int32_t t = 0; t < 4; ++t) EXPECT_EQ(pStats->GetTeamRanking(t), 0);  // all alive
   EXPECT_EQ(pStats->GetLeadingTeam(), 0);
@@ -52,12 +68,9 @@ TEST(BaseRoundStatsTest, TeamsThatFellInOneTurnShareARankWithNoGaps) {
 
 TEST(BaseRoundStatsTest, AllianceOrderComesFirst) {
   QebAssertCapture asserts;
-  SpecOptions o;
-  o.uTeams = 3;
-  o.alliances = {0, 0, 1};
-  BuildMatchSpec(o);
-  QebPtr<TeamLogic> pTeams = new TeamLogic;
-  QebPtr<BaseRoundStats> pStats = new BaseRoundStats;
+  RoundOfTeams round({0, 0, 1});
+  TeamLogic* pTeams = round.pTeams.Get();
+  BaseRoundStats* pStats = round.pStats.Get();
   pStats->CountTurnPlayed();
   pTeams->Surrender(0, "test");  // alliance 0 still has team 1
   pStats->CountTurnPlayed();
@@ -95,6 +108,83 @@ TEST(BaseRoundStatsTest, IndicesOutsideTheirArraysAreRefused) {
   EXPECT_EQ(pTurn->GetCurrentZarnIndex(), 0u);
   EXPECT_TRUE(asserts.HasExpression("(uTeamIndex < kMaxTeamsPerRound) || (uTeamIndex == ~0u)"));
   EXPECT_EQ(pTurn->GetWaterRiseAmount(4), 0.0f);
+}
+
+// Every write of the round's statistics marks them, so the per-tick
+// checksums keep their hash between the changes: after each step (each
+// setter, a team's and an alliance's fall written through the team logic,
+// the rankings, a restore)
+// the kept hash is the fresh one and the check finds nothing stale; a step
+// that changes no byte (the same value, nothing added, a refused index)
+// leaves no mark. (A field the construction leaves with the allocation's
+// fill is set twice: the first may happen to change nothing.)
+TEST(BaseRoundStatsTest, EveryWriteOfTheBlockMarksItForTheTickSums) {
+  QebAssertCapture asserts;
+  RoundOfTeams round({0, 1, 2, 2});
+  TeamLogic* pTeams = round.pTeams.Get();
+  BaseRoundStats* pStats = round.pStats.Get();
+  ASSERT_TRUE(pStats->MarksLogicalWrites());
+  std::vector<uint8_t> saved(pStats->GetDataSize());
+  ASSERT_EQ(pStats->SaveData(saved.data()), saved.size());
+  enum Marks { kNone, kMarked, kEither };
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> write;
+    Marks eMarks;
+  };
+  BaseRoundStats& r = *pStats;
+  const Step steps[] = {
+      {"nothing", [] {}, kNone},
+      {"the placement seed", [&] { r.SetPlacementSeed(7); }, kEither},
+      {"another placement seed", [&] { r.SetPlacementSeed(8); }, kMarked},
+      {"the same placement seed", [&] { r.SetPlacementSeed(8); }, kNone},
+      {"the round time", [&] { r.SetRoundTime(90.0f); }, kMarked},
+      {"counting up", [&] { r.SetRoundTimeCountingUp(true); }, kMarked},
+      {"counting up again", [&] { r.SetRoundTimeCountingUp(true); }, kNone},
+      {"a tick of round time played", [&] { r.AddRoundTimePlayed(1.0f / 60.0f); }, kMarked},
+      {"no round time played", [&] { r.AddRoundTimePlayed(0.0f); }, kNone},
+      {"the first reserved time", [&] { r.SetReservedTime1(1.5f); }, kEither},
+      {"another first reserved time", [&] { r.SetReservedTime1(2.5f); }, kMarked},
+      {"the second reserved time", [&] { r.SetReservedTime2(1.5f); }, kEither},
+      {"another second reserved time", [&] { r.SetReservedTime2(2.5f); }, kMarked},
+      {"a turn played", [&] { r.CountTurnPlayed(); }, kMarked},
+      {"a team's turn played", [&] { r.CountTeamTurnPlayed(1); }, kMarked},
+      {"a turn of a team out of range", [&] { r.CountTeamTurnPlayed(9); }, kNone},
+      {"a team's rank", [&] { r.SetTeamRanking(2, 3); }, kMarked},
+      {"an alliance's rank", [&] { r.SetAllianceRanking(1, 2); }, kMarked},
+      {"the winning alliance", [&] { r.SetWinningAlliance(1); }, kMarked},
+      {"a team's health", [&] { r.SetTeamHealth(0, 80); }, kMarked},
+      {"the same team health", [&] { r.SetTeamHealth(0, 80); }, kNone},
+      {"a team's peak health", [&] { r.SetTeamPeakHealth(0, 100); }, kMarked},
+      {"a creature's health", [&] { r.SetZarnHealth(0, 1, 50); }, kEither},
+      {"another creature health", [&] { r.SetZarnHealth(0, 1, 60); }, kMarked},
+      {"a creature's status", [&] { r.SetZarnStatusFlag(0, 1, true); }, kEither},
+      {"the status cleared", [&] { r.SetZarnStatusFlag(0, 1, false); }, kMarked},
+      {"a kill", [&] { r.AddTeamKills(0, 1); }, kMarked},
+      {"no kill", [&] { r.AddTeamKills(0, 0); }, kNone},
+      {"creatures lost", [&] { r.AddTeamZarnsLost(1, 2); }, kMarked},
+      {"damage dealt", [&] { r.IncrementTeamDamageDealt(2, 30); }, kMarked},
+      {"a team surrendered (its fall stamped)", [&] { pTeams->Surrender(3, "test"); }, kMarked},
+      {"the last team of an alliance surrendered (the alliance's fall too)",
+       [&] { pTeams->Surrender(2, "test"); }, kMarked},
+      {"the rankings", [&] { r.CalculateRankings(); }, kMarked},
+      {"the same rankings", [&] { r.CalculateRankings(); }, kNone},
+      {"the block restored from before", [&] { r.RestoreData(saved.data()); }, kMarked},
+  };
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, pStats);
+  for (const Step& step : steps) {
+    step.write();
+    if (step.eMarks != kEither) {
+      EXPECT_EQ(r.IsLogicalDataMarked(), step.eMarks == kMarked) << step.pszWhat;
+    }
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pStats), TickSums::StateHash(uTick, pStats)) << step.pszWhat;
+    uint32_t uStale = 0;
+    TickSums::KeptStateHash(uTick, pStats, true, &uStale);
+    EXPECT_EQ(uStale, 0u) << step.pszWhat;
+    ++uTick;
+  }
+  MatchSpec::Kill();
 }
 
 TEST(BaseRoundStatsTest, MatchEnderDecidesFromRoundsWon) {
