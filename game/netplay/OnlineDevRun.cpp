@@ -19,6 +19,7 @@
 #include "game/netplay/Platform.h"
 #include "qeb/xbase/XString.h"
 #include "sys/store/SysStore.h"
+#include "sys/store/SysStoreClient.h"
 #include "sys/store/SysStoreWire.h"
 #include "common/ui/cVI2_ChatStore.h"
 
@@ -197,9 +198,15 @@ std::string OnlineDevRun::DescribeLobbyData(uint64_t uLobby) {
 }
 
 std::string OnlineDevRun::DescribeMembers(uint64_t uLobby) {
+  // The members in one look at the store client: its reader may take a
+  // member who leaves out of the list between a count and an index asked
+  // apart, and the index then names nobody.
   std::string strText;
-  const int32_t iCount = sys::GetStoreLobbyMemberCount(uLobby);
-  for (int32_t i = 0; i < iCount; ++i) strText += (i ? " " : "") + Hex64(sys::GetStoreLobbyMemberByIndex(uLobby, i));
+  sys::WithStoreClient([&](sys::StoreClient& client) {
+    if (const sys::StoreLobbyRecord* pLobby = client.FindLobby(uLobby))
+      for (const uint64_t uMember : pLobby->members) strText += (strText.empty() ? "" : " ") + Hex64(uMember);
+    return true;
+  });
   return strText;
 }
 
