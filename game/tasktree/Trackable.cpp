@@ -12,7 +12,7 @@ uint32_t g_Generation = 0;
 
 }  // namespace
 
-Trackable::Trackable() : m_Handle(kInvalidIndex) {
+Trackable::Trackable() : m_Handle(kInvalidIndex), m_Reserved(0) {
   uint32_t uTried = 0;
   while (g_Array[g_Index] != nullptr && uTried < kMaxTrackables) {
     ++g_Index;

@@ -74,4 +74,5 @@ class Trackable {
 
  private:
   uint32_t m_Handle;
+  [[maybe_unused]] uint32_t m_Reserved;  // the word behind the handle, 0: a part of the entity's layout
 };

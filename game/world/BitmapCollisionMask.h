@@ -50,6 +50,7 @@ class BitmapCollisionMask : public CollisionMask {
  private:
   void Build(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t xf, int32_t yf, const BitmapImage& source);
 
+  [[maybe_unused]] uint8_t m_OwnsCopies = 1;
   uint8_t m_KeepCopies = 0;
   int32_t m_Width = 1;
   int32_t m_Height = 1;

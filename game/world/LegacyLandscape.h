@@ -29,6 +29,8 @@ class LegacyLandscape : public BaseEntity {
   float GetScaleY() const { return m_fScaleY; }
 
  private:
+  [[maybe_unused]] float m_fReserved0 = 0.0f;
+  [[maybe_unused]] float m_fReserved1 = 0.0f;
   float m_fScaleX = 0.0f;
   float m_fScaleY = 0.0f;
   static inline LegacyLandscape* c_pTheInstance = nullptr;

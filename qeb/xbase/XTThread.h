@@ -60,6 +60,8 @@ class XTThread {
   int32_t m_iAffinity = -1;
   std::atomic<uintptr_t> m_threadHandle{0};
   std::atomic<uint32_t> m_uThreadId{0};
+  [[maybe_unused]] bool m_bDetach = false;  // detach-and-join mode: not used
+  [[maybe_unused]] bool m_bJoined = false;
   char m_szName[128];
 };
 

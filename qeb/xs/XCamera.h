@@ -111,6 +111,7 @@ class XCamera : public QebObject<IXCamera, QEB::OnHeap> {
   XMatrix4f m_Projection;
   XMatrix43f m_InverseProjection;
   XCameraFrustum m_Frustum;
+  [[maybe_unused]] uint8_t m_uProjectionMode = 0;  // never set through the interface
   XVector3f m_Position{0.0f, 0.0f, 0.0f};
   XVector3f m_LookAt{0.0f, 0.0f, -1.0f};
   XVector3f m_Up{0.0f, 1.0f, 0.0f};

@@ -74,6 +74,8 @@ class XDisplayManager {
 
   static inline XDisplayManager* c_pTheInstance = nullptr;
   bool m_bInitialised = false;
+  [[maybe_unused]] uint8_t m_uFlagA = 1;
+  [[maybe_unused]] uint8_t m_uFlagB = 0;
   XUID m_Ids;
   uint32_t m_uCapacity = 0;  // the allocator's: displays plus the reserved id 0
   std::unique_ptr<XDisplayBase*[]> m_pList;
