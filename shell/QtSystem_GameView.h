@@ -8,11 +8,12 @@
 // clock runs its logic ticks at 60 a second, and the view runs at most one
 // frame in each 1/60 s, as a display's refresh would pace its swaps (no
 // swap waits on an X server without one): a frame between two ticks would
-// draw the last tick's picture again. Repeatable frames (one logic tick a
-// frame) run as fast as the window takes them; so do frames that draw
-// nothing, on the wall clock, as drawn ones ("/UNSEENFRAMES"). Once a
-// minute it logs the frames it ran in that minute and the logic ticks per
-// frame, and at the game's end those of the last part of a minute.
+// draw the last tick's picture again; frames on the wall clock that draw
+// nothing ("/UNSEENFRAMES") keep that pace as drawn ones do. Repeatable
+// frames (one logic tick a frame) run as fast as the window takes them,
+// drawn or not. Once a minute it logs the frames it ran in that minute and
+// the logic ticks per frame, and at the game's end those of the last part
+// of a minute.
 #pragma once
 
 #include <QBasicTimer>
