@@ -70,39 +70,92 @@ bool HostSawTheFinderLeave(const std::string& strHost) {
 // split at spaces).
 constexpr const char* kFinderSays = "Hello!";
 
-TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
+// The scheme the shared lobby's host plays ("/ONLINESCHEME:"): its turn
+// time is neither the default scheme's (the finder's own table) nor the
+// level's match's, so that each change of it shows.
+constexpr const char* kLobbyScheme = "Intermediate";
+
+// The match's turn time as each program's round says it.
+constexpr const char* kTurnLine = "BaseMatchLogic: a turn lasts ";
+
+// A host and a finder in one store lobby, the host playing a scheme of its
+// own and the finder saying a line there, each stopped once its match has
+// begun (the host once it has also seen the finder leave): run once for
+// every test that reads the lobby's steps, the scheme's way to the finder
+// and into both matches (whichever runs first plays it).
+struct LobbyPair {
+  bool bServiceReady = false;
+  bool bCreated = false;
+  bool bFinderAsked = false;
+  bool bHostAsked = false;
+  bool bServiceStopped = false;
+  RunResult host;
+  RunResult finder;
+  std::string strServiceLog;
+  std::string strLevel;  // the level's match, as the host's data holds it
+};
+
+LobbyPair PlayTheLobbyPair() {
+  LobbyPair pair;
   test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  pair.bServiceReady = service.IsReady();
+  if (!pair.bServiceReady) {
+    pair.strServiceLog = service.GetLog();
+    return pair;
+  }
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
   ScratchData hostData("online_host", ScratchData::Copy::kHardLinks);
   ScratchData findData("online_find", ScratchData::Copy::kHardLinks);
+  pair.strLevel = hostData.Read("Scripts/MatchSpecs/FirstMatch.txt");
   const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  const ScratchData::Started host = hostData.Start({"/ONLINEHOST:2", "/QUITAFTER:" + Seconds(60 * dFactor)}, env);
+  const ScratchData::Started host = hostData.Start(
+      {"/ONLINEHOST:2", "/ONLINESCHEME:" + std::string(kLobbyScheme), "/QUITAFTER:" + Seconds(120 * dFactor)},
+      env);
   // The searcher starts once the host's lobby is there.
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
-  const ScratchData::Started find =
-      findData.Start({"/ONLINEFIND", "/ONLINESAY:" + std::string(kFinderSays), "/QUITAFTER:" + Seconds(15 * dFactor)}, env);
-  // The searcher leaves once it has joined the host's match, asked as the
-  // host is (its time limit is the ceiling of one that never gets there): a
-  // limit alone let the whole match be played out first where it ran
-  // quickly against a load measured high, and the host then left the lobby
-  // itself before its data could show the searcher go.
-  bool bFinderAsked = false;
-  const RunResult finder = findData.Wait(find, 90.0, [&bFinderAsked](pid_t pid, const std::string& strOutput) {
-    if (bFinderAsked || strOutput.find("round 1 starts") == std::string::npos) return;
-    bFinderAsked = true;
+  pair.bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
+  const ScratchData::Started find = findData.Start(
+      {"/ONLINEFIND", "/ONLINESAY:" + std::string(kFinderSays), "/QUITAFTER:" + Seconds(90 * dFactor)}, env);
+  // The searcher leaves once it has joined the host's match and its round
+  // has said its turn time, asked as the host is (its time limit is the
+  // ceiling of one that never gets there): a limit alone let the whole
+  // match be played out first where it ran quickly against a load measured
+  // high, and the host then left the lobby itself before its data could
+  // show the searcher go.
+  pair.finder = findData.Wait(find, 120.0, [&pair](pid_t pid, const std::string& strOutput) {
+    if (pair.bFinderAsked || strOutput.find(kTurnLine) == std::string::npos) return;
+    pair.bFinderAsked = true;
     ::kill(pid, SIGTERM);
   });
   // The host is asked to stop (SIGTERM, the program's own way out, through
-  // its clean shutdown) once it has seen the finder leave; its time limit
-  // is the ceiling of a host that never does.
-  bool bAsked = false;
-  const RunResult hoster = hostData.Wait(host, 120.0, [&bAsked](pid_t pid, const std::string& strOutput) {
-    if (bAsked || !HostSawTheFinderLeave(strOutput)) return;
-    bAsked = true;
+  // its clean shutdown) once it has seen the finder leave and its own round
+  // has said its turn time; its time limit is the ceiling of a host that
+  // never does.
+  pair.host = hostData.Wait(host, 120.0, [&pair](pid_t pid, const std::string& strOutput) {
+    if (pair.bHostAsked || !HostSawTheFinderLeave(strOutput) ||
+        strOutput.find(kTurnLine) == std::string::npos)
+      return;
+    pair.bHostAsked = true;
     ::kill(pid, SIGTERM);
   });
-  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
+  pair.strServiceLog = service.GetLog();
+  pair.bServiceStopped = service.Stop();
+  return pair;
+}
+
+const LobbyPair& TheLobbyPair() {
+  static const LobbyPair pair = PlayTheLobbyPair();
+  return pair;
+}
+
+TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
+  const LobbyPair& pair = TheLobbyPair();
+  ASSERT_TRUE(pair.bServiceReady) << pair.strServiceLog;
+  const RunResult& hoster = pair.host;
+  const RunResult& finder = pair.finder;
+  const bool bCreated = pair.bCreated;
+  const bool bFinderAsked = pair.bFinderAsked;
+  const bool bAsked = pair.bHostAsked;
+  ASSERT_TRUE(bCreated) << pair.strServiceLog << hoster.strOutput;
   // Once the finder has left, the host's match has lost the second team's
   // player: that team is out at its turn and the host wins. The host ends
   // at the match's end (0), or at the stop signal if that comes first.
@@ -302,7 +355,7 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
       << hoster.strOutput;
 
   // The service listed both members, then saw each of them go.
-  const std::string strLog = service.GetLog();
+  const std::string& strLog = pair.strServiceLog;
   EXPECT_NE(strLog.find("lobby " + strLobby + " " + strFindUser + " joined; owner " + strHostUser + "; members " +
                         strHostUser),
             std::string::npos)
@@ -317,7 +370,7 @@ TEST(ZarnsOnlineDevRunTest, AHostAndAFinderMeetInOneStoreLobbyAndLeaveIt) {
   EXPECT_TRUE(strLog.find("lobby " + strLobby + " closed") != std::string::npos ||
               strLog.find("lobby " + strLobby + " " + strHostUser + " left; closed") != std::string::npos)
       << strLog;
-  EXPECT_TRUE(service.Stop());
+  EXPECT_TRUE(pair.bServiceStopped);
 }
 
 // The online match played whole by both programs: each one's computer
@@ -968,38 +1021,23 @@ std::vector<std::string> LobbyTurnTimes(const std::string& strOutput, size_t uFr
   return times;
 }
 
-// A host's scheme ("/ONLINESCHEME:Pro": a turn time of its own, not the
+// A host's scheme ("/ONLINESCHEME:", a turn time of its own, not the
 // default scheme's) goes into its lobby's options, and with them to the
 // finder who joins: the finder's lobby turns from its own table's turn
-// time to the host's.
+// time to the host's. Read from the shared lobby pair, whose finder goes on
+// past its lobby into its match.
 TEST(ZarnsOnlineDevRunTest, AHostsSchemeReachesTheFinderWithTheLobbysOptions) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
-  ScratchData hostData("online_scheme_host", ScratchData::Copy::kHardLinks);
-  ScratchData findData("online_scheme_find", ScratchData::Copy::kHardLinks);
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  const ScratchData::Started host =
-      hostData.Start({"/ONLINEHOST:2", "/ONLINESCHEME:Pro", "/QUITAFTER:" + Seconds(120 * dFactor)}, env);
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
-  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(90 * dFactor)}, env);
-  // The finder stops once its lobby's turn time changed (its own table's
-  // first, the host's then).
-  bool bFinderAsked = false;
-  const RunResult finder = findData.Wait(find, 120.0, [&bFinderAsked](pid_t pid, const std::string& strOutput) {
-    if (bFinderAsked || LobbyTurnTimes(strOutput).size() < 2) return;
-    bFinderAsked = true;
-    ::kill(pid, SIGTERM);
-  });
-  bool bHostAsked = false;
-  const RunResult hoster = hostData.Wait(host, 60.0, [&bHostAsked](pid_t pid, const std::string&) {
-    if (bHostAsked) return;
-    bHostAsked = true;
-    ::kill(pid, SIGTERM);
-  });
-  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
-  EXPECT_TRUE(bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
-  EXPECT_NE(hoster.strOutput.find("OnlineDevRun: the lobby plays the scheme \"Pro\""), std::string::npos)
+  const LobbyPair& pair = TheLobbyPair();
+  ASSERT_TRUE(pair.bServiceReady) << pair.strServiceLog;
+  const RunResult& hoster = pair.host;
+  const RunResult& finder = pair.finder;
+  ASSERT_TRUE(pair.bCreated) << pair.strServiceLog << hoster.strOutput;
+  // The finder was stopped only once its lobby's turn time had changed (its
+  // own table's first, the host's then) and its match had begun.
+  EXPECT_TRUE(pair.bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
+  EXPECT_NE(
+      hoster.strOutput.find("OnlineDevRun: the lobby plays the scheme \"" + std::string(kLobbyScheme) + "\""),
+      std::string::npos)
       << OnlineLines(hoster.strOutput);
   const std::vector<std::string> hostTimes = LobbyTurnTimes(hoster.strOutput);
   const std::vector<std::string> findTimes = LobbyTurnTimes(finder.strOutput);
@@ -1020,43 +1058,26 @@ TEST(ZarnsOnlineDevRunTest, AHostsSchemeReachesTheFinderWithTheLobbysOptions) {
 // The scheme the host's lobby plays is the match's: the host takes the
 // lobby's rules into the level's match before its set-up goes, and the
 // finder plays that set-up; each program's match says the lobby's turn time.
+// Read from the shared lobby pair, each of whose programs is stopped once
+// its match has said its turn time.
 TEST(ZarnsOnlineDevRunTest, AHostsSchemesTurnTimeIsTheMatchsOnBothPrograms) {
-  test_support::StoreServiceProcess service;
-  ASSERT_TRUE(service.IsReady()) << service.GetLog();
-  const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
-  ScratchData hostData("online_scheme_match_host", ScratchData::Copy::kHardLinks);
-  ScratchData findData("online_scheme_match_find", ScratchData::Copy::kHardLinks);
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  const ScratchData::Started host =
-      hostData.Start({"/ONLINEHOST:2", "/ONLINESCHEME:Intermediate", "/QUITAFTER:" + Seconds(300 * dFactor)}, env);
-  const bool bCreated = service.WaitForLog(" created; owner", static_cast<int>(40000 * dFactor));
-  const ScratchData::Started find = findData.Start({"/ONLINEFIND", "/QUITAFTER:" + Seconds(280 * dFactor)}, env);
+  const LobbyPair& pair = TheLobbyPair();
+  ASSERT_TRUE(pair.bServiceReady) << pair.strServiceLog;
+  const RunResult& hoster = pair.host;
+  const RunResult& finder = pair.finder;
   // The level's own match: the turn time it would play without the lobby.
-  const std::string strLevel = hostData.Read("Scripts/MatchSpecs/FirstMatch.txt");
+  const std::string& strLevel = pair.strLevel;
   const size_t uField = strLevel.find("TurnTimeSecs");
   const size_t uValue = uField == std::string::npos ? std::string::npos : strLevel.find("Value = ", uField);
   const std::string strLevelTime =
       uValue == std::string::npos ? "" : strLevel.substr(uValue + 8, strLevel.find(';', uValue) - uValue - 8);
-  static constexpr const char* kTurnLine = "BaseMatchLogic: a turn lasts ";
-  // Each program stops once its match has said its turn time.
-  const auto StopOnTurnLine = [](bool& bAsked) {
-    return [&bAsked](pid_t pid, const std::string& strOutput) {
-      if (bAsked || strOutput.find(kTurnLine) == std::string::npos) return;
-      bAsked = true;
-      ::kill(pid, SIGTERM);
-    };
-  };
-  bool bFinderAsked = false;
-  bool bHostAsked = false;
-  const RunResult finder = findData.Wait(find, 320.0 * dFactor, StopOnTurnLine(bFinderAsked));
-  const RunResult hoster = hostData.Wait(host, 120.0 * dFactor, StopOnTurnLine(bHostAsked));
-  ASSERT_TRUE(bCreated) << service.GetLog() << hoster.strOutput;
-  ASSERT_TRUE(bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
+  ASSERT_TRUE(pair.bCreated) << pair.strServiceLog << hoster.strOutput;
+  ASSERT_TRUE(pair.bFinderAsked) << finder.HowFar() << "\n" << OnlineLines(finder.strOutput);
   // The host is watched only once the finder has ended, and the finder's
   // departure ends the host's match: on a loaded machine, where the
   // finder's shutdown is slow, the host may have ended by itself before
   // it could be asked, its turn time said all the same.
-  ASSERT_TRUE(bHostAsked || hoster.strOutput.find(kTurnLine) != std::string::npos)
+  ASSERT_TRUE(pair.bHostAsked || hoster.strOutput.find(kTurnLine) != std::string::npos)
       << hoster.HowFar() << "\n"
       << OnlineLines(hoster.strOutput);
   const std::vector<std::string> hostTimes = LobbyTurnTimes(hoster.strOutput);
