@@ -77,9 +77,28 @@ std::string LineFrom(const std::string& strOutput, const char* pszText) {
   return strOutput.substr(uAt, strOutput.find('\n', uAt) - uAt);
 }
 
+// Two runs of the lobby road on the farm's seed text, side by side, with
+// their tick sums: played once for every test that reads them (whichever
+// runs first plays them).
+struct FarmLobbyRoads {
+  RunResult first, second;
+  std::vector<std::string> firstSums, secondSums;
+};
+const FarmLobbyRoads& TheFarmLobbyRoads() {
+  static const FarmLobbyRoads roads = [] {
+    FarmLobbyRoads made;
+    ScratchData first("local_lobby_seed_a"), second("local_lobby_seed_b");
+    std::thread other([&] { made.second = RunTheLobbyRoad(second, shelltest::kFarmSeed, &made.secondSums); });
+    made.first = RunTheLobbyRoad(first, shelltest::kFarmSeed, &made.firstSums);
+    other.join();
+    return made;
+  }();
+  return roads;
+}
+
+// Read from the first of the farm's two lobby roads.
 TEST(ZarnsLocalLobbyTest, FromTheMainMenuTheLobbySeatsAUserAndAComputerPicksATurnTimeAndStartsTheFirstRound) {
-  ScratchData data("local_lobby_headless");
-  const RunResult run = RunTheLobbyRoad(data, shelltest::kFarmSeed);
+  const RunResult& run = TheFarmLobbyRoads().first;
   ASSERT_FALSE(run.bHung) << run.strOutput;
   size_t uAt = 0;
   for (const char* pszStep :
@@ -221,12 +240,11 @@ TEST(ZarnsLocalLobbyTest, TheThemeRowsArrowsStepTheLandscapesThemeButHoldOnEngla
 // the same land at the first turn and the same sums at every tick both
 // runs reached.
 TEST(ZarnsLocalLobbyTest, TwoLobbyStartsWithTheSameSeedTextBakeTheSameLandscapeAndPlayTheSameTicks) {
-  ScratchData first("local_lobby_seed_a"), second("local_lobby_seed_b");
-  std::vector<std::string> firstSums, secondSums;
-  RunResult secondRun;
-  std::thread other([&] { secondRun = RunTheLobbyRoad(second, shelltest::kFarmSeed, &secondSums); });
-  const RunResult firstRun = RunTheLobbyRoad(first, shelltest::kFarmSeed, &firstSums);
-  other.join();
+  const FarmLobbyRoads& roads = TheFarmLobbyRoads();
+  const RunResult& firstRun = roads.first;
+  const RunResult& secondRun = roads.second;
+  const std::vector<std::string>& firstSums = roads.firstSums;
+  const std::vector<std::string>& secondSums = roads.secondSums;
   ASSERT_FALSE(firstRun.bHung) << firstRun.HowFar();
   ASSERT_FALSE(secondRun.bHung) << secondRun.HowFar();
   for (const char* pszLine : {"RandomLandscapeGenerator: generated seed", "the generated landscape is baked (",
