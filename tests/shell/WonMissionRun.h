@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,78 @@ inline std::string WonMissionEntry(const QebScript::Datum* pFile, const std::str
   const QebScript::Datum* pNode = pFile != nullptr ? pFile->Find(("MainData." + strPath).c_str()) : nullptr;
   if (pNode == nullptr) return "(none)";
   return pNode->GetValueText() != nullptr ? pNode->GetValueText() : "(no text)";
+}
+
+// A run of the career match (PrepareCareerMatch) on the data as it stands,
+// its tick sums written to the named file of the data folder, ended once
+// the round's save is on disk and the results are up (or, without them, a
+// minute after the save). llSaveMs: the wall clock from the round's end
+// (where the round logic asks for the save) to the file saved; negative
+// when the save never came.
+inline zarnstest::RunResult RunTheCareerMatchToItsResults(const zarnstest::ScratchData& data,
+                                                          const char* pszSums, long long& llSaveMs) {
+  const int iSeconds = static_cast<int>(300.0 * LoadFactor());
+  std::chrono::steady_clock::time_point over{}, saved{};
+  const zarnstest::RunResult run = data.RunUntil(
+      {"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 3.0 * iSeconds,
+      [&](const std::string& strOutput) {
+        const auto now = std::chrono::steady_clock::now();
+        if (over == std::chrono::steady_clock::time_point{} &&
+            strOutput.find(kWonMissionRoundOver) != std::string::npos)
+          over = now;
+        if (!WonMissionSaved(strOutput)) return false;
+        if (saved == std::chrono::steady_clock::time_point{}) saved = now;
+        const size_t uOver = strOutput.find(kWonMissionRoundOver);
+        return strOutput.find("UICB_Scene_RoundResults: 2 teams, winner ", uOver) != std::string::npos ||
+               now - saved > std::chrono::seconds(static_cast<int>(60.0 * LoadFactor()));
+      });
+  llSaveMs = saved != std::chrono::steady_clock::time_point{}
+                 ? std::chrono::duration_cast<std::chrono::milliseconds>(saved - over).count()
+                 : -1;
+  return run;
+}
+
+// A new player's first won match of the career (PrepareCareerMatch), run
+// to its results (above), its tick sums in "sums_first.txt". Played once, in a scratch folder of its
+// own, for every test that starts from it (whichever asks first plays it);
+// each test puts the user's folders back as the run left them before it
+// reads the save or runs on from it (RestoreTheUserFolders), so that no
+// test sees another's later runs.
+struct FirstWonCareerMatch {
+  std::unique_ptr<zarnstest::ScratchData> pData;
+  bool bReady = false;  // the level could be baked with the frail team
+  zarnstest::RunResult run;
+  long long llSaveMs = -1;  // as RunTheCareerMatchToItsResults gives it
+
+  zarnstest::ScratchData& Data() const { return *pData; }
+  // The user's config and data folders as the won run left them.
+  void RestoreTheUserFolders() const {
+    namespace fs = std::filesystem;
+    for (const auto& [kept, folder] : {std::pair{pData->Root() / "config_after_first", pData->Config()},
+                                       std::pair{pData->Root() / "user_after_first", pData->User()}}) {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+      if (fs::exists(kept)) fs::copy(kept, folder, fs::copy_options::recursive);
+    }
+  }
+};
+
+inline const FirstWonCareerMatch& TheFirstWonCareerMatch() {
+  static const FirstWonCareerMatch match = [] {
+    namespace fs = std::filesystem;
+    FirstWonCareerMatch made;
+    made.pData =
+        std::make_unique<zarnstest::ScratchData>("career_first");  // its own bytes: the level is baked again
+    zarnstest::ScratchData& data = *made.pData;
+    made.bReady = PrepareCareerMatch(data);
+    if (!made.bReady) return made;
+    made.run = RunTheCareerMatchToItsResults(data, "sums_first.txt", made.llSaveMs);
+    for (const auto& [folder, kept] : {std::pair{data.Config(), data.Root() / "config_after_first"},
+                                       std::pair{data.User(), data.Root() / "user_after_first"}})
+      if (fs::exists(folder)) fs::copy(folder, kept, fs::copy_options::recursive);
+    return made;
+  }();
+  return match;
 }
 
 }  // namespace shelltest

@@ -101,36 +101,29 @@ long CareerXPInAll(const std::string& strOutput, unsigned& uLevel) {
   return lXP;
 }
 
+// The first run is the shared first won career match (WonMissionRun.h).
 TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAddsItsExperience) {
-  ScratchData data("career_first");  // a copy of its own: the level is baked again
-  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
-  // Each run ends once the round's save is on disk and the results are up
-  // (or, without them, a minute after the save); the wall clock from the
-  // round's end (where the round logic asks for the save) to the file saved
-  // is written to the test's log.
-  const auto Run = [&](const char* pszRun, const char* pszSums) {
-    std::chrono::steady_clock::time_point over{}, saved{};
-    const RunResult run = data.RunUntil(
-        {"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-          const auto now = std::chrono::steady_clock::now();
-          if (over == std::chrono::steady_clock::time_point{} &&
-              strOutput.find(shelltest::kWonMissionRoundOver) != std::string::npos)
-            over = now;
-          if (!shelltest::WonMissionSaved(strOutput)) return false;
-          if (saved == std::chrono::steady_clock::time_point{}) saved = now;
-          const size_t uOver = strOutput.find(shelltest::kWonMissionRoundOver);
-          return strOutput.find("UICB_Scene_RoundResults: 2 teams, winner ", uOver) != std::string::npos ||
-                 now - saved > std::chrono::seconds(static_cast<int>(60.0 * shelltest::LoadFactor()));
-        });
-    if (saved != std::chrono::steady_clock::time_point{})
-      std::cout << "[ career ] " << pszRun << " run: the round's save took "
-                << std::chrono::duration_cast<std::chrono::milliseconds>(saved - over).count()
+  const shelltest::FirstWonCareerMatch& won = shelltest::TheFirstWonCareerMatch();
+  ASSERT_TRUE(won.bReady);
+  won.RestoreTheUserFolders();
+  ScratchData& data = won.Data();
+  // Each run ends once the round's save is on disk and the results are up;
+  // the wall clock from the round's end to the file saved is written to
+  // the test's log.
+  const auto Report = [](const char* pszRun, long long llMs) {
+    if (llMs >= 0)
+      std::cout << "[ career ] " << pszRun << " run: the round's save took " << llMs
                 << " ms from the round's end to MainData saved\n";
+  };
+  const auto Run = [&](const char* pszRun, const char* pszSums) {
+    long long llMs = -1;
+    const RunResult run = shelltest::RunTheCareerMatchToItsResults(data, pszSums, llMs);
+    Report(pszRun, llMs);
     return run;
   };
 
-  const RunResult first = Run("first", "sums_first.txt");
+  const RunResult& first = won.run;
+  Report("first", won.llSaveMs);
   ASSERT_FALSE(first.bHung) << first.HowFar();
   EXPECT_EQ(shelltest::FirstOutOfOrder(
                 first.strOutput,

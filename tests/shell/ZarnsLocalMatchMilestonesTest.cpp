@@ -84,20 +84,20 @@ std::string SavedText(const QebScript::Datum* pFile, const std::string& strPath)
   return pNode != nullptr && pNode->GetValueText() != nullptr ? pNode->GetValueText() : "(none)";
 }
 
+// The won match is the shared first won career match (WonMissionRun.h),
+// which ends once the save the passes prepared is on disk and the results
+// are up.
 TEST(ZarnsLocalMatchMilestonesTest, AWonLocalMatchCompletesFirstWinAndFirstBloodAndTheNextRunReadsThemBack) {
-  ScratchData data("local_match_milestones");  // a copy of its own: the level is baked again
+  const shelltest::FirstWonCareerMatch& won = shelltest::TheFirstWonCareerMatch();
+  ASSERT_TRUE(won.bReady);
+  won.RestoreTheUserFolders();
+  const ScratchData& data = won.Data();
   const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
-  ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
 
   const std::string strRoundOver = "BaseRoundLogic: round over (round ender";
   const std::string strCriteriaPass = "SaveGameMan: the criteria pass is complete";
   const std::string strMilestonePass = "SaveGameMan: the milestone pass is complete";
-  // The run ends once the save the passes prepared is on disk.
-  const RunResult first = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-    const size_t uOver = strOutput.find(strRoundOver);
-    const size_t uPass = uOver != std::string::npos ? strOutput.find(strMilestonePass, uOver) : std::string::npos;
-    return uPass != std::string::npos && strOutput.find("MainData is saved", uPass) != std::string::npos;
-  });
+  const RunResult& first = won.run;
   ASSERT_FALSE(first.bHung) << first.HowFar();
   // Before the match nothing is complete: the milestones' criteria are made
   // for the save's gamer even before that gamer's peep is active.
