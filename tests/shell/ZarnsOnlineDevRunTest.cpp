@@ -1465,7 +1465,11 @@ TEST(ZarnsOnlineDevRunTest, AKickedThirdMemberLeavesAndOnlyTheSocketsToItEndBefo
   bool bGuestAsked = false, bHostAsked = false;
   const RunResult guestRun = guestData.Wait(guest, 200.0, StopAtTheMatch(bGuestAsked));
   const RunResult hostRun = hostData.Wait(host, 200.0, StopAtTheMatch(bHostAsked));
-  const bool bThirdAsked = bGuestAsked && bHostAsked && ::kill(third.pid, SIGTERM) == 0;
+  // The third is asked once both have begun their match, whether or not
+  // they were asked (the host may have won and ended before its watch
+  // began): left to its time limit it would idle on for minutes.
+  const auto Began = [](const RunResult& run) { return run.strOutput.find("round 1 starts") != std::string::npos; };
+  const bool bThirdAsked = Began(guestRun) && Began(hostRun) && ::kill(third.pid, SIGTERM) == 0;
   const RunResult thirdRun = thirdData.Wait(third, 200.0);
   const std::string strService = service.GetLog();
   ASSERT_TRUE(bGuestIn) << strService << hostRun.strOutput << guestRun.strOutput;
