@@ -95,6 +95,7 @@ float SoundMan::Now() const {
 
 void SoundMan::Initialize() {
   if (m_Ld.m_bInitialised) return;
+  MarkLogicalDataWritten();
   m_Ld.m_fSpeechBusyUntil = 0.0f;
   for (float& fCooldown : m_Ld.m_afCooldowns) fCooldown = 0.0f;
   m_Ld.m_fDuckEndTime = -1.0f;
@@ -133,26 +134,32 @@ float SoundMan::LogicUpdate(float fLogicalTime) {
   UpdateDuck(fLogicalTime);
   // Refill the latches used since the last step, in index order, so the
   // logical generator is drawn the same number of times on every machine.
-  for (XRandomLatch& latch : m_Ld.m_aLatches)
+  for (XRandomLatch& latch : m_Ld.m_aLatches) {
     if (!latch.Update()) break;
+    MarkLogicalDataWritten();
+  }
   return TaskMan::kLogicStep;
 }
 
 void SoundMan::UpdateSpeechQueue() {
+  // (Most steps change nothing here: each write marks only a change.)
   // No match running: the queue empties itself.
   if (!HasZarnTracker()) {
-    m_Ld.m_iQueueRead = m_Ld.m_iQueueWrite = m_Ld.m_iQueueCount = 0;
-    m_Ld.m_iLastPlayed = -1;
+    SetLogical(m_Ld.m_iQueueRead, 0);
+    SetLogical(m_Ld.m_iQueueWrite, 0);
+    SetLogical(m_Ld.m_iQueueCount, 0);
+    SetLogical(m_Ld.m_iLastPlayed, -1);
   }
   // The head of the speech queue waits out its delay; every creature's
   // cooldown runs down.
   SpeechRequest& head = m_Ld.m_aQueue[m_Ld.m_iQueueRead];
-  if (head.m_fDelay > 0.0f) head.m_fDelay -= TaskMan::kLogicStep;
+  if (head.m_fDelay > 0.0f) SetLogical(head.m_fDelay, head.m_fDelay - TaskMan::kLogicStep);
   for (float& fCooldown : m_Ld.m_afCooldowns)
-    if (fCooldown > 0.0f) fCooldown -= TaskMan::kLogicStep;
+    if (fCooldown > 0.0f) SetLogical(fCooldown, fCooldown - TaskMan::kLogicStep);
   if (head.m_fDelay > 0.0f) return;
-  m_Ld.m_iLastPlayed = -1;
+  SetLogical(m_Ld.m_iLastPlayed, -1);
   if (m_Ld.m_iQueueCount == 0) return;
+  MarkLogicalDataWritten();
   const int32_t iPlayed = m_Ld.m_iQueueRead;
   float fDuration = -1.0f;
   PlaySpeechEntry(m_Ld.m_aQueue[iPlayed], &fDuration, true);
@@ -189,6 +196,9 @@ void SoundMan::ApplyDuck(float fFactor) {
 }
 
 void SoundMan::UpdateDuck(float fTime) {
+  // A duck that runs writes the block; one at rest (0) or held down (2)
+  // does not.
+  if (m_Ld.m_iDuckState == 1 || m_Ld.m_iDuckState == 3) MarkLogicalDataWritten();
   switch (m_Ld.m_iDuckState) {
     case 2:
       if (SoundResourceMan* pResources = SoundResourceMan::GetInstance())
@@ -259,6 +269,7 @@ bool SoundMan::PlayDuckedSound(int32_t iCategory, const char* pszEvent) {
 }
 
 void SoundMan::SetDuck(int32_t iState, int32_t iCategory, bool bDuckOthers) {
+  MarkLogicalDataWritten();
   m_Ld.m_iDuckState = iState;
   m_Ld.m_iDuckCategory = iCategory;
   m_Ld.m_bDuckOthers = bDuckOthers;
@@ -266,6 +277,7 @@ void SoundMan::SetDuck(int32_t iState, int32_t iCategory, bool bDuckOthers) {
 }
 
 void SoundMan::DuckMusic(int32_t iState) {
+  MarkLogicalDataWritten();
   m_Ld.m_iDuckState = iState;
   m_Ld.m_iDuckCategory = kDuckMusic;
   m_Ld.m_fDuckEndTime = Now() + kDuckRampSeconds;
@@ -313,6 +325,7 @@ void SoundMan::RequestSpeech(int32_t iZarn, const char* pszBank, const char* psz
 
 void SoundMan::AppendSpeech(const SpeechRequest& request) {
   // A full ring overwrites its oldest entry, which is then no longer pending.
+  MarkLogicalDataWritten();
   m_Ld.m_aQueue[m_Ld.m_iQueueWrite] = request;
   m_Ld.m_iQueueWrite = (m_Ld.m_iQueueWrite + 1) % static_cast<int32_t>(kSpeechQueueSize);
   if (m_Ld.m_iQueueCount == static_cast<int32_t>(kSpeechQueueSize))
@@ -409,7 +422,7 @@ void SoundMan::PlaySpeechEntry(const SpeechRequest& request, float* pfDuration, 
     CreateSound(bRadio ? request.m_szRadioEvent : request.m_szEvent, request.m_szProgrammerBank);
   }
   const float fCooldown = GetRandomDuration();
-  if (pfDuration != nullptr && !bRadio && bValidZarn) m_Ld.m_afCooldowns[iZarn] = fCooldown;
+  if (pfDuration != nullptr && !bRadio && bValidZarn) SetLogical(m_Ld.m_afCooldowns[iZarn], fCooldown);
 }
 
 void SoundMan::PlaySpeech(const char* pszBank, const char* pszSpeech, const XVector2f& vPosition) {
@@ -483,8 +496,11 @@ float SoundMan::GraphicalUpdate(float) {
 }
 
 float SoundMan::GetRandomDuration() {
-  for (XRandomLatch& latch : m_Ld.m_aLatches)
-    if (latch.IsReady()) return latch.Take() * kDurationScale + kDurationBase;
+  for (XRandomLatch& latch : m_Ld.m_aLatches) {
+    if (!latch.IsReady()) continue;
+    MarkLogicalDataWritten();
+    return latch.Take() * kDurationScale + kDurationBase;
+  }
   QebAssertFailed("SoundMan", __LINE__,
                   "0 && \"SoundMan::GetRandomDuration - ran out - kMaxThreadedRands too low?\"");
   return kDurationFallback;
@@ -492,7 +508,7 @@ float SoundMan::GetRandomDuration() {
 
 void SoundMan::NoteSpeechPlayed(float fLengthSeconds) {
   const float fEnd = Now() + fLengthSeconds;
-  if (fEnd > m_Ld.m_fSpeechBusyUntil) m_Ld.m_fSpeechBusyUntil = fEnd;
+  if (fEnd > m_Ld.m_fSpeechBusyUntil) SetLogical(m_Ld.m_fSpeechBusyUntil, fEnd);
 }
 
 bool SoundMan::IsHoldingTurn() const { return IsSpeechBusy(Now()) || m_Ld.m_iQueueCount != 0; }

@@ -193,6 +193,11 @@ class SoundMan : public BaseManager {
   // Ring indices, count, duck state and category within their ranges.
   static bool IsValidBlock(const LogicalBlock& ld);
 
+  // The block is private and written only by this class's functions, each
+  // of which marks it (the step's count-downs only when they change it): a
+  // step with no speech running down, no duck under way and no latch used
+  // keeps the per-tick checksums' hash.
+  bool MarksLogicalWrites() const override { return true; }
   uint32_t GetDataSize() override;
   uint32_t SaveData(uint8_t* pOut) override;
   void StreamData(TickSums::Stream& rStream) override;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/tasktree/TickSums.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XLog.h"
@@ -262,6 +265,115 @@ TEST_F(SoundManSpeechTest, ABlockWithARingOutOfRangeIsRefusedWhole) {
     EXPECT_TRUE(m_Asserts.HasExpression("IsValidBlock(restored)")) << c.uOffset;
     EXPECT_EQ(m_pSoundMan->GetPendingSpeechCount(), 1) << c.uOffset;
   }
+}
+
+// Every write of the block marks the manager, so the per-tick checksums keep
+// its hash while nothing writes it: after each step (each function that
+// writes the block, the logic steps through a speech, its cooldown and a
+// duck, and a restore) a step that changed a byte has marked it, the kept
+// hash is the fresh one and the check finds nothing stale; a step that
+// changes nothing (the count-downs run out, a later end already noted)
+// leaves no mark.
+TEST_F(SoundManSpeechTest, EveryWriteOfTheBlockMarksItForTheTickSums) {
+  SoundMan& man = *m_pSoundMan;
+  ASSERT_TRUE(man.MarksLogicalWrites());
+  const auto bytes = [&] {
+    std::vector<uint8_t> out(man.GetDataSize());
+    EXPECT_EQ(man.SaveData(out.data()), out.size());
+    return out;
+  };
+  const std::vector<uint8_t> saved = bytes();
+  // kIfChanged: a step that may change the block or not (it must have
+  // marked it when it did).
+  enum Marks { kNone, kMarked, kIfChanged };
+  struct Case {
+    const char* pszWhat;
+    std::function<void()> write;  // or, without one, uSteps logic steps, each checked
+    uint32_t uSteps;
+    Marks eMarks;
+  };
+  const Case kCases[] = {
+      {"nothing", [] {}, 0, kNone},
+      {"a step filling the latches", nullptr, 1, kMarked},
+      {"a step with nothing to do", nullptr, 1, kNone},
+      {"a speech queued", [] { SoundMan::RequestSpeech(4, "ClassicMale", "Jump", true); }, 0, kMarked},
+      {"a second one queued after a gap", [] { SoundMan::RequestSpeech(5, "ClassicMale", "Crate", true); }, 0,
+       kMarked},
+      {"a step playing the first", nullptr, 1, kMarked},
+      {"a step with the gap and the cooldown running down", nullptr, 1, kMarked},
+      {"an immediate speech", [] { SoundMan::RequestSpeech(2, "ClassicMale", "Jump", false); }, 0, kMarked},
+      {"a creature in a vehicle queued with its clicks",
+       [&] {
+         m_pSoundMan->m_abInVehicle[7] = true;
+         SoundMan::RequestSpeech(7, "ClassicMale", "Jump", true);
+       },
+       0, kMarked},
+      {"a random duration taken", [&] { man.GetRandomDuration(); }, 0, kMarked},
+      {"a speech's end noted", [&] { man.NoteSpeechPlayed(2.0f); }, 0, kMarked},
+      {"an earlier end noted", [&] { man.NoteSpeechPlayed(1.0f); }, 0, kNone},
+      {"steps until every speech, gap and cooldown has run out", nullptr, 2000, kIfChanged},
+      {"a step after they ran out", nullptr, 1, kNone},
+      {"an immediate speech alone", [] { SoundMan::RequestSpeech(2, "ClassicMale", "Jump", false); }, 0,
+       kMarked},
+      {"a step refilling the latch it took", nullptr, 1, kMarked},
+      {"steps with its cooldown alone running down", nullptr, 400, kIfChanged},
+      {"a step after it ran out", nullptr, 1, kNone},
+      // (The clock stands at 0 here: the busy time holds every queued
+      // speech back.)
+      {"a speech's end noted far ahead", [&] { man.NoteSpeechPlayed(100.0f); }, 0, kMarked},
+      {"a speech queued while another is spoken",
+       [] { SoundMan::RequestSpeech(9, "ClassicMale", "Jump", true); }, 0, kMarked},
+      {"a step dropping it", nullptr, 1, kMarked},
+      {"a step forgetting the entry last played", nullptr, 1, kMarked},
+      {"a step after", nullptr, 1, kNone},
+      {"a preview ducking the others", [&] { man.PlayDuckedSound(8, "Zarns/Frontend_Speech/ClassicMale"); },
+       0, kMarked},
+      {"a step of the duck's ramp", nullptr, 1, kMarked},
+      {"steps through the duck and back", nullptr, 200, kIfChanged},
+      {"a step with the duck at rest", nullptr, 1, kNone},
+      {"the music held down", [&] { man.DuckMusic(2); }, 0, kMarked},
+      {"a step holding it down", nullptr, 1, kIfChanged},
+      {"a step still holding it", nullptr, 1, kNone},
+      {"the duck set", [&] { man.SetDuck(3, SoundMan::kDuckMusic, false); }, 0, kMarked},
+      {"initialised again (it is already)", [&] { man.Initialize(); }, 0, kNone},
+      {"the block restored from before", [&] { man.RestoreData(saved.data()); }, 0, kMarked},
+  };
+  uint32_t uTick = 0;
+  TickSums::KeptStateHash(uTick++, &man);
+  for (const Case& step : kCases) {
+    for (uint32_t u = 0; u < std::max(step.uSteps, 1u); ++u) {
+      const std::vector<uint8_t> before = bytes();
+      if (step.write) {
+        step.write();
+      } else {
+        Step();
+      }
+      const bool bChanged = bytes() != before;
+      if (bChanged) EXPECT_TRUE(man.IsLogicalDataMarked()) << step.pszWhat << ", step " << u;
+      if (step.eMarks == kMarked) EXPECT_TRUE(man.IsLogicalDataMarked()) << step.pszWhat;
+      if (step.eMarks == kNone) EXPECT_FALSE(man.IsLogicalDataMarked()) << step.pszWhat;
+      EXPECT_EQ(TickSums::KeptStateHash(uTick, &man), TickSums::StateHash(uTick, &man)) << step.pszWhat;
+      uint32_t uStale = 0;
+      TickSums::KeptStateHash(uTick, &man, true, &uStale);
+      EXPECT_EQ(uStale, 0u) << step.pszWhat << ", step " << u;
+      ++uTick;
+    }
+  }
+  // Without a match the queue's places are put back every step: written
+  // with the values they hold, they leave no mark.
+  m_pSoundMan = nullptr;
+  QebPtr<SoundMan> pPlain = new SoundMan;
+  pPlain->LogicUpdate(0.0f);
+  TickSums::KeptStateHash(uTick++, pPlain.Get());
+  pPlain->LogicUpdate(1.0f / 60.0f);
+  EXPECT_FALSE(pPlain->IsLogicalDataMarked());
+  pPlain->RequestSpeechEntry(3, "ClassicMale", "Jump", true);
+  EXPECT_TRUE(pPlain->IsLogicalDataMarked());
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, pPlain.Get()), TickSums::StateHash(uTick, pPlain.Get()));
+  ++uTick;
+  pPlain->LogicUpdate(2.0f / 60.0f);
+  EXPECT_TRUE(pPlain->IsLogicalDataMarked());
+  EXPECT_EQ(TickSums::KeptStateHash(uTick, pPlain.Get()), TickSums::StateHash(uTick, pPlain.Get()));
 }
 
 }  // namespace
