@@ -10,8 +10,7 @@
 #             HEAD in a scratch folder, the README's test command
 #             (scripts/test.sh) pinned to N cores with the compiler cache
 #             off; prints each stage's wall time (the sanitizer build, its
-#             CTest, the rest of the run configuration's build, which runs
-#             beside that CTest, and its unit programs),
+#             CTest, the run configuration's build and its unit programs),
 #             the ten slowest tests and the machine's load over the run;
 #             a failed run leaves its log and CTest's logs in build/ci-failed.*
 #     --hog   with --ci: a CPU hog (`yes`) on each of the pinned cores for
@@ -106,7 +105,7 @@ if [ "$ci" = 1 ]; then
   minsec() { awk -v a="$1" -v b="$2" 'BEGIN { t = int(b - a + 0.5); printf "%d min %02d s", t / 60, t % 60 }'; }
   echo "sanitizer build:      $(minsec "$start" "$ctest_start") (install check, configuration and build)"
   echo "sanitizer CTest:      $(minsec "$ctest_start" "$ctest_end")"
-  echo "run-config build:     $(minsec "$ctest_end" "$unit_start") (what was left of it when the sanitizer CTest ended: it builds beside it)"
+  echo "run-config build:     $(minsec "$ctest_end" "$unit_start")"
   echo "run-config unit tests: $(minsec "$unit_start" "$end")"
   echo "whole run:            $(minsec "$start" "$end")"
   cut -d' ' -f1 /proc/loadavg >>"$scratch/load.txt"

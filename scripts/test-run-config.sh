@@ -6,30 +6,10 @@
 # learn from. What this adds is the optimiser's view of the same code:
 # uninitialised reads, undefined behaviour and order faults that -O0/-O1
 # with sanitizers hides show here as differing results.
-#
-#   scripts/test-run-config.sh [--build-only [-j N] | --tests-only]
-#     --build-only  configure and build, run nothing (scripts/test.sh builds
-#                   this beside the sanitizer suite, then runs the tests)
-#     -j N          with --build-only: the build's job count (Ninja's
-#                   default otherwise)
-#     --tests-only  run the unit programs of a tree already built
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 source scripts/lib/ctest-run.sh
-
-build=1 tests=1 jobs=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build-only) tests=0; shift ;;
-    --tests-only) build=0; shift ;;
-    -j) [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "test-run-config: -j wants a positive number" >&2; exit 2; }
-        jobs=(-j "$2"); shift 2 ;;
-    *) echo "test-run-config: unknown argument '$1'" >&2; exit 2 ;;
-  esac
-done
-[ "$build" = 1 ] || [ "${#jobs[@]}" = 0 ] || { echo "test-run-config: -j goes with the build" >&2; exit 2; }
-[ "$build" = 1 ] || [ "$tests" = 1 ] || { echo "test-run-config: --build-only and --tests-only exclude each other" >&2; exit 2; }
 # Its own folder, beside build/run (scripts/run.sh's, with debug info and
 # benchmarks): the same optimised code generation, but no debug info, which
 # is a third of every compile's time, and no benchmarks, whose links would
@@ -41,18 +21,15 @@ done
 # take 246 CPU-s where they took 235). Its unity units hold 64 sources, as
 # the test configuration's do (cold, as above: 892 CPU-s at 16, 836 at 64,
 # the same warnings; the unit entries pass).
-if [ "$build" = 1 ]; then
-  cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-        -DQEB_TEST_CODE_OPT_RELEASE=-O0 -DQEB_UNITY_BATCH=64 \
-        -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
-  # Only what the unit programs need, not test_shell (whose entries are left
-  # out below: the program runs are the sanitizer suite's, and would only be
-  # compiled a second time here).
-  # The editor is test_editor's own subject, with the shell library it builds
-  # on, and zarns (its main.cpp and a link, about 1.3 s) plays the editor's
-  # round trip, whose tick sums are checked here optimised too.
-  cmake --build build/run-tests --target unit_tests "${jobs[@]}"
-fi
-[ "$tests" = 1 ] || exit 0
+cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+      -DQEB_TEST_CODE_OPT_RELEASE=-O0 -DQEB_UNITY_BATCH=64 \
+      -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
+# Only what the unit programs need, not test_shell (whose entries are left
+# out below: the program runs are the sanitizer suite's, and would only be
+# compiled a second time here).
+# The editor is test_editor's own subject, with the shell library it builds
+# on, and zarns (its main.cpp and a link, about 1.3 s) plays the editor's
+# round trip, whose tick sums are checked here optimised too.
+cmake --build build/run-tests --target unit_tests
 qeb_ctest build/run-tests -j "$(nproc)" --output-on-failure -E '^test_shell_'
