@@ -1,6 +1,7 @@
 #include "shell/QtShell_UI.h"
 
 #include <lodepng.h>
+#include <sys/mman.h>
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -631,8 +632,18 @@ XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& str
 }
 
 // The shared file buffer: every picture file is read whole into it. Its
-// pages are only touched as far as the largest file read.
-uint8_t s_FileBuffer[QtShell_UI::kScratchBufferSize];
+// pages are only touched as far as the largest file read. It is mapped on
+// its own, neither among the program's globals nor on the heap: it holds
+// file bytes, never a pointer, and a leak check that scanned its 140 MiB
+// at every exit would find nothing there. Null when it cannot be mapped.
+uint8_t* FileBuffer() {
+  static uint8_t* const s_pBuffer = [] {
+    void* pMapped = ::mmap(nullptr, QtShell_UI::kScratchBufferSize, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pMapped == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pMapped);
+  }();
+  return s_pBuffer;
+}
 
 XImageRef DecodeTga(const uint8_t* pData, uint32_t uSize, std::string* pError) {
   QebPtr<IXImageReader> pLoader;
@@ -659,7 +670,7 @@ XImageRef DecodeTga(const uint8_t* pData, uint32_t uSize, std::string* pError) {
 
 }  // namespace
 
-uint8_t* QtShell_UI::GetFileBuffer() { return s_FileBuffer; }
+uint8_t* QtShell_UI::GetFileBuffer() { return FileBuffer(); }
 
 int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
   switch (iFormat) {
@@ -781,13 +792,19 @@ XImageRef QtShell_UI::DecodeStream(IXStream* pStream, const char* pszName) {
                                           strName.c_str());
     return nullptr;
   }
+  uint8_t* pBuffer = FileBuffer();
+  if (pBuffer == nullptr) {
+    QtShell_Logging::GetInstance()->Log30(
+        "QtShell_UI", "The picture %s cannot be read: no memory for the file buffer", strName.c_str());
+    return nullptr;
+  }
   uint32_t uRead = 0;
-  if (stats.uSize == 0 || FAILED(pStream->Read(s_FileBuffer, stats.uSize, &uRead)) || uRead != stats.uSize) {
+  if (stats.uSize == 0 || FAILED(pStream->Read(pBuffer, stats.uSize, &uRead)) || uRead != stats.uSize) {
     QEB_ASSERT(0 && "Problem Reading Image File");
     return nullptr;
   }
   std::string strError;
-  XImageRef pImage = DecodeImage(s_FileBuffer, stats.uSize, strName, iPreloadFormat, &strError);
+  XImageRef pImage = DecodeImage(pBuffer, stats.uSize, strName, iPreloadFormat, &strError);
   if (!pImage && !strError.empty()) VUZ_Warning("%s [%s]", strError.c_str(), strName.c_str());
   return pImage;
 }

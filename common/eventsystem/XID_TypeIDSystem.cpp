@@ -78,7 +78,8 @@ void XID_TypesTable::Clear() {
   bRegistered = false;
 }
 
-XID_TypeIDSystem::XID_TypeIDSystem() : m_pRecords(new (std::nothrow) XID_TypeRecord[kNumRecords]()) {
+XID_TypeIDSystem::XID_TypeIDSystem()
+    : m_pRecords(QebAllocateZeroed<XID_TypeRecord>(kNumRecords, std::nothrow)) {
   XID_Types.Clear();
 }
 

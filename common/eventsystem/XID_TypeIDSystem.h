@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/eventsystem/XID.h"
+#include "qeb/xbase/QebZeroedBlock.h"
 #include "qeb/xbase/XUID.h"
 
 // An id to the object it stands for, or null.
@@ -95,7 +96,7 @@ class XID_TypeIDSystem {
   static XID_TypeIDSystem* c_pTheInstance;
   bool m_bInitialised = false;
   XUID m_UID;
-  std::unique_ptr<XID_TypeRecord[]> m_pRecords;
+  QebZeroedBlock<XID_TypeRecord> m_pRecords;  // made zeroed: the pages of unused records are never touched
 };
 
 // Registers every type of the fixed list through the registry and fills

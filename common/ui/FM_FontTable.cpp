@@ -12,7 +12,7 @@ const char16_t FM_FontTable::kDefaultCharacters[] =
     u" \u00A3abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789|\\/?#~@';:[]{}!\"$%^&*()_+=-<>";
 static_assert(std::size(FM_FontTable::kDefaultCharacters) == FM_FontTable::kNumDefaultCharacters + 1);
 
-FM_FontTable::FM_FontTable() : m_pGlyphs(new FM_Glyph*[65536]()), m_Failed(65536, false) {}
+FM_FontTable::FM_FontTable() : m_pGlyphs(QebAllocateZeroed<FM_Glyph*>(65536)), m_Failed(65536, false) {}
 
 FM_FontTable::~FM_FontTable() {
   FM_FontTable::Clear();
@@ -31,10 +31,15 @@ bool FM_FontTable::Initialise(FM_Font* pFont) {
 }
 
 void FM_FontTable::Clear() {
-  for (uint32_t c = 0; c < 65536; ++c) {
-    delete m_pGlyphs[c];
-    m_pGlyphs[c] = nullptr;
-  }
+  // Every glyph of the table is in the list (Store puts it in both), so a
+  // table with an empty list holds none and is not swept; a sweep writes
+  // only the codes that hold a glyph.
+  if (!m_GlyphList.empty())
+    for (uint32_t c = 0; c < 65536; ++c)
+      if (FM_Glyph* pGlyph = m_pGlyphs[c]) {
+        delete pGlyph;
+        m_pGlyphs[c] = nullptr;
+      }
   m_GlyphList.clear();
   m_Failed.assign(65536, false);
   m_bInitialised = false;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "qeb/xbase/QebZeroedBlock.h"
+
 class FM_Font;
 class FM_Glyph;
 class XImage;
@@ -44,7 +46,9 @@ class FM_FontTable {
 
   bool m_bInitialised = false;
   std::vector<FM_Glyph*> m_GlyphList;
-  std::unique_ptr<FM_Glyph*[]> m_pGlyphs;
+  // By code: made zeroed (512 KiB a table), so that only the pages of the
+  // codes a run draws are ever touched.
+  QebZeroedBlock<FM_Glyph*> m_pGlyphs;
   FM_Font* m_pFont = nullptr;
   std::vector<bool> m_Failed;
 };

@@ -21,8 +21,7 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) { return (a * b + 127u) / 255u; }
 
 bool WS_BakeTarget::Allocate() {
   if (m_pPixels) return false;
-  m_pPixels.reset(static_cast<uint8_t*>(std::calloc(kBytes, 1)));
-  if (!m_pPixels) throw std::bad_alloc();
+  m_pPixels = QebAllocateZeroed<uint8_t>(kBytes);
   m_iDirtyFirst = kHeight;
   m_iDirtyLast = -1;
   return true;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "qeb/xbase/QebZeroedBlock.h"
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xsogl/XOglBakeDraw.h"
 
@@ -120,11 +121,8 @@ class WS_BakeTarget {
   // Rows iFirst to iLast (inclusive) may hold something other than zero.
   void MarkRows(int32_t iFirst, int32_t iLast);
 
-  struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
   static inline PictureReader s_pfnReader = nullptr;
-  std::unique_ptr<uint8_t[], FreeBytes> m_pPixels;
+  QebZeroedBlock<uint8_t> m_pPixels;
   // The rows drawn since the last clear; none when the first is past the last.
   int32_t m_iDirtyFirst = kHeight;
   int32_t m_iDirtyLast = -1;

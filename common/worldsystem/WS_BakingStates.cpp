@@ -4,7 +4,8 @@
 
 #include "qeb/xbase/QebAssert.h"
 
-WS_BakingStates::WS_BakingStates() : m_pData(new uint8_t[static_cast<size_t>(kWidth) * kHeight]) { Clear(); }
+WS_BakingStates::WS_BakingStates()
+    : m_pData(QebAllocateZeroed<uint8_t>(static_cast<size_t>(kWidth) * kHeight)) {}
 
 void WS_BakingStates::Clear() { std::memset(m_pData.get(), 0, static_cast<size_t>(kWidth) * kHeight); }
 

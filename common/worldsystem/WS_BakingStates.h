@@ -2,12 +2,15 @@
 // whole baked area (8192 x 4096), row 0 at the bottom. Bit 7 is land, bit 6
 // indestructible land, bits 3 to 5 the building id (0 none); bits 0 to 2
 // stay 0 (the baked layers keep their alpha level there). Allocated once
-// (32 MiB) and reused by every load. Main thread writes, logic thread reads,
+// (32 MiB, zeroed by the system: a run that loads no world never touches
+// it) and reused by every load. Main thread writes, logic thread reads,
 // never at once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+
+#include "qeb/xbase/QebZeroedBlock.h"
 
 // Building ids 1 to 6 fit the grid's three bits; 0 is no building.
 inline constexpr uint32_t WS_BUILDINGS_MAX = 7;
@@ -44,5 +47,5 @@ class WS_BakingStates {
 
  private:
   static bool IsInside(uint32_t uColumn, uint32_t uRow) { return uColumn < kWidth && uRow < kHeight; }
-  std::unique_ptr<uint8_t[]> m_pData;
+  QebZeroedBlock<uint8_t> m_pData;
 };

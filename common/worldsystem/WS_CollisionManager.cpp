@@ -48,9 +48,9 @@ inline uint32_t LoadWord(const uint8_t* pBytes, uint32_t uWord) {
 }  // namespace WS_CollisionManagerImpl
 
 WS_CollisionManager::WS_CollisionManager()
-    : m_pLandstateTextureRawData(new uint8_t[kLandStateBytes]),
-      m_ReadBackBuffer(new uint8_t[kLandStateBytes]) {
-  Release();
+    : m_pLandstateTextureRawData(QebAllocateZeroed<uint8_t>(kLandStateBytes)),
+      m_ReadBackBuffer(QebAllocateZeroed<uint8_t>(kLandStateBytes)) {
+  ReleasePass();
 }
 
 WS_CollisionManager::~WS_CollisionManager() {
@@ -357,6 +357,12 @@ bool WS_CollisionManager::Initialise() {
 }
 
 void WS_CollisionManager::Release() {
+  ReleasePass();
+  std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
+  std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
+}
+
+void WS_CollisionManager::ReleasePass() {
   DetachInstance();
   m_pPass.reset();
   WS_ShaderProgram::ReleaseCamera(m_pCamera);
@@ -367,8 +373,6 @@ void WS_CollisionManager::Release() {
   m_uLastSource = kReadBackNone;
   m_bSetUpFailed = 0;
   m_bDrawFailureTold = 0;
-  std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
-  std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
   m_bInitialised = 0;
   m_bExtractionRequested = 0;
   m_uSolidPixelCount = 0;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "qeb/xbase/QebZeroedBlock.h"
 #include "qeb/xmath/XMath.h"
 
 class WS_Baker;
@@ -209,12 +210,15 @@ class WS_CollisionManager {
 
  private:
   bool HasBakedMiddleLayer() const;
+  // Release() but for the two land-state buffers.
+  void ReleasePass();
 
   uint8_t m_bInitialised = 0;
   uint32_t m_uSolidPixelCount = 0;
   uint8_t m_bExtractionRequested = 0;
-  std::unique_ptr<uint8_t[]> m_pLandstateTextureRawData;
-  std::unique_ptr<uint8_t[]> m_ReadBackBuffer;
+  // Made zeroed: a run that loads no world never touches them (4 MiB each).
+  QebZeroedBlock<uint8_t> m_pLandstateTextureRawData;
+  QebZeroedBlock<uint8_t> m_ReadBackBuffer;
   std::unique_ptr<WS_CollisionPass> m_pPass;
   // Sets the collision pass up on the render manager: the "Collision"
   // instance in its layer, then the pass proved. False, with the failure

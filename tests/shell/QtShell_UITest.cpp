@@ -240,7 +240,11 @@ TEST(QtShellUITest, TheFirstStepLendsTheFileBufferAndMakesTheTypeSystem) {
   void* pPrevious = g_pScratchBuffer;
   g_pScratchBuffer = nullptr;
   EXPECT_TRUE(QtShell_UI::PrepareEngineServices());
+  ASSERT_NE(QtShell_UI::GetFileBuffer(), nullptr);
   EXPECT_EQ(g_pScratchBuffer, QtShell_UI::GetFileBuffer());
+  // The whole buffer is there, to its last byte.
+  QtShell_UI::GetFileBuffer()[QtShell_UI::kScratchBufferSize - 1] = 0x5A;
+  EXPECT_EQ(QtShell_UI::GetFileBuffer()[QtShell_UI::kScratchBufferSize - 1], 0x5A);
   ASSERT_NE(XID_TypeIDSystem::GetInstance(), nullptr);
   EXPECT_EQ(XID_Types.Get(XID_TypeEntry::RMUI_TYPE_TEXTURE), 9003);
   // A buffer the engine has already is kept.

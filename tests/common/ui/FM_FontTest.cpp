@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,40 @@ TEST_F(FMFontTest, SpaceTakesTheMetricsOfLAndMissingCodesDrawTheWhiteRectangle) 
   for (uint8_t b : pSpace->GetPixels()) ASSERT_EQ(b, 0);
   EXPECT_EQ(pFont->GetGlyphFor(0xE123)->GetGlyphIndex(), pFont->GetGlyphFor(0x25AF)->GetGlyphIndex());
   EXPECT_EQ(pFont->GetTable()->GetGlyphList().size() >= FM_FontTable::kNumDefaultCharacters, true);
+}
+
+// A cleared table holds no glyph by any road it got one (made on demand,
+// a code the face lacks, adopted, taken from the icons), and starts again
+// as a new one: its default characters made anew, nothing else. The leak
+// check of this program finds any glyph a clear leaves behind.
+TEST_F(FMFontTest, AClearedTableHoldsNoGlyphAndStartsAgainAsANewOne) {
+  FM_Font* pFont = m_pManager->GetFont(m_pManager->AddFont("DejaVuSans", 20, 1000));
+  ASSERT_NE(pFont, nullptr);
+  FM_FontTable* pTable = pFont->GetTable();
+  ASSERT_NE(pTable->GetGlyph(0x4E2D), nullptr);
+  ASSERT_TRUE(pFont->LoadSpecialCharacters());
+  ASSERT_NE(pTable->PeekGlyph(0xE00A), nullptr);
+  auto pAdopted = std::make_unique<FM_Glyph>();
+  ASSERT_TRUE(pAdopted->Initialise(pFont, u'A'));
+  ASSERT_NE(pTable->AdoptGlyph(0xFFF0, std::move(pAdopted)), nullptr);
+  const size_t uMade = pTable->GetGlyphList().size();
+  ASSERT_GT(uMade, FM_FontTable::kNumDefaultCharacters);
+
+  pTable->Clear();
+  EXPECT_FALSE(pTable->IsInitialised());
+  EXPECT_TRUE(pTable->GetGlyphList().empty());
+  for (const uint16_t c :
+       {uint16_t{u'A'}, uint16_t{0x4E2D}, uint16_t{0xE00A}, uint16_t{0xFFF0}, uint16_t{0x25AF}})
+    EXPECT_EQ(pTable->PeekGlyph(c), nullptr) << c;
+  // Cleared twice: nothing to sweep.
+  pTable->Clear();
+  EXPECT_TRUE(pTable->GetGlyphList().empty());
+
+  ASSERT_TRUE(pTable->Initialise(pFont));
+  EXPECT_EQ(pTable->GetGlyphList().size(), FM_FontTable::kNumDefaultCharacters);
+  EXPECT_NE(pTable->PeekGlyph(u'A'), nullptr);
+  EXPECT_EQ(pTable->PeekGlyph(0xFFF0), nullptr);
+  EXPECT_NE(pTable->GetGlyph(0x4E2D), nullptr);
 }
 
 TEST_F(FMFontTest, WidthsTruncateEachAdvanceAndAlignmentMovesTheOrigin) {
