@@ -620,7 +620,11 @@ int32_t PhysicsEntity::StepAlongGround(float& x, float& y, float dx, float fClim
   };
   PhysicsEntity* pBlocker = blocker(nx, y);
   if (pBlocker == nullptr) {
-    for (int32_t d = 1; d <= iDescent; ++d) {
+    // Without a collision mask every probe meets nothing (each one reports
+    // the missing mask): the step falls as the descent's probes would, and
+    // the mask is reported once rather than once a unit of the descent.
+    const int32_t iProbes = GetCollisionMask() != nullptr ? iDescent : 0;
+    for (int32_t d = 1; d <= iProbes; ++d) {
       PhysicsEntity* pGround = blocker(nx, y + static_cast<float>(d));
       if (pGround == nullptr) continue;
       if (bRecordContact) m_iLastGroundContact = pGround->getTaskType();

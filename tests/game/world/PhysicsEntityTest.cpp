@@ -257,6 +257,40 @@ TEST(PhysicsEntityTest, TheGroundSlopeMeasuredNearbyIsTheOneOfStepsOverTheWholeT
   LandscapeCollisionMask::SetLandState({});
 }
 
+// An entity without a collision mask meets nothing on its steps, whatever
+// its descent: it falls from its place, and its missing mask is reported
+// once a step (not once a unit of the descent).
+TEST(PhysicsEntityTest, AStepWithoutACollisionMaskFallsAndReportsTheMaskOnce) {
+  PhysicsWorld world;
+  world.AddLandEntity();
+  LandscapeCollisionMask::LandState state;  // land everywhere below world y = 0
+  state.pfnIsSolid = [](float, float y) { return y < 0.0f; };
+  state.pfnAnySolidIn = [](const CollisionRect& r) { return r.bottom < 0.0f; };
+  LandscapeCollisionMask::SetLandState(state);
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 2.0f, 3.0f);
+  WorldTestEntity* p = world.Add(TaskType_Zarn, CollisionMask_None, 0.0f, 2.0f,
+                                 (1u << TaskType_Land) | (1u << TaskType_Crate));
+  const float afDescents[] = {0.0f, 1.0f, 8.0f, 256.0f, 1.0e6f, std::nanf("")};
+  for (const float fDescent : afDescents) {
+    world.m_Asserts.Clear();
+    float x = 0.0f, y = 2.0f;
+    EXPECT_EQ(p->StepAlongGround(x, y, 1.0f, 4.0f, fDescent, true), -1) << fDescent;
+    EXPECT_EQ(x, 1.0f) << fDescent;
+    EXPECT_EQ(y, 2.0f) << fDescent;
+    EXPECT_EQ(p->GetLastGroundContact(), 0) << fDescent;
+    EXPECT_EQ(world.m_Asserts.Count(), 1u) << fDescent;
+    EXPECT_TRUE(world.m_Asserts.HasExpression("CollisionMask NULL")) << fDescent;
+  }
+  // The slope's steps each report once and measure nothing.
+  world.m_Asserts.Clear();
+  CollisionVec2 slope{-1.0f, -1.0f};
+  EXPECT_FALSE(p->MeasureGroundSlope(0.0f, 2.0f, 4.0f, slope));
+  EXPECT_EQ(slope.x, 0.0f);
+  EXPECT_EQ(slope.y, 1.0f);
+  EXPECT_EQ(world.m_Asserts.Count(), 2u);  // the first step either way falls
+  LandscapeCollisionMask::SetLandState({});
+}
+
 TEST(PhysicsEntityTest, EntitiesArePushedOutOfOthersAndPlacedClearOfTheLand) {
   PhysicsWorld world;
   WorldTestEntity* pA = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f, 1u << TaskType_Crate);
