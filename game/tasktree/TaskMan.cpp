@@ -54,6 +54,26 @@ void ForEachLogical(TaskObject* pObject, Fn& fn) {
   ForEachTaskChild(pObject, [&](TaskObject* pChild) { ForEachLogical(pChild, fn); });
 }
 
+// The same pre-orders for walks that only read the objects (their sizes,
+// their saved or compared bytes): nothing is added to the tree or taken out
+// of it meanwhile, so the children are followed without a reference held on
+// each, which cost most of a snapshot's walk.
+template <class Fn>
+void ForEachPreOrderReading(TaskObject* pObject, Fn& fn) {
+  if (pObject == nullptr) return;
+  fn(pObject);
+  for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
+    ForEachPreOrderReading(pChild, fn);
+}
+
+template <class Fn>
+void ForEachLogicalReading(TaskObject* pObject, Fn& fn) {
+  if (pObject == nullptr || !pObject->HasLogicalData()) return;
+  fn(pObject);
+  for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
+    ForEachLogicalReading(pChild, fn);
+}
+
 // Post-order over the descendants of an object.
 template <class Fn>
 void ForEachDescendantPostOrder(TaskObject* pObject, Fn& fn) {
@@ -483,14 +503,14 @@ void TaskMan::SuspendSubtree(TaskObject* pObject) {
 uint32_t TaskMan::GetSnapshotSize() {
   uint32_t uSize = kSnapshotHeaderSize;
   auto fn = [&](TaskObject* p) { uSize += p->GetDataSize(); };
-  ForEachPreOrder(m_pRoot.Get(), fn);
+  ForEachPreOrderReading(m_pRoot.Get(), fn);
   return uSize;
 }
 
 uint32_t TaskMan::GetSavedSnapshotSize() {
   uint32_t uSize = kSnapshotHeaderSize;
   auto fn = [&](TaskObject* p) { uSize += p->GetDataSize(); };
-  ForEachLogical(m_pRoot.Get(), fn);
+  ForEachLogicalReading(m_pRoot.Get(), fn);
   return uSize;
 }
 
@@ -509,7 +529,7 @@ uint32_t TaskMan::SaveSnapshot(uint8_t* pOut, uint32_t uCapacity) {
     QEB_ASSERT(uSize == pObj->GetDataSize());
     uPos += uExpected;
   };
-  ForEachLogical(m_pRoot.Get(), save);
+  ForEachLogicalReading(m_pRoot.Get(), save);
   return uPos - kSnapshotHeaderSize;
 }
 
@@ -556,7 +576,7 @@ uint32_t TaskMan::CompareSnapshots(const uint8_t* pThis, const uint8_t* pOther, 
     QEB_ASSERT(uRead == uExpected);
     uPos += uExpected;
   };
-  ForEachLogical(m_pRoot.Get(), compare);
+  ForEachLogicalReading(m_pRoot.Get(), compare);
   return uDifferences;
 }
 
