@@ -54,24 +54,25 @@ void ForEachLogical(TaskObject* pObject, Fn& fn) {
   ForEachTaskChild(pObject, [&](TaskObject* pChild) { ForEachLogical(pChild, fn); });
 }
 
-// The same pre-orders for walks that only read the objects (their sizes,
-// their saved or compared bytes): nothing is added to the tree or taken out
-// of it meanwhile, so the children are followed without a reference held on
-// each, which cost most of a snapshot's walk.
+// The same pre-orders for the snapshot's walks that add no object to the
+// tree and take none out (the sizes, the pre-save step, the saved and the
+// compared bytes; an object's GetDataSize, PreSaveSnapshot, SaveData and
+// CompareData never change the tree): the children are followed without a
+// reference held on each, which cost most of a snapshot's walk.
 template <class Fn>
-void ForEachPreOrderReading(TaskObject* pObject, Fn& fn) {
+void ForEachPreOrderUnheld(TaskObject* pObject, Fn& fn) {
   if (pObject == nullptr) return;
   fn(pObject);
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
-    ForEachPreOrderReading(pChild, fn);
+    ForEachPreOrderUnheld(pChild, fn);
 }
 
 template <class Fn>
-void ForEachLogicalReading(TaskObject* pObject, Fn& fn) {
+void ForEachLogicalUnheld(TaskObject* pObject, Fn& fn) {
   if (pObject == nullptr || !pObject->HasLogicalData()) return;
   fn(pObject);
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
-    ForEachLogicalReading(pChild, fn);
+    ForEachLogicalUnheld(pChild, fn);
 }
 
 // Post-order over the descendants of an object.
@@ -503,14 +504,14 @@ void TaskMan::SuspendSubtree(TaskObject* pObject) {
 uint32_t TaskMan::GetSnapshotSize() {
   uint32_t uSize = kSnapshotHeaderSize;
   auto fn = [&](TaskObject* p) { uSize += p->GetDataSize(); };
-  ForEachPreOrderReading(m_pRoot.Get(), fn);
+  ForEachPreOrderUnheld(m_pRoot.Get(), fn);
   return uSize;
 }
 
 uint32_t TaskMan::GetSavedSnapshotSize() {
   uint32_t uSize = kSnapshotHeaderSize;
   auto fn = [&](TaskObject* p) { uSize += p->GetDataSize(); };
-  ForEachLogicalReading(m_pRoot.Get(), fn);
+  ForEachLogicalUnheld(m_pRoot.Get(), fn);
   return uSize;
 }
 
@@ -518,7 +519,7 @@ uint32_t TaskMan::SaveSnapshot(uint8_t* pOut, uint32_t uCapacity) {
   QEB_ASSERT(!m_InUpdate);
   if (pOut == nullptr || uCapacity < GetSavedSnapshotSize()) return 0;
   auto pre = [](TaskObject* p) { p->PreSaveSnapshot(); };
-  ForEachPreOrder(m_pRoot.Get(), pre);
+  ForEachPreOrderUnheld(m_pRoot.Get(), pre);
   WriteF32(pOut, m_LogicalTime);
   WriteU32(pOut + 4, m_LogicalFrame);
   uint32_t uPos = kSnapshotHeaderSize;
@@ -529,7 +530,7 @@ uint32_t TaskMan::SaveSnapshot(uint8_t* pOut, uint32_t uCapacity) {
     QEB_ASSERT(uSize == pObj->GetDataSize());
     uPos += uExpected;
   };
-  ForEachLogicalReading(m_pRoot.Get(), save);
+  ForEachLogicalUnheld(m_pRoot.Get(), save);
   return uPos - kSnapshotHeaderSize;
 }
 
@@ -576,7 +577,7 @@ uint32_t TaskMan::CompareSnapshots(const uint8_t* pThis, const uint8_t* pOther, 
     QEB_ASSERT(uRead == uExpected);
     uPos += uExpected;
   };
-  ForEachLogicalReading(m_pRoot.Get(), compare);
+  ForEachLogicalUnheld(m_pRoot.Get(), compare);
   return uDifferences;
 }
 
