@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -143,12 +144,22 @@ class WSBakeTargetGpuTest : public ::testing::Test {
     size_t uCovered = 0;     // pixels drawn by one side only
     int iLargest = 0;        // the largest difference of a channel
   };
+  // A row the same on both sides (memcmp) only counts its drawn pixels:
+  // this file is built without optimisation, and the channel by channel
+  // comparison of the whole target was most of the test's time.
   static Comparison Compare(const std::vector<uint8_t>& gpu, const uint8_t* pCpu) {
     Comparison c;
-    for (size_t i = 0; i < WS_BakeTarget::kBytes; i += 4) {
-      if (pCpu[i + 3] != 0) ++c.uDrawn;
-      if ((pCpu[i + 3] != 0) != (gpu[i + 3] != 0)) ++c.uCovered;
-      for (int k = 0; k < 4; ++k) c.iLargest = std::max(c.iLargest, std::abs(int{gpu[i + k]} - int{pCpu[i + k]}));
+    constexpr size_t kRowBytes = static_cast<size_t>(WS_BakeTarget::kWidth) * 4;
+    const uint8_t* pGpu = gpu.data();
+    for (size_t uRow = 0; uRow < WS_BakeTarget::kBytes; uRow += kRowBytes) {
+      const bool bSame = std::memcmp(pGpu + uRow, pCpu + uRow, kRowBytes) == 0;
+      for (size_t i = uRow; i < uRow + kRowBytes; i += 4) {
+        if (pCpu[i + 3] != 0) ++c.uDrawn;
+        if (bSame) continue;
+        if ((pCpu[i + 3] != 0) != (pGpu[i + 3] != 0)) ++c.uCovered;
+        for (int k = 0; k < 4; ++k)
+          c.iLargest = std::max(c.iLargest, std::abs(int{pGpu[i + k]} - int{pCpu[i + k]}));
+      }
     }
     return c;
   }

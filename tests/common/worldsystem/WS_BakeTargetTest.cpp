@@ -32,9 +32,16 @@ void DrawAt(WS_BakeTarget& target, const WS_BakeTarget::Picture& picture, float 
                WS_BakeTarget::kMode_Flat, 0, 0.0f);
 }
 
+// Row by row through memcmp, the row that differs then byte by byte (this
+// file is built without optimisation: a byte loop over the whole target was
+// most of the test's time).
 size_t FirstDifference(const uint8_t* pA, const uint8_t* pB) {
-  for (size_t i = 0; i < WS_BakeTarget::kBytes; ++i)
-    if (pA[i] != pB[i]) return i;
+  constexpr size_t kRowBytes = static_cast<size_t>(WS_BakeTarget::kWidth) * 4;
+  for (size_t uRow = 0; uRow < WS_BakeTarget::kBytes; uRow += kRowBytes) {
+    if (std::memcmp(pA + uRow, pB + uRow, kRowBytes) == 0) continue;
+    for (size_t i = uRow;; ++i)
+      if (pA[i] != pB[i]) return i;
+  }
   return WS_BakeTarget::kBytes;
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -74,19 +74,34 @@ class WSDamageScriptPassTest : public ::testing::Test {
   }
   // Target pixels whose red (carved) or alpha (added) differ from the CPU
   // target's bits; pCarved counts the carved ones.
+  // Eight pixels at a time against a byte of each of the raster's planes
+  // (this file is built without optimisation: a look-up of the raster a
+  // pixel was most of the test's time).
   static size_t Differences(const WS_DamagePass& pass, const WS_DamageRaster& raster, size_t* pCarved) {
+    static_assert(WS_DamagePass::kWidth == WS_DamageRaster::kColumns &&
+                  WS_DamagePass::kHeight == WS_DamageRaster::kRows &&
+                  WS_DamageRaster::kRowBytes * 8 == WS_DamageRaster::kColumns);
     constexpr int32_t kStrip = 256;
     std::vector<uint8_t> pixels(static_cast<size_t>(WS_DamagePass::kWidth) * kStrip * 4);
+    const uint8_t* pCarvedPlane = raster.GetCarved();
+    const uint8_t* pAddedPlane = raster.GetAdded();
     size_t uDifferent = 0;
     *pCarved = 0;
     for (int32_t r0 = 0; r0 < WS_DamagePass::kHeight; r0 += kStrip) {
       if (!pass.ReadTarget(0, r0, WS_DamagePass::kWidth, kStrip, pixels.data())) return SIZE_MAX;
       const uint8_t* p = pixels.data();
       for (int32_t r = r0; r < r0 + kStrip; ++r)
-        for (int32_t c = 0; c < WS_DamagePass::kWidth; ++c, p += 4) {
-          const bool bCarved = p[0] > 127, bAdded = p[3] > 127;
-          *pCarved += bCarved;
-          uDifferent += bCarved != raster.IsCarved(c, r) || bAdded != raster.IsAdded(c, r);
+        for (uint32_t b = 0; b < WS_DamageRaster::kRowBytes; ++b) {
+          uint32_t uCarved = 0, uAdded = 0;
+          for (uint32_t k = 0; k < 8; ++k, p += 4) {
+            uCarved |= (p[0] > 127 ? 1u : 0u) << k;
+            uAdded |= (p[3] > 127 ? 1u : 0u) << k;
+          }
+          const size_t uAt = b + static_cast<size_t>(r) * WS_DamageRaster::kRowBytes;
+          const uint32_t uWantCarved = pCarvedPlane != nullptr ? pCarvedPlane[uAt] : 0u;
+          const uint32_t uWantAdded = pAddedPlane != nullptr ? pAddedPlane[uAt] : 0u;
+          *pCarved += static_cast<size_t>(std::popcount(uCarved));
+          uDifferent += static_cast<size_t>(std::popcount((uCarved ^ uWantCarved) | (uAdded ^ uWantAdded)));
         }
     }
     return uDifferent;
