@@ -1,5 +1,6 @@
 #include "game/netplay/OnlineDevRun.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -185,34 +186,35 @@ void OnlineDevRun::StepFlowDone() {
   LogMembers();
 }
 
-std::string OnlineDevRun::DescribeLobbyData(uint64_t uLobby) {
+std::string OnlineDevRun::DescribeLobbyData(const LobbyData& data) {
   std::string strText;
-  const int32_t iCount = sys::GetStoreLobbyDataCount(uLobby);
-  for (int32_t i = 0; i < iCount; ++i) {
-    std::string strKey, strValue;
-    if (!sys::GetStoreLobbyDataByIndex(uLobby, i, strKey, strValue)) continue;
+  for (const auto& [strKey, strValue] : data) {
     if (!strText.empty()) strText += ", ";
     strText += "\"" + strKey + "\" \"" + strValue + "\"";
   }
   return strText.empty() ? "(none)" : strText;
 }
 
-std::string OnlineDevRun::DescribeMembers(uint64_t uLobby) {
-  // The members in one look at the store client: its reader may take a
-  // member who leaves out of the list between a count and an index asked
-  // apart, and the index then names nobody.
+std::string OnlineDevRun::DescribeMembers(const std::vector<uint64_t>& members) {
   std::string strText;
-  sys::WithStoreClient([&](sys::StoreClient& client) {
-    if (const sys::StoreLobbyRecord* pLobby = client.FindLobby(uLobby))
-      for (const uint64_t uMember : pLobby->members) strText += (strText.empty() ? "" : " ") + Hex64(uMember);
-    return true;
-  });
+  for (const uint64_t uMember : members) strText += (strText.empty() ? "" : " ") + Hex64(uMember);
   return strText;
 }
 
 void OnlineDevRun::TellLobbyData() {
-  if (m_uLobby == 0 || m_iHostSlots <= 0 || sys::GetStoreLobbyDataCount(m_uLobby) <= 0) return;
-  const std::string strData = DescribeLobbyData(m_uLobby);
+  if (m_uLobby == 0 || m_iHostSlots <= 0) return;
+  // Read every pump: the data is only described again once it differs
+  // from what was last read, in one look at the store client.
+  bool bChanged = false;
+  sys::WithStoreClient([this, &bChanged](sys::StoreClient& client) {
+    const sys::StoreLobbyRecord* pLobby = client.FindLobby(m_uLobby);
+    if (pLobby == nullptr || pLobby->data.empty() || pLobby->data == m_LobbyData) return true;
+    m_LobbyData = pLobby->data;
+    bChanged = true;
+    return true;
+  });
+  if (!bChanged) return;
+  const std::string strData = DescribeLobbyData(m_LobbyData);
   if (strData == m_strData) return;
   GameApp::Log(20, kLog, m_strData.empty() ? "lobby %s created; data: %s" : "lobby %s data: %s",
                Hex64(m_uLobby).c_str(), strData.c_str());
@@ -223,17 +225,25 @@ void OnlineDevRun::LogMembers() {
   // The lobby's slots as the lobby service holds them, and its change
   // signals taken as the lobby's scene takes them.
   if (NetSetup* pNet = NetSetup::GetInstance()) {
-    std::string strSlots;
+    m_SlotCodesRead.clear();
     for (uint32_t i = 0; i < pNet->GetNumOccupiedSlots(); ++i)
-      strSlots += (i ? " " : "") + Hex64(pNet->GetLobbyPlayerCode(i));
-    if (strSlots != m_strSlots) {
-      m_strSlots = strSlots;
-      GameApp::Log(20, kLog, "lobby slots: %s", strSlots.empty() ? "(none)" : strSlots.c_str());
+      m_SlotCodesRead.push_back(pNet->GetLobbyPlayerCode(i));
+    if (m_SlotCodesRead != m_SlotCodes) {
+      m_SlotCodes = m_SlotCodesRead;
+      const std::string strSlots = DescribeMembers(m_SlotCodes);
+      if (strSlots != m_strSlots) {
+        m_strSlots = strSlots;
+        GameApp::Log(20, kLog, "lobby slots: %s", strSlots.empty() ? "(none)" : strSlots.c_str());
+      }
     }
     // The host's advert as the lobby service keeps it.
-    if (m_iHostSlots > 0) {
+    if (m_iHostSlots > 0 &&
+        (!m_bAdvertRead || pNet->GetPubSlots() != m_iAdvertPub || pNet->GetPriSlots() != m_iAdvertPri)) {
+      m_bAdvertRead = true;
+      m_iAdvertPub = pNet->GetPubSlots();
+      m_iAdvertPri = pNet->GetPriSlots();
       const std::string strAdvert =
-          "PubSlots " + std::to_string(pNet->GetPubSlots()) + ", PriSlots " + std::to_string(pNet->GetPriSlots());
+          "PubSlots " + std::to_string(m_iAdvertPub) + ", PriSlots " + std::to_string(m_iAdvertPri);
       if (strAdvert != m_strAdvert) {
         m_strAdvert = strAdvert;
         GameApp::Log(20, kLog, "the lobby's advert: %s", strAdvert.c_str());
@@ -245,19 +255,59 @@ void OnlineDevRun::LogMembers() {
       GameApp::Log(20, kLog, "the lobby's change signals: lobby %s, match data %s", bLobby ? "raised" : "-",
                    bMatchData ? "raised" : "-");
   }
-  const std::string strMembers = DescribeMembers(m_uLobby);
+  // The members in one look at the store client (none while it is
+  // offline); described again only once they differ from the last look.
+  bool bLooked = false;
+  sys::WithStoreClient([this, &bLooked](sys::StoreClient& client) {
+    bLooked = true;
+    const sys::StoreLobbyRecord* pLobby = client.FindLobby(m_uLobby);
+    ReadMembers(pLobby != nullptr ? &pLobby->members : nullptr);
+    return true;
+  });
+  if (!bLooked) ReadMembers(nullptr);
+  if (!m_bMembersChanged) return;
+  const std::string strMembers = DescribeMembers(m_MemberCodes);
   if (strMembers == m_strMembers) return;
   m_strMembers = strMembers;
   GameApp::Log(20, kLog, "lobby %s members: %s", Hex64(m_uLobby).c_str(), strMembers.empty() ? "(none)" : strMembers.c_str());
 }
 
+void OnlineDevRun::ReadMembers(const std::vector<uint64_t>* pMembers) {
+  const size_t uCount = pMembers != nullptr ? pMembers->size() : 0;
+  m_bMembersChanged =
+      !m_bMembersRead || uCount != m_MemberCodes.size() ||
+      (uCount > 0 && !std::equal(m_MemberCodes.begin(), m_MemberCodes.end(), pMembers->begin()));
+  if (!m_bMembersChanged) return;
+  m_bMembersRead = true;
+  if (pMembers != nullptr)
+    m_MemberCodes = *pMembers;
+  else
+    m_MemberCodes.clear();
+}
+
 void OnlineDevRun::LogConfab() {
   const QebPlatform::Confab confab = Platform::GetConfab();
   if (!confab.IsValid()) return;
-  std::string strText = std::string("confab ") + QebPlatform::GetResultName(confab.GetResult()) +
-                        "; master " + (confab.IsMaster() ? "yes" : "no") + "; rivals:";
-  for (const QebPlatform::Rival& rival : confab.GetRivals())
-    strText += " " + Hex64(rival.GetCode()) + " \"" + rival.GetName().GetText() + "\"";
+  // The confab is read every pump and described again only once its
+  // result, master flag or rivals differ from the last read.
+  const QebPlatform::Result eResult = confab.GetResult();
+  const bool bMaster = confab.IsMaster();
+  confab.GetRivals(m_RivalsRead);
+  bool bSame = m_bConfabRead && eResult == m_eConfabResult && bMaster == m_bConfabMaster &&
+               m_RivalsRead.size() == m_ConfabRivals.size();
+  for (size_t i = 0; bSame && i < m_RivalsRead.size(); ++i)
+    bSame = m_RivalsRead[i].GetCode() == m_ConfabRivals[i].first &&
+            m_ConfabRivals[i].second == m_RivalsRead[i].GetName().GetText();
+  if (bSame) return;
+  m_bConfabRead = true;
+  m_eConfabResult = eResult;
+  m_bConfabMaster = bMaster;
+  m_ConfabRivals.clear();
+  for (const QebPlatform::Rival& rival : m_RivalsRead)
+    m_ConfabRivals.emplace_back(rival.GetCode(), rival.GetName().GetText());
+  std::string strText = std::string("confab ") + QebPlatform::GetResultName(eResult) + "; master " +
+                        (bMaster ? "yes" : "no") + "; rivals:";
+  for (const auto& [uCode, strName] : m_ConfabRivals) strText += " " + Hex64(uCode) + " \"" + strName + "\"";
   if (strText == m_strConfab) return;
   m_strConfab = strText;
   GameApp::Log(20, kLog, "%s", strText.c_str());

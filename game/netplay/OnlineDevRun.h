@@ -42,8 +42,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "qeb/qebplatform/QebPlatformResult.h"
+#include "qeb/qebplatform/QebPlatformRival.h"
 
 class OnlineDevRun {
  public:
@@ -87,10 +90,13 @@ class OnlineDevRun {
   Phase GetPhase() const { return m_ePhase; }
   uint64_t GetLobby() const { return m_uLobby; }
 
+  // A lobby's data as the store holds it: (name, value) in the store's order.
+  using LobbyData = std::vector<std::pair<std::string, std::string>>;
   // "name value" pairs of the lobby's data, in the store's order.
-  static std::string DescribeLobbyData(uint64_t uLobby);
-  // The lobby's members in joining order, as hexadecimal store ids.
-  static std::string DescribeMembers(uint64_t uLobby);
+  static std::string DescribeLobbyData(const LobbyData& data);
+  // Store ids (the lobby's members in joining order, its slots' players)
+  // as hexadecimal, one space apart.
+  static std::string DescribeMembers(const std::vector<uint64_t>& members);
 
  private:
   // The lobby flow's first operation: hosting or the search.
@@ -153,10 +159,28 @@ class OnlineDevRun {
   int32_t m_iFlowError = 0;
   uint64_t m_uLobby = 0;
   std::string m_strMembers;
+  std::vector<uint64_t> m_MemberCodes;  // the store's members as last read
+  bool m_bMembersRead = false;
+  bool m_bMembersChanged = false;  // by the last read
+  // The store's members (none: no such lobby) into m_MemberCodes.
+  void ReadMembers(const std::vector<uint64_t>* pMembers);
   std::string m_strSlots;   // the lobby service's slots as last logged
+  std::vector<uint64_t> m_SlotCodes;      // the slots' players as last read
+  std::vector<uint64_t> m_SlotCodesRead;  // this pump's read, kept for its buffer
   std::string m_strAdvert;  // the host's advert as last logged
+  bool m_bAdvertRead = false;  // the advert's slots as last read
+  int32_t m_iAdvertPub = 0;
+  int32_t m_iAdvertPri = 0;
+  LobbyData m_LobbyData;  // the hosted lobby's data as last read
   std::string m_strData;  // the hosted lobby's data as last told
   std::string m_strConfab;  // the confab as last logged
+  // The confab as last read: its result, master flag, and rivals' codes
+  // and names; this pump's rivals kept for their buffer.
+  bool m_bConfabRead = false;
+  QebPlatform::Result m_eConfabResult{};
+  bool m_bConfabMaster = false;
+  std::vector<std::pair<uint64_t, std::string>> m_ConfabRivals;
+  std::vector<QebPlatform::Rival> m_RivalsRead;
   bool m_bReadyLogged = false;
   bool m_bHoldFrontEnd = false;
   bool m_bMatchSpecSent = false;
