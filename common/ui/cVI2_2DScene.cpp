@@ -466,9 +466,18 @@ void cVI2_2DScene::RefreshDataItems() {
   if (!m_pRootNode) return;
   const bool bAll = (m_Flags & kFlagDataRefresh) != 0;
   m_DataOrder.clear();
-  m_DataVisited.assign(kMaxItems, 0);
-  auto visited = [&](const cVI2_2DP* p) -> uint8_t& {
-    return m_DataVisited[p->GetID().GetIndex() % kMaxItems];
+  // The marks of the last refresh are taken back one by one: a refresh
+  // marks a few items of the whole table.
+  if (m_DataVisited.size() != kMaxItems) m_DataVisited.assign(kMaxItems, 0);
+  for (const uint32_t uAt : m_DataVisitedAt) m_DataVisited[uAt] = 0;
+  m_DataVisitedAt.clear();
+  auto visited = [&](const cVI2_2DP* p) -> bool {
+    return m_DataVisited[p->GetID().GetIndex() % kMaxItems] != 0;
+  };
+  auto visit = [&](const cVI2_2DP* p) {
+    const uint32_t uAt = p->GetID().GetIndex() % kMaxItems;
+    m_DataVisited[uAt] = 1;
+    m_DataVisitedAt.push_back(uAt);
   };
   // Data parents first, so that their rows are known to the items that
   // read them, then the other items with something to refresh, each in the
@@ -481,12 +490,12 @@ void cVI2_2DScene::RefreshDataItems() {
     if (!parentID.IsValid()) return;
     cVI2_2DP* pParent = GetItem(parentID.GetIndex());
     if (!pParent || pParent == m_pRootNode || visited(pParent)) return;
-    visited(pParent) = 1;
+    visit(pParent);
     m_DataOrder.push_back(pParent);
   });
   for (cVI2_2DP* p : m_DataItems) {
     if (visited(p)) continue;
-    visited(p) = 1;
+    visit(p);
     m_DataOrder.push_back(p);
   }
   for (cVI2_2DP* p : m_DataOrder) {

@@ -309,6 +309,7 @@ class cVI2_2DScene {
   std::vector<cVI2_2DMenu*> m_ActivatorMenus[2];
   std::vector<cVI2_2DP*> m_DataOrder;
   std::vector<uint8_t> m_DataVisited;  // per table index
+  std::vector<uint32_t> m_DataVisitedAt;  // the indices marked by the last refresh
   std::vector<cVI2_2DP*> m_DataItems;  // the refresh's items that are no data parent (once known)
   uint32_t m_UserValue = 0;
   struct DirtyActionGroup {

@@ -297,6 +297,32 @@ TEST_F(CVI22DPStatesTest, LocalisedTextFallsBackToTheTokenAndTheFallback) {
   EXPECT_FALSE(bLocalised);
 }
 
+// Every update's refresh walks the items afresh: an item refreshed by one
+// update, alone or as another item's data parent, is refreshed again by
+// each later update that finds its data dirty.
+TEST_F(CVI22DPStatesTest, EachUpdateRefreshesTheItemsWhoseDataIsDirtyAgain) {
+  for (const bool bParent : {false, true}) {
+    SCOPED_TRACE(bParent ? "a data parent" : "alone");
+    ValueItem* pChild = nullptr;
+    if (bParent) {
+      pChild = new ValueItem();
+      pChild->SetID(XID(VI2UI_TYPE_BUTTON, 51));
+      m_pScene->GetRoot()->AddChild(pChild);
+      m_pScene->AddSubtree(pChild);
+      pChild->GetNDSID().m_DataParentID = m_pValue->GetID();
+    }
+    for (int iUpdate = 1; iUpdate <= 3; ++iUpdate) {
+      g_iCalls = 0;
+      g_iServed = iUpdate;
+      m_pValue->MarkDirty(cVI2_2DP::kDirtyData);
+      m_pScene->Update(0.0, 1.0f / 60.0f);
+      EXPECT_EQ(g_iCalls, 1) << "update " << iUpdate;
+      EXPECT_EQ(m_pValue->m_iValue, iUpdate);
+    }
+    if (pChild != nullptr) m_pScene->RemoveItemAnywhere(pChild);
+  }
+}
+
 TEST_F(CVI22DPStatesTest, ReplacingAnIdMovesTheChildrenAndRenamesTheBindingTargets) {
   cVI2_2DP* pOld = Make(2, 0.0f, 0.0f);
   cVI2_2DP* pNew = Make(3, 0.0f, 0.0f);
