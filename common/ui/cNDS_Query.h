@@ -37,7 +37,7 @@ class cNDS_Query {
   static constexpr uint32_t NDSQUERY_SEND_CHOICE = 1u << 1;
 
   cNDS_Query() { Reset(); }
-  ~cNDS_Query() { Reset(); }
+  ~cNDS_Query() = default;
   cNDS_Query(const cNDS_Query&) = delete;
   cNDS_Query& operator=(const cNDS_Query&) = delete;
 
