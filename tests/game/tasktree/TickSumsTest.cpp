@@ -815,6 +815,7 @@ TEST_F(TickSumsTest, ObjectsOfEveryWayReadOneAfterAnotherEachGiveTheirOwnPart) {
   QebPtr<Marking<BlockObject>> pWideRoot = new Marking<BlockObject>(1);
   std::vector<BlockObject*> children;
   std::vector<std::function<void(bool)>> setLogical;
+  std::vector<std::function<void()>> dropUnmarked;
   std::vector<QebPtr<TaskObject>> held;
   for (uint32_t k = 0; k < std::size(ways); ++k) {
     const auto add = [&](auto* p) {
@@ -824,6 +825,7 @@ TEST_F(TickSumsTest, ObjectsOfEveryWayReadOneAfterAnotherEachGiveTheirOwnPart) {
         p->bLogical = b;
         p->Write();
       });
+      dropUnmarked.push_back([p] { p->bLogical = false; });
       pWideRoot->AddChild(p);
     };
     if (ways[k] == kBuffered) add(new Marking<BlockObject>(10 + k));
@@ -854,6 +856,9 @@ TEST_F(TickSumsTest, ObjectsOfEveryWayReadOneAfterAnotherEachGiveTheirOwnPart) {
       {"a buffered one just before one whose data goes", {0, 1}, 2},
       {"a streamed one just before a copied one whose data goes", {4}, 5},
       {"one whose data goes, the last one written", {10}, 11},
+      {"a buffered one whose data goes just after a buffered one", {0}, 1},
+      {"a buffered one whose data goes with two streamed ones waiting", {0, 1}, 7},
+      {"a buffered one whose data goes, the first read", {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
@@ -893,6 +898,24 @@ TEST_F(TickSumsTest, ObjectsOfEveryWayReadOneAfterAnotherEachGiveTheirOwnPart) {
               TickSums::StateHash(uTick, pRoot));
     EXPECT_EQ(uStale, 2u);
     EXPECT_EQ(uFirstStale, b.uFirst + 1);
+    ++uTick;
+  }
+  // Logical data that goes without a mark, found by the sweep whichever way
+  // the object is read: one stale hash at its place, the order made again,
+  // and then the data back (marked) with every kept hash holding.
+  for (const uint32_t k : {0u, 3u, 2u}) {
+    SCOPED_TRACE(testing::Message() << "the data of " << k << " goes unmarked");
+    uTick = (uTick / kSweep + 1) * kSweep + (k + 1) % kSweep;
+    dropUnmarked[k]();
+    uint32_t uStale = 0, uFirstStale = TickSums::kNoObject;
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, false, &uStale, &uFirstStale),
+              TickSums::StateHash(uTick, pRoot));
+    EXPECT_EQ(uStale, 1u);
+    EXPECT_EQ(uFirstStale, k + 1);
+    ++uTick;
+    setLogical[k](true);
+    EXPECT_EQ(TickSums::KeptStateHash(uTick, pRoot, true, &uStale), TickSums::StateHash(uTick, pRoot));
+    EXPECT_EQ(uStale, 0u);
     ++uTick;
   }
 }
