@@ -1,8 +1,13 @@
 #include "game/equipment/EquipData.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/TweakCache.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/ScriptLock.h"
+#include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
@@ -18,19 +23,45 @@ Datum* g_apData[EquipEnum::kEquip_Max] = {};
 int32_t g_nLoadCount = 0;
 
 void MergeInto(Datum* pTarget, Datum* pDefaults) {
+  // One hold of the data lock for the whole merge; the nodes' own reads
+  // below only re-enter it.
+  QebScript::ScriptLockGuard guard(Datum::GetLock());
   // Children appended here come from the defaults and are shared with other
-  // trees: only the target's own children are merged into.
+  // trees: only the target's own children are merged into. They are read
+  // once and looked up by name hash; within one hash they keep their order,
+  // so a default merges into same-named children first to last.
+  struct OwnChild {
+    uint32_t uHash;
+    uint32_t uIndex;
+    Datum* pChild;
+    QebScript::Token name;
+  };
   const uint32_t uOwn = pTarget->GetChildCount();
+  std::vector<OwnChild> own;
+  own.reserve(uOwn);
+  for (uint32_t t = 0; t < uOwn; ++t) {
+    Datum* pChild = pTarget->GetChild(t);
+    QebScript::Token name = pChild->GetName();
+    own.push_back({name.GetHash(), t, pChild, name});
+  }
+  const auto byHashThenIndex = [](const OwnChild& a, const OwnChild& b) {
+    return a.uHash != b.uHash ? a.uHash < b.uHash : a.uIndex < b.uIndex;
+  };
+  std::sort(own.begin(), own.end(), byHashThenIndex);
+  const auto hashBelow = [](const OwnChild& a, uint32_t uHash) { return a.uHash < uHash; };
+
   const uint32_t uDefaults = pDefaults->GetChildCount();
   for (uint32_t d = 0; d < uDefaults; ++d) {
     Datum* pDefault = pDefaults->GetChild(d);
+    const QebScript::Token name = pDefault->GetName();
+    const uint32_t uHash = name.GetHash();
     bool bFound = false;
-    for (uint32_t t = 0; t < uOwn; ++t) {
-      Datum* pChild = pTarget->GetChild(t);
+    for (auto it = std::lower_bound(own.begin(), own.end(), uHash, hashBelow);
+         it != own.end() && it->uHash == uHash; ++it) {
       // Names compare without letter case.
-      if (!(pChild->GetName() == pDefault->GetName())) continue;
+      if (!(it->name == name)) continue;
       bFound = true;
-      MergeInto(pChild, pDefault);
+      MergeInto(it->pChild, pDefault);
     }
     if (!bFound) pTarget->AddChild(pDefault);
   }

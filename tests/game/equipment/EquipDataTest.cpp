@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "EquipTestSupport.h"
@@ -12,7 +13,10 @@
 #include "game/equipment/TweakCache.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XString.h"
 
 namespace EquipDataTestFiles {
 
@@ -225,4 +229,128 @@ TEST(EquipDataShipped, TheBazookaAndTheGrenadeAreHeldAtTheHandByMeshesOfTheirNam
     EXPECT_STREQ(pszAttach, "Hand_R");
   }
   EquipData::Unload();
+}
+
+namespace EquipDataMergeCases {
+
+using QebScript::Datum;
+
+// The merge as first written: every default compared by name with every
+// own child of the target. The look-up merge must build the same trees.
+void MergeByScan(Datum* pTarget, Datum* pDefaults) {
+  const uint32_t uOwn = pTarget->GetChildCount();
+  for (uint32_t d = 0; d < pDefaults->GetChildCount(); ++d) {
+    Datum* pDefault = pDefaults->GetChild(d);
+    bool bFound = false;
+    for (uint32_t t = 0; t < uOwn; ++t) {
+      Datum* pChild = pTarget->GetChild(t);
+      if (!(pChild->GetName() == pDefault->GetName())) continue;
+      bFound = true;
+      MergeByScan(pChild, pDefault);
+    }
+    if (!bFound) pTarget->AddChild(pDefault);
+  }
+}
+
+QebPtr<Datum> ParseText(const std::string& text) {
+  return Datum::Parse("merge", text.data(), text.data() + text.size());
+}
+
+// Pairs each node of one tree with the node at the same place in a copy.
+void PairNodes(const Datum* pA, const Datum* pB, std::map<const Datum*, const Datum*>& pairs) {
+  pairs[pA] = pB;
+  ASSERT_EQ(pA->GetChildCount(), pB->GetChildCount());
+  for (uint32_t i = 0; i < pA->GetChildCount(); ++i) PairNodes(pA->GetChild(i), pB->GetChild(i), pairs);
+}
+
+// The two merged trees hold the same text, and wherever one shares a node
+// of its defaults the other shares the node at the same place of its own.
+void ExpectSameMerge(const Datum* pA, const Datum* pB, const std::map<const Datum*, const Datum*>& defaults,
+                     const std::string& path) {
+  SCOPED_TRACE(path);
+  const auto shared = defaults.find(pA);
+  if (shared != defaults.end()) {
+    EXPECT_EQ(shared->second, pB) << "a default is shared in one tree only";
+    return;
+  }
+  for (const auto& entry : defaults) ASSERT_NE(entry.second, pB) << "a default is shared in one tree only";
+  ASSERT_EQ(pA->GetChildCount(), pB->GetChildCount());
+  EXPECT_STREQ(pA->GetNameText(), pB->GetNameText());
+  EXPECT_STREQ(pA->GetValueText(), pB->GetValueText());
+  for (uint32_t i = 0; i < pA->GetChildCount(); ++i)
+    ExpectSameMerge(pA->GetChild(i), pB->GetChild(i), defaults, path + "/" + pA->GetChild(i)->GetNameText());
+}
+
+// Merges each of two copies of the target with its own copy of the
+// defaults, by the scan and by EquipData::MergeDefaults, and compares.
+void ExpectMergesAgree(const std::string& target, const std::string& defaults) {
+  QebPtr<Datum> pScanTarget = ParseText(target), pScanDefaults = ParseText(defaults);
+  QebPtr<Datum> pTarget = ParseText(target), pDefaults = ParseText(defaults);
+  ASSERT_TRUE(pScanTarget && pScanDefaults && pTarget && pDefaults);
+  std::map<const Datum*, const Datum*> pairs;
+  PairNodes(pScanDefaults.Get(), pDefaults.Get(), pairs);
+  MergeByScan(pScanTarget.Get(), pScanDefaults.Get());
+  EquipData::MergeDefaults(pTarget.Get(), pDefaults.Get());
+  EXPECT_EQ(std::string(pScanTarget->ToText().c_str()), std::string(pTarget->ToText().c_str()));
+  // A merge may complete a shared default from a later same-named one.
+  EXPECT_EQ(std::string(pScanDefaults->ToText().c_str()), std::string(pDefaults->ToText().c_str()));
+  ExpectSameMerge(pScanTarget.Get(), pTarget.Get(), pairs, "");
+}
+
+class EquipDataMerge : public ::testing::Test {
+ protected:
+  void SetUp() override { Datum::InitSystem(); }
+  void TearDown() override { Datum::ShutdownSystem(); }
+};
+
+}  // namespace EquipDataMergeCases
+
+using EquipDataMergeCases::EquipDataMerge;
+
+TEST_F(EquipDataMerge, TheLookUpMergeBuildsWhatComparingEveryNameBuilt) {
+  // "K02v" and "K040" share a name hash; "K02v" and "K02V" are one name.
+  ASSERT_EQ(QebScript::Token::CalcHash("K02v"), QebScript::Token::CalcHash("K040"));
+  struct Case {
+    const char* pszWhat;
+    const char* pszTarget;
+    const char* pszDefaults;
+  };
+  const Case kCases[] = {
+      {"one key overridden, one taken", "T = { A = 5; }", "D = { A = 1; B = 2; }"},
+      {"a block completed at every depth", "T = { G = { X = 3; In = { P = 1; } } }",
+       "D = { G = { X = 1; Y = 2; In = { P = 0; Q = 9; } } Z = 4; }"},
+      {"names that differ only in case", "T = { gadget = { a = 1; } VALUE = 2; }",
+       "D = { Gadget = { A = 0; B = 0; } Value = 0; GADGET = { C = 0; } }"},
+      {"different names of one hash", "T = { K02v = 1; }", "D = { K040 = 2; K02V = 3; }"},
+      {"same-named own blocks, each completed", "T = { P = { X = 1; } P = { Y = 1; } p = { } Q = 1; }",
+       "D = { P = { X = 0; Y = 0; Z = 0; } }"},
+      {"same-named defaults the target lacks", "T = { Q = 1; }",
+       "D = { P = { X = 0; } P = { X = 1; Y = 1; } }"},
+      {"same-named defaults into one own block", "T = { P = { W = 1; } }",
+       "D = { P = { X = { A = 0; } } P = { X = { B = 0; } Y = 1; } }"},
+      {"an empty target", "T = { }", "D = { A = 1; G = { B = 2; } }"},
+      {"empty defaults", "T = { A = 1; G = { B = 2; } }", "D = { }"},
+      {"values on blocks and unnamed keys", "T = { G = 5 { X = 1; } }",
+       "D = { G = 6 { X = 0; Y = 0; } H = 7; }"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    EquipDataMergeCases::ExpectMergesAgree(c.pszTarget, c.pszDefaults);
+  }
+}
+
+// Every equipment file of the game data, merged with the shipped defaults.
+TEST_F(EquipDataMerge, EveryShippedEquipmentMergesAsComparingEveryNameMerged) {
+  equiptest::MountScripts();
+  QebPtr<QebScript::Datum> pDefaults = QebScript::Datum::Load("scripts:/scripts/equip/defaults.txt");
+  ASSERT_TRUE(pDefaults);
+  const std::string defaults(pDefaults->ToText().c_str());
+  for (int32_t id = 0; id < EquipEnum::kEquip_Max; ++id) {
+    XString path;
+    path.Format("scripts:/scripts/equip/%s.txt", EquipEnum::GetEquipName(id));
+    QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(path.c_str());
+    ASSERT_TRUE(pTree) << path.c_str();
+    SCOPED_TRACE(EquipEnum::GetEquipName(id));
+    EquipDataMergeCases::ExpectMergesAgree(std::string(pTree->ToText().c_str()), defaults);
+  }
 }
