@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -1189,6 +1192,20 @@ TEST_F(PlatformMatchmakingTest, WithAStoreServiceJoiningAMatchOpensTheTargetsCon
 TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMatchObjectFailure) {
   test_support::RegisterCipherClasses();
   test_support::StoreServiceProcess service;
+  // The locked lobby's link never locks: it ends at the sockets' lock
+  // death. The shipped 15 s is cut here to a few seconds (stretched by the
+  // machine's load, never past the shipped value), still many times what a
+  // link takes to lock.
+  {
+    std::ifstream file(fs::path(test_support::SourceDataFolder()) / "PlatformStore.txt");
+    std::string strStore((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string strShipped = "socket_lock_death = 15000;";
+    const size_t uAt = strStore.find(strShipped);
+    ASSERT_NE(uAt, std::string::npos);
+    const long iMillis = std::lround(std::min(15000.0, 4000.0 * shelltest::LoadFactor()));
+    strStore.replace(uAt, strShipped.size(), "socket_lock_death = " + std::to_string(iMillis) + ";");
+    MountChangedCopy("PlatformStore.txt", strStore);
+  }
   ASSERT_NO_FATAL_FAILURE(BootOnStoreService(service));
   using Friend = test_support::StoreFriendProcess;
   struct Row {
