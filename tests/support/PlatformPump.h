@@ -36,8 +36,11 @@ inline bool AwaitPlatformPass(std::chrono::milliseconds ceiling = kPumpCeiling) 
   if (pSwitch == nullptr) return true;
   const uint32_t uBefore = pSwitch->GetPassCount();
   pSwitch->Signal();
-  // The pass under way when the count was read may have begun before.
-  return PumpUntil([pSwitch, uBefore] { return pSwitch->GetPassCount() - uBefore >= 2u; }, [] {}, ceiling);
+  // The pass under way when the count was read may have begun before. The
+  // thread is woken again while it is waited for, so that the next pass
+  // starts as soon as one ends rather than at the thread's own wait.
+  return PumpUntil([pSwitch, uBefore] { return pSwitch->GetPassCount() - uBefore >= 2u; },
+                   [pSwitch] { pSwitch->Signal(); }, ceiling);
 }
 
 // Shuts the layer down and pumps until it is idle (nothing when it is).

@@ -233,7 +233,15 @@ TEST_F(NetSetupFlowTest, AJoinedLobbyIsReportedOnlyAfterItsSettleTimeAndAPending
   ASSERT_TRUE(m_pNet->AcceptMatchInvite(test_support::LobbyMatch(uBare, Me())));
   m_pNet->Update(20.0f);
   ASSERT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
-  store_lobby::TickFor([] { return false; }, 1.0, false);
+  // The store let this device in; once its answer is handled, and sixty
+  // platform ticks later, the match object still waits for a master.
+  char szJoined[80];
+  std::snprintf(szJoined, sizeof szJoined, "lobby 0x%016" PRIX64 " 0x%016" PRIX64 " joined", uBare,
+                sys::GetStoreUserId());
+  ASSERT_TRUE(
+      store_lobby::TickFor([&] { return service.GetLog().find(szJoined) != std::string::npos; }, 30.0, false))
+      << service.GetLog();
+  ASSERT_TRUE(store_lobby::HoldForTicks(60, false));
   EXPECT_EQ(Platform::GetConfab().GetResult(), QebPlatform::kResult_Pending);
   m_pNet->Update(54.9f);
   EXPECT_EQ(m_pNet->GetState(), NetSetup::kState_JoinWait);
@@ -511,12 +519,7 @@ TEST_F(NetSetupFlowTest, AMemberMadeMasterWhenItsHostLeftDropsAChangedAdvertWith
       60.0));
   // The new master's own change of the lobby (its scheme, say).
   m_pNet->MarkAdvertDirty();
-  store_lobby::TickFor(
-      [&] {
-        Watch();
-        return false;
-      },
-      2.0);
+  ASSERT_TRUE(store_lobby::HoldForTicks(120, true, Watch));
   EXPECT_TRUE(Platform::GetConfab().IsActive());
   EXPECT_FALSE(m_pNet->IsAdvertDirty());
   EXPECT_EQ(std::count(states.begin(), states.end(), NetSetup::kState_AdvertUpdate), 0);

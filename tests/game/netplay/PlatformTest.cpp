@@ -1244,7 +1244,7 @@ TEST_F(PlatformMatchmakingTest, ALobbyThatCannotBeJoinedOrIsLostIsRecoveredAsAMa
       // A lobby that does not roam ends with its host (one that roams goes
       // on under a new master: the hosted lobby's case).
       Platform::GetConfab().SetRoam(false);
-      TickFor([] { return false; }, 0.5);
+      ASSERT_TRUE(store_lobby::HoldForTicks(30));
       EXPECT_TRUE(host.Stop());
     }
     // The watch takes the match object down alone; the stack stays up.

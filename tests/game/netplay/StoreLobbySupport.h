@@ -17,6 +17,7 @@
 #include "qeb/qebplatform/QebPlatformFinder.h"
 #include "sys/store/SysStoreClient.h"
 #include "tests/shell/ShellLoadFactor.h"
+#include "tests/support/PlatformPump.h"
 
 namespace store_lobby {
 
@@ -36,6 +37,27 @@ inline bool TickFor(const std::function<bool()>& condition, double fSeconds, boo
     Platform::Pump(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  return true;
+}
+
+// Pumps as TickFor does for that many logic ticks, the platform's pump
+// thread making a whole pass after each, and calls watch before every tick
+// and after the last: a hold that shows nothing more happens on this
+// device, where what must not happen is decided by a tick of the flow or a
+// pass of the platform (the flow's own deadlines run on the clock: a hold
+// for those is TickFor's). Counted in ticks, a loaded machine holds as many
+// as a quiet one, and a quiet one no longer than they take. False when the
+// pump thread stopped making passes.
+inline bool HoldForTicks(uint32_t uTicks, bool bLobbyService = true,
+                         const std::function<void()>& watch = {}) {
+  for (uint32_t i = 0; i < uTicks; ++i) {
+    if (watch) watch();
+    NetSetup* pSetup = bLobbyService ? NetSetup::GetInstance() : nullptr;
+    if (pSetup != nullptr) pSetup->LogicalUpdate(1.0f / 60.0f);
+    Platform::Pump(false);
+    if (!test_support::AwaitPlatformPass()) return false;
+  }
+  if (watch) watch();
   return true;
 }
 
