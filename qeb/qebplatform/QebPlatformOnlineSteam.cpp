@@ -101,6 +101,22 @@ void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScrip
                 "name is used\n",
                 static_cast<unsigned>(kStoreUserNameMax));
   }
+  // How often a store service that does not answer is looked for again, in
+  // milliseconds; outside its bounds (or not a whole number) the shipped
+  // period stays.
+  if (pConfig != nullptr && pConfig->FindChild("store_retry_ms") != nullptr) {
+    int32_t iRetryMs = 0;
+    if (SUCCEEDED(QebScript::ToNumber(pConfig, "?store_retry_ms", iRetryMs)) &&
+        iRetryMs >= static_cast<int32_t>(sys::kStoreLeastRetryMs) &&
+        iRetryMs <= static_cast<int32_t>(sys::kStoreMostRetryMs))
+      settings.uRetryMs = static_cast<uint32_t>(iRetryMs);
+    else
+      std::fprintf(stderr,
+                   "OnlineSteam: store_retry_ms must be a whole number from %u to %u; the store looks again "
+                   "every %u ms\n",
+                   static_cast<unsigned>(sys::kStoreLeastRetryMs),
+                   static_cast<unsigned>(sys::kStoreMostRetryMs), static_cast<unsigned>(sys::kStoreRetryMs));
+  }
   sys::SetStoreSettings(settings);
   m_SteamStarted = sys::StoreInit();
   if (!m_SteamStarted) PostDialog("SteamNotRunning");

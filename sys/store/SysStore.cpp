@@ -32,10 +32,8 @@ struct SysStoreQueued {
   StoreEvent event;
 };
 
-// How long StoreInit waits for the service's answer to the logon, and how
-// often a lost service is tried again.
+// How long StoreInit waits for the service's answer to the logon.
 constexpr int kStoreLogonWaitMs = 2000;
-constexpr auto kStoreRetryPeriod = std::chrono::seconds(2);
 
 struct SysStoreState {
   std::recursive_mutex lock;  // callbacks may register or raise from inside a run
@@ -51,6 +49,11 @@ struct SysStoreState {
   std::string strAccountKey;  // the local account's, read at the start; empty: none
   std::chrono::steady_clock::time_point nextRetry;
 };
+
+// How often a service that is not answering is looked for again.
+std::chrono::milliseconds SysStoreRetryPeriod(const SysStoreState& s) {
+  return std::chrono::milliseconds(std::clamp(s.settings.uRetryMs, kStoreLeastRetryMs, kStoreMostRetryMs));
+}
 
 std::string SysStoreLocalName(const StoreSettings& settings) {
   if (!settings.strUserName.empty()) return settings.strUserName;
@@ -114,7 +117,7 @@ bool SysStoreLateLogon(SysStoreState& s) {
   if (s.strAwaited.empty()) return false;
   const auto now = std::chrono::steady_clock::now();
   if (now < s.nextRetry) return false;
-  s.nextRetry = now + kStoreRetryPeriod;
+  s.nextRetry = now + SysStoreRetryPeriod(s);
   if (!SysStoreIsSocket(s.strAwaited)) return false;
   if (s.strAccountKey.empty()) s.strAccountKey = SysStoreAccountKey();
   if (!SysStoreConnect(s, s.strAwaited, SysStoreWantedUser(s))) return false;
@@ -140,7 +143,7 @@ void SysStorePollService(SysStoreState& s) {
   if (!s.client.IsConnected()) {
     const auto now = std::chrono::steady_clock::now();
     if (now < s.nextRetry) return;
-    s.nextRetry = now + kStoreRetryPeriod;
+    s.nextRetry = now + SysStoreRetryPeriod(s);
     if (!SysStoreConnect(s, s.strSocket, SysStoreWantedUser(s))) return;
     StoreEvent connected;
     connected.iId = kStoreCallback_ServersConnected;
@@ -149,7 +152,7 @@ void SysStorePollService(SysStoreState& s) {
   std::vector<StoreEvent> events;
   s.client.Poll(events);
   for (const StoreEvent& event : events) SysStoreQueue(s, event);
-  if (!s.client.IsConnected()) s.nextRetry = std::chrono::steady_clock::now() + kStoreRetryPeriod;
+  if (!s.client.IsConnected()) s.nextRetry = std::chrono::steady_clock::now() + SysStoreRetryPeriod(s);
 }
 
 SysStoreState& SysStoreGlobal() {
@@ -190,7 +193,7 @@ bool StoreInit() {
   }
   if (s.strSocket.empty()) {
     s.strAwaited = strPath;
-    s.nextRetry = std::chrono::steady_clock::now() + kStoreRetryPeriod;
+    s.nextRetry = std::chrono::steady_clock::now() + SysStoreRetryPeriod(s);
   }
   return s.bStarted;
 }

@@ -72,6 +72,13 @@ struct StoreEvent {
   uint64_t uBoard = 0;
 };
 
+// How often a service that is not answering (lost, or not there at the
+// start) is looked for again, in milliseconds: the shipped period, and the
+// shortest and longest a setting may give.
+constexpr uint32_t kStoreRetryMs = 2000;
+constexpr uint32_t kStoreLeastRetryMs = 50;
+constexpr uint32_t kStoreMostRetryMs = 60000;
+
 struct StoreSettings {
   bool bRunning = true;                      // false: StoreInit fails, as without a store client
   uint64_t uUserId = 0x0110000100000001ull;  // the local user's store id offline
@@ -79,6 +86,9 @@ struct StoreSettings {
   // The local user's display name, offline and offered at the logon; empty:
   // the machine's account name (the password database's, else "Player").
   std::string strUserName;
+  // kStoreRetryMs unless set; outside kStoreLeastRetryMs to kStoreMostRetryMs
+  // the nearer bound is used.
+  uint32_t uRetryMs = kStoreRetryMs;
 };
 
 // Read by the next StoreInit.

@@ -51,6 +51,21 @@ std::map<std::string, std::string> ScoresOf(const std::string& strFile, const st
   return scores;
 }
 
+// How often the runs that start without the service look for it again (the
+// data's store settings, "store_retry_ms"; two seconds unless set).
+constexpr int kRetryMs = 100;
+
+// Has the data's store look again for a missing service every kRetryMs;
+// false when the store settings are not as expected.
+bool LookForTheServiceOften(const ScratchData& data) {
+  std::string strStore = data.Read("PlatformStore.txt");
+  const size_t uAppId = strStore.find("app_id = 480;");
+  if (uAppId == std::string::npos || strStore.find("store_retry_ms") != std::string::npos) return false;
+  strStore.insert(uAppId, "store_retry_ms = " + std::to_string(kRetryMs) + ";\n  ");
+  data.Write("PlatformStore.txt", strStore);
+  return true;
+}
+
 // The service comes while the program runs offline: once the program's
 // platform storage runs, the program is held, the service started and the
 // program let go more than the store's retry period later, so that its store
@@ -61,7 +76,7 @@ void StartTheServiceOnceTheStorageRuns(test_support::StoreServiceProcess& servic
   bServiceUp = true;
   ::kill(pid, SIGSTOP);
   EXPECT_TRUE(service.Restart()) << service.GetLog();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * kRetryMs));
   ::kill(pid, SIGCONT);
 }
 
@@ -77,6 +92,7 @@ RunResult PlayTheTrainingMission(test_support::StoreServiceProcess& service, con
   }
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(600.0) + "\n");
   if (bServiceLate) {
+    EXPECT_TRUE(LookForTheServiceOften(data)) << data.Read("PlatformStore.txt");
     EXPECT_TRUE(service.Stop());
   }
   bool bServiceUp = !bServiceLate, bAsked = false;
@@ -198,6 +214,7 @@ TEST(ZarnsTrainingLeaderboardTest, ATimeCachedInTheSaveIsUploadedOnceAProgramSta
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("training_leaderboard_cached");
   ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
+  ASSERT_TRUE(LookForTheServiceOften(data)) << data.Read("PlatformStore.txt");
   const std::string strSave = "MainFile = { VersionName = \"dystopia\"; MainData = { DefaultSibling = 0; } SlotList = { } }";
   std::string strImage;
   const std::filesystem::path local = shelltest::WriteSaveText(data, strSave, strImage);

@@ -146,6 +146,37 @@ TEST_F(QebPlatformOnlineSteamTest, TheConfiguredUserNameNamesTheLocalUserAndABad
   }
 }
 
+// The configuration's retry period is how often the store layer looks
+// again for a service that does not answer; one outside its bounds, or not
+// a whole number, keeps the shipped period.
+TEST_F(QebPlatformOnlineSteamTest, TheConfiguredRetryPeriodIsTheStoresAndABadOneKeepsTheShippedPeriod) {
+  struct Case {
+    std::string strKeys;
+    uint32_t uRetryMs;
+  };
+  const Case cases[] = {
+      {"", sys::kStoreRetryMs},
+      {"store_retry_ms = 250;", 250},
+      {"store_retry_ms = " + std::to_string(sys::kStoreLeastRetryMs) + ";", sys::kStoreLeastRetryMs},
+      {"store_retry_ms = " + std::to_string(sys::kStoreMostRetryMs) + ";", sys::kStoreMostRetryMs},
+      {"store_retry_ms = " + std::to_string(sys::kStoreLeastRetryMs - 1) + ";", sys::kStoreRetryMs},
+      {"store_retry_ms = " + std::to_string(sys::kStoreMostRetryMs + 1) + ";", sys::kStoreRetryMs},
+      {"store_retry_ms = 0;", sys::kStoreRetryMs},
+      {"store_retry_ms = -250;", sys::kStoreRetryMs},
+      {"store_retry_ms = 99999999999;", sys::kStoreRetryMs},
+      {"store_retry_ms = \"fast\";", sys::kStoreRetryMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strKeys);
+    Start(c.strKeys);
+    EXPECT_TRUE(m_Online->IsSteamStarted());
+    EXPECT_EQ(sys::GetStoreSettings().uRetryMs, c.uRetryMs);
+    m_Online.Reset();
+    m_Switch.Reset();
+    sys::StoreShutdown();
+  }
+}
+
 TEST_F(QebPlatformOnlineSteamTest, WithoutAStoreTheBridgeIsRefusedWithItsDialog) {
   Start("store_not_running = true;");
   EXPECT_FALSE(m_Online->IsSteamStarted());

@@ -450,8 +450,14 @@ void SysStoreOnlineRecord(void* pContext, int32_t iId, const void* pData) {
   static_cast<SysStoreOnlineCalls*>(pContext)->events.push_back(event);
 }
 
-bool RunUntil(SysStoreOnlineCalls& calls, int32_t iId, int iSeconds = 5) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+// A short retry period for the cases that lose the service or start
+// without one: they wait for the layer's next look, which the shipped
+// period (sys::kStoreRetryMs) would make two seconds away.
+constexpr uint32_t kQuickRetryMs = 100;
+
+bool RunUntil(SysStoreOnlineCalls& calls, int32_t iId,
+              std::chrono::milliseconds ceiling = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + ceiling;
   while (std::chrono::steady_clock::now() < deadline) {
     sys::RunStoreCallbacks();
     for (const sys::StoreEvent& e : calls.events)
@@ -465,6 +471,7 @@ TEST_F(SysStoreOnlineTest, TheLayerIsOnlineWhileTheServiceAnswersAndComesBackAft
   sys::StoreSettings settings;
   settings.uUserId = 0x0110000100000042ull;
   settings.bUserIdGiven = true;
+  settings.uRetryMs = kQuickRetryMs;
   sys::SetStoreSettings(settings);
   SysStoreOnlineCalls calls;
   std::vector<uint32_t> handles;
@@ -524,10 +531,10 @@ TEST_F(SysStoreOnlineTest, TheLayerIsOnlineWhileTheServiceAnswersAndComesBackAft
   EXPECT_EQ(sys::GetStoreLobbyMemberCount(uLobby), 0);
   EXPECT_EQ(sys::CreateStoreLobby(2, 2), 0u);
 
-  // The service comes back on the same socket: within the 2 s retry the
-  // layer is back as the same user.
+  // The service comes back on the same socket: at the layer's next look it
+  // is back as the same user.
   ASSERT_TRUE(m_Service.Restart());
-  ASSERT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersConnected, 5));
+  ASSERT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersConnected));
   EXPECT_TRUE(sys::IsStoreOnline());
   EXPECT_EQ(sys::GetStoreUserId(), 0x0110000100000042ull);
   for (const uint32_t uHandle : handles) sys::UnregisterStoreCallback(uHandle);
@@ -624,6 +631,7 @@ TEST_F(SysStoreOnlineTest, AStartWithNoServiceLogsOnLateAsTheOfflineUserOnceOneA
   constexpr uint64_t kOffline = 0x0110000100000077ull;
   sys::StoreSettings settings;
   settings.uUserId = kOffline;
+  settings.uRetryMs = kQuickRetryMs;
   sys::SetStoreSettings(settings);
   SysStoreOnlineCalls calls;
   const uint32_t uHandle = sys::RegisterStoreCallback(sys::kStoreCallback_ServersConnected, &calls, &SysStoreOnlineRecord);
@@ -634,9 +642,12 @@ TEST_F(SysStoreOnlineTest, AStartWithNoServiceLogsOnLateAsTheOfflineUserOnceOneA
     EXPECT_TRUE(sys::StoreInit());
     EXPECT_FALSE(sys::IsStoreOnline());
     EXPECT_EQ(sys::GetStoreUserId(), kOffline);
-    EXPECT_FALSE(RunUntil(calls, sys::kStoreCallback_ServersConnected, 1)) << "no service yet";
+    // The layer looks again every retry period: five periods find no service.
+    EXPECT_FALSE(
+        RunUntil(calls, sys::kStoreCallback_ServersConnected, std::chrono::milliseconds(5 * kQuickRetryMs)))
+        << "no service yet";
     EXPECT_TRUE(m_Service.Restart());
-    EXPECT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersConnected, 5));
+    EXPECT_TRUE(RunUntil(calls, sys::kStoreCallback_ServersConnected));
     EXPECT_TRUE(sys::IsStoreOnline());
     EXPECT_TRUE(sys::IsStoreUserLoggedOn());
     const uint64_t uUser = sys::GetStoreUserId();
