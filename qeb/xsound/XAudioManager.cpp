@@ -447,10 +447,14 @@ HRESULT XAudioManager::LoadProgrammerBank(const char* pszFile, const char* pszBa
   std::thread([pending, pfnList, strFolder] { pending->set_value(pfnList(strFolder)); }).detach();
   // The limit is on the clock: a loaded machine's sleeps last longer than
   // asked, so counting them would wait past it.
+  const uint32_t uLimitMs = s_uBankOpenLimitMs != 0 ? s_uBankOpenLimitMs : kBankOpenLimitMs;
   const auto started = std::chrono::steady_clock::now();
   while (ready.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-    if (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(kBankOpenLimitMs)) {
-      Log("audio: the programmer bank " + strFolder + " did not open within 5 s; it is not loaded");
+    if (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(uLimitMs)) {
+      char szLimit[32];
+      std::snprintf(szLimit, sizeof szLimit, "%g", uLimitMs / 1000.0);
+      Log("audio: the programmer bank " + strFolder + " did not open within " + szLimit +
+          " s; it is not loaded");
       return E_FAIL;
     }
     QebSleep(1);

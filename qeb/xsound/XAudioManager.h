@@ -234,6 +234,9 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   // How a bank's files are listed (tests stand in a slow one).
   using BankLister = std::vector<std::string> (*)(const std::string& strFolder);
   static void SetBankLister(BankLister pfn) { s_pfnBankLister = pfn; }
+  // The time a bank's files are waited for (tests stand in a shorter one);
+  // 0: kBankOpenLimitMs.
+  static void SetBankOpenLimitMs(uint32_t uMs) { s_uBankOpenLimitMs = uMs; }
 
   // -- Music -------------------------------------------------------------
   // Without a system: S_OK, the output untouched. An unknown cue still gives
@@ -402,6 +405,7 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   static inline EventSource s_pfnEventSource = nullptr;
   static inline LogSink s_pfnLogSink = nullptr;
   static inline BankLister s_pfnBankLister = nullptr;
+  static inline uint32_t s_uBankOpenLimitMs = 0;
   static inline std::string s_OutputDevice;
   static inline std::string s_LoopbackFile;
   static inline Output s_eOutput = Output::kDevice;

@@ -1,10 +1,9 @@
 // The audio manager over our project and output: volumes and categories,
 // events and instances, programmer banks, pending releases, music cues,
 // groups with their lip-sync data, voice channels and reverbs.
-#include "qeb/xsound/XAudioManager.h"
-
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "qeb/xbase/QebRenderGate.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XCircularBuffer.h"
+#include "qeb/xsound/XAudioManager.h"
 #include "qeb/xsound/XAudioOutput.h"
 #include "qeb/xsound/XListener.h"
 #include "qeb/xsound/XMusicInstance.h"
@@ -210,20 +210,27 @@ TEST(XAudioManagerTest, ProgrammerBanksStandInForTheEventsSound) {
   EXPECT_FALSE(pAudio->IsProgrammerBankLoaded("Mine", &iSlot));
   EXPECT_EQ(iSlot, -1);
   EXPECT_EQ(pAudio->UnloadProgrammerBank("Mine"), E_FAIL);
-  // A bank whose files do not come: E_FAIL after the limit, said once.
+  // A bank whose files do not come (its listing held until the load has
+  // given up): E_FAIL after the limit, said once. The shipped 5 s limit is
+  // cut to a fifth of a second here.
   static std::vector<std::string> lines;
+  static std::atomic<bool> bReleased{false};
   lines.clear();
+  bReleased = false;
   XAudioManager::SetLogSink([](const char* pszLine) { lines.push_back(pszLine); });
   XAudioManager::SetBankLister([](const std::string&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5600));
+    while (!bReleased) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return std::vector<std::string>{};
   });
+  XAudioManager::SetBankOpenLimitMs(200);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(pAudio->LoadProgrammerBank("Slow", "Slow"), E_FAIL);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  bReleased = true;
   EXPECT_FALSE(pAudio->IsProgrammerBankLoaded("Slow"));
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("did not open within 5 s"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("did not open within 0.2 s; it is not loaded"), std::string::npos) << lines[0];
+  XAudioManager::SetBankOpenLimitMs(0);
   XAudioManager::SetBankLister(nullptr);
   XAudioManager::SetLogSink(nullptr);
 }
