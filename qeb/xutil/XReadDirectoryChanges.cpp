@@ -1,5 +1,6 @@
 #include "qeb/xutil/XReadDirectoryChanges.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -52,7 +53,8 @@ bool CanOpen(const std::string& path) {
 
 }  // namespace
 
-XReadDirectoryChanges::XReadDirectoryChanges(uint32_t uMaxQueue) : m_uMaxQueue(uMaxQueue) {}
+XReadDirectoryChanges::XReadDirectoryChanges(uint32_t uMaxQueue, uint32_t uCheckIntervalMs)
+    : m_uMaxQueue(uMaxQueue), m_uCheckIntervalMs(std::max<uint32_t>(uCheckIntervalMs, 1)) {}
 
 XReadDirectoryChanges::~XReadDirectoryChanges() {
   m_bTerminate = true;
@@ -145,7 +147,7 @@ void XReadDirectoryChanges::CheckingThread(Request* pRequest) {
   for (;;) {
     {
       std::unique_lock<std::mutex> stop(pRequest->stopLock);
-      if (pRequest->stopSignal.wait_for(stop, std::chrono::milliseconds(kCheckIntervalMs),
+      if (pRequest->stopSignal.wait_for(stop, std::chrono::milliseconds(m_uCheckIntervalMs),
                                         [pRequest] { return pRequest->bStop; }))
         return;
     }
@@ -165,6 +167,7 @@ void XReadDirectoryChanges::CheckingThread(Request* pRequest) {
       if (pRequest->pfnCallback) pRequest->pfnCallback(e.sPath.c_str(), e.uAction, pRequest->pUser);
       it = pRequest->table.erase(it);
     }
+    ++m_uChecks;
   }
 }
 

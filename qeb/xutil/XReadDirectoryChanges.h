@@ -27,7 +27,9 @@ class XReadDirectoryChanges {
   static constexpr uint32_t kQuietMs = 200;
   static constexpr uint32_t kCheckIntervalMs = 500;
 
-  explicit XReadDirectoryChanges(uint32_t uMaxQueue);
+  // Each watched directory's changes are looked at every uCheckIntervalMs
+  // (tests stand in a shorter time than the product's kCheckIntervalMs).
+  explicit XReadDirectoryChanges(uint32_t uMaxQueue, uint32_t uCheckIntervalMs = kCheckIntervalMs);
   ~XReadDirectoryChanges();
   XReadDirectoryChanges(const XReadDirectoryChanges&) = delete;
   XReadDirectoryChanges& operator=(const XReadDirectoryChanges&) = delete;
@@ -43,6 +45,10 @@ class XReadDirectoryChanges {
   // True when reports were lost to a full queue; then empties the queue and
   // clears the flag.
   bool CheckOverflow();
+
+  // How many times the watched directories' changes have been looked at
+  // (every request's looks counted); a report is made at a look.
+  uint32_t GetCheckCount() const { return m_uChecks.load(); }
 
   // The key of a path: h = 5381, then h = (h * 33) ^ c over its lower-case bytes.
   static uint32_t PathKey(const std::string& sPath);
@@ -60,6 +66,8 @@ class XReadDirectoryChanges {
   void Record(Request& rRequest, const std::string& sPath, uint32_t uAction);
 
   uint32_t m_uMaxQueue;
+  uint32_t m_uCheckIntervalMs;
+  std::atomic<uint32_t> m_uChecks{0};
   std::mutex m_QueueLock;
   std::deque<std::pair<uint32_t, std::string>> m_Queue;
   bool m_bOverflow = false;
