@@ -132,6 +132,16 @@ HRESULT XHttpManager::Update(int32_t iElapsedMs) {
   return 0;
 }
 
+uint32_t XHttpManager::GetBusyRequestCount() {
+  XHttpManagerDetail::Lock lock(m_Mutex);
+  uint32_t uBusy = 0;
+  for (const QebPtr<IXHttpRequest>& pRequest : m_Requests) {
+    const int32_t iState = pRequest->GetState();
+    if (iState != kHttpState_Completed && iState != kHttpState_Failed) ++uBusy;
+  }
+  return uBusy;
+}
+
 bool XHttpManager::IsReady() { return m_Core && m_Core->IsReady(); }
 
 IXHttpLogin* XHttpManager::GetLogin(const GUID& classId) {

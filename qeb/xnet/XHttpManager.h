@@ -66,6 +66,9 @@ class XHttpManager : public QebObject<IXHttpManager, QEB::OnHeap>, public QebSin
   IXHttpManagerCore* GetCore() const { return m_Core.Get(); }
   QebScript::Datum* GetConfig() const { return m_Config.Get(); }
   uint32_t GetRequestCount() const { return static_cast<uint32_t>(m_Requests.size()); }
+  // The listed requests that are not done: on the network, not started or
+  // being cancelled (a completed or failed one waits for its caller).
+  uint32_t GetBusyRequestCount();
   uint8_t GetFlag() const { return m_uFlag; }
 
  private:

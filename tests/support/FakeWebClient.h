@@ -70,13 +70,15 @@ class FakeWebClient {
   }
   // One frame of the manager.
   void Update() { m_pManager->Update(16); }
-  // Frames until nothing is in flight (two seconds at most).
+  // Frames until nothing is in flight (two seconds at most): no request on
+  // the network or being cancelled. A completed or failed one waits for its
+  // caller, who may never come back for it.
   void Settle() {
     for (int i = 0; i < 2000; ++i) {
       Update();
-      if (m_pManager->GetRequestCount() == 0 && i > 2) {
+      if (m_pManager->GetBusyRequestCount() == 0 && i > 2) {
         Update();
-        if (m_pManager->GetRequestCount() == 0) return;
+        if (m_pManager->GetBusyRequestCount() == 0) return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

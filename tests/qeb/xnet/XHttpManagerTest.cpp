@@ -157,6 +157,7 @@ TEST_F(XHttpManagerTest, ARequestGoesToPort80WithThePlatformHeadersAndReadsItsBo
   QebPtr<IXHttpRequest> pRequest = Send("GET", "http://127.0.0.1:8080/v1/ping?x=1");
   ASSERT_TRUE(pRequest);
   EXPECT_EQ(pRequest->GetState(), kHttpState_Busy);
+  EXPECT_EQ(m_pManager->GetBusyRequestCount(), 1u);
   Drive(pRequest.Get());
   ASSERT_EQ(pRequest->GetState(), kHttpState_Completed);
   EXPECT_EQ(pRequest->GetStatusCode(), 200);
@@ -172,17 +173,19 @@ TEST_F(XHttpManagerTest, ARequestGoesToPort80WithThePlatformHeadersAndReadsItsBo
   EXPECT_NE(raw.find("Api-Platform: steam pc\r\n"), std::string::npos) << raw;
   EXPECT_NE(raw.find("User-Agent: QebPC/0.0\r\n"), std::string::npos) << raw;
 
-  // A completed request stays listed until it is cancelled; the totals grow
-  // only when it leaves.
+  // A completed request stays listed until it is cancelled, no longer busy;
+  // the totals grow only when it leaves.
   EXPECT_EQ(m_pManager->GetRequestCount(), 1u);
   m_pManager->Update(16);
   EXPECT_EQ(pRequest->GetState(), kHttpState_Completed);
+  EXPECT_EQ(m_pManager->GetBusyRequestCount(), 0u);
   EXPECT_EQ(m_pManager->GetBytesReceived(), 0u);
   pRequest->Cancel();
   const int32_t kStates[3] = {kHttpState_Busy, kHttpState_Busy, kHttpState_Finished};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(pRequest->Update(16), i == 2 ? 1 : 0);
     EXPECT_EQ(pRequest->GetState(), kStates[i]);
+    EXPECT_EQ(m_pManager->GetBusyRequestCount(), 1u) << "being cancelled";
   }
   m_pManager->Update(16);
   EXPECT_EQ(m_pManager->GetRequestCount(), 0u);
@@ -198,6 +201,7 @@ TEST_F(XHttpManagerTest, AFailedRequestStaysFailedAndIsDroppedOnceCancelled) {
   EXPECT_EQ(pRequest->GetState(), kHttpState_Failed);
   m_pManager->Update(16);
   EXPECT_EQ(m_pManager->GetRequestCount(), 1u);
+  EXPECT_EQ(m_pManager->GetBusyRequestCount(), 0u);
   pRequest->Cancel();
   m_pManager->Update(16);
   EXPECT_EQ(pRequest->GetState(), kHttpState_Failed);
