@@ -29,6 +29,8 @@ bool cRM_Manager::Initialise(int32_t iCapacity, uint16_t uType) {
 }
 
 void cRM_Manager::Clear() {
+  m_SlotsByNameHash.clear();
+  m_bNameIndexStale = true;
   m_uType = 0;
   m_pfnPrepare = nullptr;
   m_pfnDestroy = nullptr;
@@ -54,17 +56,57 @@ void cRM_Manager::SetHooks(PrepareHook pfnPrepare, DestroyHook pfnDestroy, Refre
 
 int32_t cRM_Manager::FindByName(const char* pszName) const {
   if (!pszName || !*pszName || !m_pSlots) return -1;
+  if (m_bNameIndexStale) RebuildNameIndex();
   const int32_t iHash = cVUZ_String::GetHash(pszName);
   const uint32_t uHighest = m_IDs.GetHighest();
-  // Each resource keeps its name part's hash: the HUD asks for its icons by
-  // name every frame.
-  for (uint32_t i = 0; i <= uHighest && i < m_uSlots; ++i) {
+  int32_t iFound = -1;
+  const auto range = m_SlotsByNameHash.equal_range(iHash);
+  for (auto it = range.first; it != range.second; ++it) {
+    const uint32_t i = it->second;
+    if (i > uHighest || i >= m_uSlots || (iFound >= 0 && i >= static_cast<uint32_t>(iFound))) continue;
     const cRM_Resource* pResource = m_pSlots[i];
-    if (!pResource) continue;
-    if (pResource->GetFileNamePartHash() == iHash && std::strcmp(pResource->GetFileNamePart(), pszName) == 0)
-      return static_cast<int32_t>(i);
+    if (pResource && pResource->GetFileNamePartHash() == iHash &&
+        std::strcmp(pResource->GetFileNamePart(), pszName) == 0)
+      iFound = static_cast<int32_t>(i);
   }
-  return -1;
+  return iFound;
+}
+
+void cRM_Manager::RebuildNameIndex() const {
+  m_SlotsByNameHash.clear();
+  m_bNameIndexStale = false;
+  if (!m_pSlots) return;
+  const uint32_t uHighest = m_IDs.GetHighest();
+  for (uint32_t i = 0; i <= uHighest && i < m_uSlots; ++i)
+    if (const cRM_Resource* pResource = m_pSlots[i])
+      m_SlotsByNameHash.emplace(pResource->GetFileNamePartHash(), i);
+}
+
+void cRM_Manager::IndexSlot(uint32_t uIndex) {
+  if (!m_bNameIndexStale && m_pSlots[uIndex])
+    m_SlotsByNameHash.emplace(m_pSlots[uIndex]->GetFileNamePartHash(), uIndex);
+}
+
+void cRM_Manager::UnindexSlot(uint32_t uIndex, int32_t iPartHash) {
+  if (m_bNameIndexStale) return;
+  const auto range = m_SlotsByNameHash.equal_range(iPartHash);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second != uIndex) continue;
+    m_SlotsByNameHash.erase(it);
+    return;
+  }
+  // Not where it should be: the next look-up builds the index afresh.
+  m_bNameIndexStale = true;
+}
+
+void cRM_Manager::NoteRenamed(const cRM_Resource* pResource, int32_t iOldPartHash) {
+  if (!pResource || !m_pSlots || m_bNameIndexStale) return;
+  const uint32_t uIndex = pResource->GetID().GetIndex();
+  // Only a resource in its slot is found by name (not one a duplicate id
+  // pushed out).
+  if (uIndex >= m_uSlots || m_pSlots[uIndex] != pResource) return;
+  UnindexSlot(uIndex, iOldPartHash);
+  IndexSlot(uIndex);
 }
 
 cRM_Resource* cRM_Manager::GetResourceByName(const char* pszName) const {
@@ -90,8 +132,13 @@ XID cRM_Manager::Add(cRM_Resource* pResource, int32_t iID) {
   // A duplicate id replaces the earlier occupant in the slot. Callers may
   // still hold the earlier one, so it is kept (unreachable by id or name)
   // until the manager is cleared rather than leaked or deleted under them.
-  if (m_pSlots[uIndex] && m_pSlots[uIndex] != pResource) m_Displaced.emplace_back(m_pSlots[uIndex]);
+  const bool bNewInSlot = m_pSlots[uIndex] != pResource;
+  if (m_pSlots[uIndex] && bNewInSlot) {
+    UnindexSlot(uIndex, m_pSlots[uIndex]->GetFileNamePartHash());
+    m_Displaced.emplace_back(m_pSlots[uIndex]);
+  }
   m_pSlots[uIndex] = pResource;
+  if (bNewInSlot) IndexSlot(uIndex);
   const XID id(m_uType, static_cast<uint16_t>(uIndex));
   pResource->SetID(id);
   pResource->SetManager(this);
@@ -117,6 +164,7 @@ bool cRM_Manager::PrepareAll() {
 
 void cRM_Manager::Destroy(uint16_t uIndex) {
   if (!m_pSlots || uIndex == 0 || uIndex >= m_uSlots || !m_IDs.IsUsed(uIndex)) return;
+  if (m_pSlots[uIndex]) UnindexSlot(uIndex, m_pSlots[uIndex]->GetFileNamePartHash());
   delete m_pSlots[uIndex];
   m_pSlots[uIndex] = nullptr;
   m_IDs.FreeUniqueID(uIndex);

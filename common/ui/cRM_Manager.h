@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "common/eventsystem/XID.h"
@@ -33,8 +34,12 @@ class cRM_Manager {
   // id outside -1 .. capacity + 1. A duplicate id is reported and the slot
   // then holds the new resource.
   XID Add(cRM_Resource* pResource, int32_t iID);
-  // The slot whose resource's file-name part equals the name exactly; -1.
+  // The lowest slot whose resource's file-name part equals the name
+  // exactly; -1.
   int32_t FindByName(const char* pszName) const;
+  // Told by a resource of this manager whose file name has changed (its
+  // name part's hash was iOldPartHash): the look-up by name follows it.
+  void NoteRenamed(const cRM_Resource* pResource, int32_t iOldPartHash);
   cRM_Resource* GetResourceByName(const char* pszName) const;
   // Prepares every resource when the system's mode asks for it; true.
   bool PrepareAll();
@@ -65,4 +70,12 @@ class cRM_Manager {
   int32_t m_iLoadRawFirst = 0;
   // Resources pushed out of their slot by a duplicate id.
   std::vector<std::unique_ptr<cRM_Resource>> m_Displaced;
+  // The slots by their resource's name part hash, for the look-ups by name
+  // (the HUD asks for its icons by name every frame); built again from the
+  // slots at the next look-up once stale.
+  void IndexSlot(uint32_t uIndex);
+  void UnindexSlot(uint32_t uIndex, int32_t iPartHash);
+  void RebuildNameIndex() const;
+  mutable std::unordered_multimap<int32_t, uint32_t> m_SlotsByNameHash;
+  mutable bool m_bNameIndexStale = true;
 };

@@ -60,11 +60,13 @@ void cRM_Resource::Reset() {
 }
 
 void cRM_Resource::SetFileName(const char* pszName) {
+  const int32_t iOldPartHash = m_iFileNamePartHash;
   m_strFileName = pszName ? pszName : "";
   m_iHash = cVUZ_String::GetHash(m_strFileName.c_str());
   const size_t uSlash = m_strFileName.find_last_of("/\\");
   m_uFileNamePart = uSlash == std::string::npos ? 0 : uSlash + 1;
   m_iFileNamePartHash = cVUZ_String::GetHash(GetFileNamePart());
+  if (m_pManager) m_pManager->NoteRenamed(this, iOldPartHash);
 }
 
 void cRM_Resource::FreeRaw() {

@@ -283,12 +283,19 @@ cRM_Resource* cRM_System::FindResource(const char* pszName, uint16_t uType) {
   if (m_uFlags & kFlagLegacy) return FindResourceRemapped(pszName, uType);
   if (!pszName) return nullptr;
   if (uType == 0) uType = GetTypeFromExtension(pszName);
-  std::string strName(pszName);
-  FoldSeparators(strName);
+  // A name with no back slash and no doubled slash is its own folded form
+  // (the HUD's names, asked for every frame, are so).
+  std::string strFolded;
+  const char* pszFolded = pszName;
+  if (std::strchr(pszName, '\\') != nullptr || std::strstr(pszName, "//") != nullptr) {
+    strFolded = pszName;
+    FoldSeparators(strFolded);
+    pszFolded = strFolded.c_str();
+  }
   cRM_Manager* pManager = uType != 0 ? GetManager(uType) : nullptr;
-  cRM_Resource* pFound = pManager ? pManager->GetResourceByName(strName.c_str()) : nullptr;
+  cRM_Resource* pFound = pManager ? pManager->GetResourceByName(pszFolded) : nullptr;
   if (XResourceLog::IsOn())
-    XResourceLog::Note("ui", RM_SystemKindName(uType), strName.c_str(),
+    XResourceLog::Note("ui", RM_SystemKindName(uType), pszFolded,
                        pFound ? RM_SystemFoundState(pFound, uType) : XResourceLog::State::kMissing);
   return pFound;
 }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "VUZTestSupport.h"
 #include "common/ui/cRM_Kinds.h"
+#include "common/ui/cRM_Manager.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XResourceLog.h"
@@ -96,6 +99,70 @@ TEST_F(CRMSystemTest, AResourceIsFoundByTheNameItHasNow) {
   pIcon->SetFileName("root:/UIData/");
   EXPECT_EQ(m_pSystem->FindResource("bare.png", cRM_System::kTypeTexture), nullptr);
   EXPECT_EQ(m_pSystem->FindResource("", cRM_System::kTypeTexture), nullptr);
+}
+
+// The look-up by name, kept as an index of the slots, finds after every
+// kind of change what a scan of the slots finds: the lowest slot whose
+// resource's name part is the name exactly.
+TEST_F(CRMSystemTest, TheLookUpByNameFollowsEveryAddRenameRemovalAndDuplicateId) {
+  cRM_Manager* pManager = m_pSystem->GetManager(cRM_System::kTypeTexture);
+  ASSERT_NE(pManager, nullptr);
+  // "Aa.png" and "B\xE1.png" have one hash: only the name tells them apart.
+  ASSERT_EQ(cVUZ_String::GetHash("Aa.png"), cVUZ_String::GetHash("B\xE1.png"));
+  const char* const kNames[] = {"icon.png",  "Icon.png",  "other.png", "Aa.png",
+                                "B\xE1.png", "moved.png", "late.png"};
+  auto scanned = [&](const char* pszName) -> cRM_Resource* {
+    for (uint32_t i = 0; i <= pManager->GetHighest() && i < pManager->GetSlotCount(); ++i) {
+      cRM_Resource* p = pManager->GetSlot(i);
+      if (p && std::strcmp(p->GetFileNamePart(), pszName) == 0) return p;
+    }
+    return nullptr;
+  };
+  cRM_Texture* apAt[8] = {};
+  // Each step and the slots of "icon.png" and "Aa.png" after it (-1: none).
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> run;
+    int32_t iIcon, iAa;
+  } const kSteps[] = {
+      {"nothing yet", [] {}, -1, -1},
+      {"added",
+       [&] {
+         apAt[2] = AddTexture("root:/ui/icon.png", 2);
+         apAt[3] = AddTexture("Icon.png", 3);
+         apAt[4] = AddTexture("x\\Aa.png", 4);
+         apAt[5] = AddTexture("B\xE1.png", 5);
+       },
+       2, 4},
+      {"a later slot takes a name an earlier one has", [&] { apAt[6] = AddTexture("y/icon.png", 6); }, 2, 4},
+      {"the earlier one renamed away", [&] { apAt[2]->SetFileName("moved.png"); }, 6, 4},
+      {"renamed back", [&] { apAt[2]->SetFileName("z/icon.png"); }, 2, 4},
+      {"one of a hash renamed", [&] { apAt[4]->SetFileName("other.png"); }, 2, -1},
+      {"the earlier one removed", [&] { m_pSystem->DestroyResource(apAt[2]->GetID()); }, 6, -1},
+      {"its slot taken again", [&] { apAt[2] = AddTexture("late.png", 2); }, 6, -1},
+      {"a duplicate id pushes one out",
+       [&] {
+         vuztest::OutputCapture output;
+         apAt[7] = apAt[5];
+         apAt[5] = AddTexture("Aa.png", 5);
+       },
+       6, 5},
+      {"the pushed-out one renamed", [&] { apAt[7]->SetFileName("moved.png"); }, 6, 5},
+      {"the lowest free slot", [&] { apAt[1] = AddTexture("Aa.png", -1); }, 6, 1},
+      {"everything removed", [&] { m_pSystem->DestroyAllResources(); }, -1, -1},
+      {"added after", [&] { AddTexture("icon.png", 9); }, 9, -1},
+  };
+  for (const Step& step : kSteps) {
+    step.run();
+    EXPECT_EQ(pManager->FindByName("icon.png"), step.iIcon) << step.pszWhat;
+    EXPECT_EQ(pManager->FindByName("Aa.png"), step.iAa) << step.pszWhat;
+    for (const char* pszName : kNames) {
+      SCOPED_TRACE(std::string(step.pszWhat) + ": " + pszName);
+      EXPECT_EQ(m_pSystem->FindResource(pszName, cRM_System::kTypeTexture), scanned(pszName));
+      EXPECT_EQ(pManager->FindByName(pszName),
+                scanned(pszName) ? static_cast<int32_t>(scanned(pszName)->GetID().GetIndex()) : -1);
+    }
+  }
 }
 
 TEST_F(CRMSystemTest, ADuplicateIdIsReportedAndTheSlotHoldsTheSecond) {
