@@ -57,8 +57,19 @@ void FM_FontManager::DeleteFonts() {
   for (auto& pFont : m_FontList)
     if (pFont.get() != m_pSpecialFont) pFont.reset();
   m_FontList.clear();
+  SlotsChanged();
   m_pSpecialFont = nullptr;
   m_pDefaultFont = nullptr;
+}
+
+const std::vector<uint32_t>& FM_FontManager::HeldSlots() const {
+  if (m_bHeldSlotsStale) {
+    m_HeldSlots.clear();
+    for (uint32_t i = 0; i < m_FontList.size(); ++i)
+      if (m_FontList[i]) m_HeldSlots.push_back(i);
+    m_bHeldSlotsStale = false;
+  }
+  return m_HeldSlots;
 }
 
 uint32_t FM_FontManager::GetFontCount() const {
@@ -85,6 +96,7 @@ bool FM_FontManager::Initialise(float fPageSize) {
   }
   m_FontList.clear();
   m_FontList.resize(kCapacity + 2);
+  SlotsChanged();
   if (!m_MasterTree.Create(fPageSize, fPageSize)) {
     VUZ_Error("Cannot initialise the Font Manager Texture Atlas Tree!!!");
     return false;
@@ -100,6 +112,7 @@ bool FM_FontManager::Initialise(float fPageSize) {
 void FM_FontManager::Reset() {
   DeleteFonts();
   m_FontList.resize(kCapacity + 2);
+  SlotsChanged();
   m_IDs.Reset();
   m_bInitialised = false;
   m_bFreeTypeReady = m_pLibrary != nullptr;
@@ -109,7 +122,8 @@ void FM_FontManager::Reset() {
 FM_Font* FM_FontManager::FindFont(const char* pszName, int32_t iPixelSize) const {
   if (!m_bInitialised || !pszName || iPixelSize <= 3) return nullptr;
   const uint32_t uHighest = m_IDs.GetHighest();
-  for (uint32_t i = 0; i <= uHighest && i < m_FontList.size(); ++i) {
+  for (const uint32_t i : HeldSlots()) {
+    if (i > uHighest) break;
     FM_Font* pFont = m_FontList[i].get();
     if (pFont && pFont->GetPixelSize() == iPixelSize && std::strcmp(pFont->GetName(), pszName) == 0) return pFont;
   }
@@ -139,6 +153,7 @@ XID FM_FontManager::AddFont(const char* pszName, int32_t iPixelSize, int32_t iID
   }
   if (m_FontList[uIndex].get() == m_pDefaultFont) m_pDefaultFont = nullptr;
   m_FontList[uIndex] = std::move(pFont);
+  SlotsChanged();
   return id;
 }
 
@@ -155,6 +170,7 @@ bool FM_FontManager::RemoveFont(XID id) {
   if (pFont == m_pDefaultFont) m_pDefaultFont = nullptr;
   if (pFont == m_pSpecialFont) m_pSpecialFont = nullptr;
   m_FontList[id.GetIndex()].reset();
+  SlotsChanged();
   m_IDs.FreeUniqueID(id.GetIndex());
   return true;
 }
@@ -166,6 +182,7 @@ void FM_FontManager::DestroyAllFonts() {
     m_FontList[i].reset();
     m_IDs.FreeUniqueID(i);
   }
+  SlotsChanged();
   m_pDefaultFont = nullptr;
 }
 
@@ -174,8 +191,8 @@ bool FM_FontManager::Update() {
     VUZ_Warning("Problem Updating Master Fontmanager Tpage");
     return false;
   }
-  for (auto& pFont : m_FontList)
-    if (pFont) pFont->FlushNewGlyphs();
+  for (const uint32_t i : HeldSlots())
+    if (FM_Font* pFont = m_FontList[i].get()) pFont->FlushNewGlyphs();
   return true;
 }
 
@@ -327,6 +344,7 @@ bool FM_FontManager::LoadSpecialCharacters() {
       if (!pSpecial->InitialiseSpecial(XID(kTypeFont, kSpecialIndex))) return false;
       m_pSpecialFont = pSpecial.get();
       m_FontList[kSpecialIndex] = std::move(pSpecial);
+      SlotsChanged();
     }
     FM_Glyph* pGlyph = m_pSpecialFont->GetTable()->AddImageGlyph(uCode, &rImage);
     if (!pGlyph) {

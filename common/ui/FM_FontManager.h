@@ -114,6 +114,11 @@ class FM_FontManager {
  private:
   FM_FontManager() = default;
   void DeleteFonts();
+  // The indices of the list's fonts, lowest first: the list has room for
+  // every id, and the fonts sit at ids 1000 and above. Built again after
+  // each change of the list.
+  const std::vector<uint32_t>& HeldSlots() const;
+  void SlotsChanged() { m_bHeldSlotsStale = true; }
 
   static FM_FontManager* c_pTheInstance;
   bool m_bInitialised = false;
@@ -121,6 +126,8 @@ class FM_FontManager {
   std::string m_strFallbackFace;
   XUID m_IDs;
   std::vector<std::unique_ptr<FM_Font>> m_FontList;
+  mutable std::vector<uint32_t> m_HeldSlots;
+  mutable bool m_bHeldSlotsStale = true;
   FM_Font* m_pDefaultFont = nullptr;
   FT_Library m_pLibrary = nullptr;
   FM_FontTree m_MasterTree;

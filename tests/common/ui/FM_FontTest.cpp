@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +102,59 @@ TEST_F(FMFontTest, FontsAreRegisteredOnceAndFoundByNameSizeAndId) {
   ASSERT_NE(pFont->GetTable()->PeekGlyph(0xE00A), nullptr);
   EXPECT_NE(pFont->GetTable()->PeekGlyph(0xE00A), pIcon);
   EXPECT_EQ(pFont->GetTable()->PeekGlyph(0xE00A)->GetAdvance(), 12.0f);
+}
+
+// The look-up by name and size and the update's flush read the fonts the
+// list holds after every kind of change to it, as a scan of every id does.
+TEST_F(FMFontTest, EveryChangeOfTheFontListIsSeenByTheLookUpAndTheUpdate) {
+  auto scanned = [&](int32_t iPixelSize) -> FM_Font* {
+    for (uint32_t i = 0; i <= FM_FontManager::kCapacity + 1; ++i)
+      if (FM_Font* p = m_pManager->GetFont(XID(9007, static_cast<uint16_t>(i))))
+        if (!p->IsSpecial() && p->GetPixelSize() == iPixelSize &&
+            std::strcmp(p->GetName(), "DejaVuSans") == 0)
+          return p;
+    return nullptr;
+  };
+  XID small, large;
+  // Each step and the id of the 20-pixel font after it (0: none, -1: the
+  // one the ids hand out).
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> run;
+    int32_t iSmall;
+  } const kSteps[] = {
+      {"none yet", [] {}, 0},
+      {"added", [&] { small = m_pManager->AddFont("DejaVuSans", 20, 1003); }, 1003},
+      {"a second added", [&] { large = m_pManager->AddFont("DejaVuSans", 24, 1000); }, 1003},
+      {"the first removed", [&] { EXPECT_TRUE(m_pManager->RemoveFont(small)); }, 0},
+      {"added again at the lowest free id", [&] { small = m_pManager->AddFont("DejaVuSans", 20, 0); }, -1},
+      {"all destroyed", [&] { m_pManager->DestroyAllFonts(); }, 0},
+      {"added after", [&] { small = m_pManager->AddFont("DejaVuSans", 20, 1010); }, 1010},
+  };
+  // Each step draws letters no font has drawn yet (Latin-1 codes, which
+  // no font loads before it draws them).
+  unsigned char cFresh = 0xC0;
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.pszWhat);
+    step.run();
+    for (const int32_t iSize : {20, 24})
+      EXPECT_EQ(m_pManager->FindFont("DejaVuSans", iSize), scanned(iSize)) << iSize;
+    FM_Font* pSmall = m_pManager->FindFont("DejaVuSans", 20);
+    if (step.iSmall == 0)
+      EXPECT_EQ(pSmall, nullptr);
+    else
+      ASSERT_TRUE(pSmall != nullptr && (step.iSmall < 0 || pSmall->GetXID().GetIndex() == step.iSmall));
+    // A font given new glyphs has them flushed by the next update.
+    if (pSmall != nullptr) {
+      const char szText[3] = {static_cast<char>(cFresh), static_cast<char>(cFresh + 0x20), '\0'};
+      ++cFresh;
+      pSmall->GetTextWidth(szText, false);
+      ASSERT_TRUE(pSmall->HasNewGlyphs());
+      EXPECT_TRUE(m_pManager->Update());
+      EXPECT_FALSE(pSmall->HasNewGlyphs());
+    }
+  }
+  EXPECT_NE(m_pManager->GetSpecialFont(), nullptr);  // kept through every step
 }
 
 TEST_F(FMFontTest, AFaceTheDataLacksDrawsWithTheFallbackFaceWhenOneIsSet) {
