@@ -1902,7 +1902,19 @@ bool Zarn::IsValidData(const Data& d) {
   return true;
 }
 
-FLOW_DATA_DEFINE_CHAIN(Zarn, PhysicsEntity, m_ZarnLd)
+// The rope's points past its count and the reserved bytes are left out: no
+// rule reads them (the rope is walked below its count, and points are
+// zeroed as the count grows past them; the reserved bytes are never used).
+template <class AddFn>
+void Zarn::AddSummedBlock(AddFn&& add) const {
+  const auto* p = reinterpret_cast<const uint8_t*>(&m_ZarnLd);
+  constexpr uint32_t kRopeAt = offsetof(Data, m_RopeData), kAfterRope = kRopeAt + sizeof(Data::m_RopeData);
+  const int32_t iPoints = std::clamp(m_PhysLd.rope_count, 0, kMaxRopePoints);
+  add(p, kRopeAt + static_cast<uint32_t>(sizeof(RopePoint)) * static_cast<uint32_t>(iPoints));
+  add(p + kAfterRope, offsetof(Data, m_Reserved) - kAfterRope);
+}
+
+FLOW_DATA_DEFINE_CHAIN_SUMMED(Zarn, PhysicsEntity, m_ZarnLd)
 
 uint32_t Zarn::RestoreData(const uint8_t* pIn) {
   if (!HasLogicalData()) return 0;

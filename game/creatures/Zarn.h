@@ -654,6 +654,11 @@ class Zarn : public PhysicsEntity {
   void TallyEvent(int32_t iKind, int32_t iAmount);
   void TallyVehicleEvent(int32_t iKind, BaseVehicle* pVehicle, int32_t iIndex = -1);
 
+  // The block as the per-tick checksums read it, piece by piece
+  // (FLOW_DATA_DEFINE_CHAIN_SUMMED).
+  template <class AddFn>
+  void AddSummedBlock(AddFn&& add) const;
+
   Data m_ZarnLd;
   Tunables m_Tun;
   int32_t m_aStateInterest[ZarnState_MAX];

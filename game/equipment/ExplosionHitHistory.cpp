@@ -11,19 +11,19 @@ float Truncate(float f) {
   if (f <= -2147483520.0f) return -2147483520.0f;
   return static_cast<float>(static_cast<int32_t>(f));
 }
+
+// A record as no hit has touched it (never hit, nothing dealt), of a group
+// or free (-1).
+ExplosionHitRecord FreshRecord(int32_t iGroup) {
+  ExplosionHitRecord r{};
+  r.m_Group = iGroup;
+  r.m_LastHitTime = -1.0f;
+  return r;
+}
 }  // namespace ExplosionHitHistoryLocal
 
 void ExplosionHitHistory::Reset() {
-  for (ExplosionHitRecord& r : m_Records) {
-    r.m_Group = -1;
-    r.m_HitCount = 0;
-    r.m_LastHitTime = -1.0f;
-    r.m_DamageDealt = 0.0f;
-    r.m_DamageCap = 0.0f;
-    r.m_Degrade = 0;
-    r.m_LimitActive = 0;
-    r.m_Pad[0] = r.m_Pad[1] = 0;
-  }
+  for (ExplosionHitRecord& r : m_Records) r = ExplosionHitHistoryLocal::FreshRecord(-1);
   m_HitAccepted = 1;
   m_Pad[0] = m_Pad[1] = m_Pad[2] = 0;
 }
@@ -34,7 +34,8 @@ ExplosionHitRecord& ExplosionHitHistory::Lookup(const ExplosionDesc& desc) {
     if (m_Records[i].m_Group == desc.m_DamageGroup) return m_Records[i];
   for (uint32_t i = 0; i < kNumGroups; ++i) {
     if (m_Records[i].m_Group != -1) continue;
-    m_Records[i].m_Group = desc.m_DamageGroup;
+    // Made afresh: what a free record held is no group's.
+    m_Records[i] = ExplosionHitHistoryLocal::FreshRecord(desc.m_DamageGroup);
     return m_Records[i];
   }
   return m_Records[kSharedRecord];
@@ -92,5 +93,7 @@ bool ExplosionHitHistory::IsValid() const {
   if (m_HitAccepted > 1) return false;
   for (const ExplosionHitRecord& r : m_Records)
     if (r.m_Degrade > 1 || r.m_LimitActive > 1) return false;
+  for (uint32_t i = 1; i < kNumGroups; ++i)
+    if (m_Records[i - 1].m_Group == -1 && m_Records[i].m_Group != -1) return false;
   return true;
 }

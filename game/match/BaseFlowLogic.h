@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "game/matchspec/NetTrace.h"  // TraceMarker, the flow's diagnostic hook
@@ -116,21 +117,50 @@ std::string ClassName(TaskObject* pObject);
 // saving, comparing and the block's checksum. RestoreData (which may check
 // what it restores), the member names and the checksum text stay with each
 // class.
-#define FLOW_DATA_DEFINE_CHAIN(Class, Base, Block)                                                       \
-  uint32_t Class::GetDataSize() { return FlowData::Size(this, kOwnDataSize, Base::GetDataSize()); }     \
-  uint32_t Class::SaveData(uint8_t* pOut) {                                                             \
-    const uint32_t uOwn = FlowData::Save(#Class, pOut, &Block, kOwnDataSize);                           \
-    return uOwn + Base::SaveData(pOut + uOwn);                                                          \
-  }                                                                                                     \
-  void Class::StreamData(TickSums::Stream& rStream) {                                                   \
-    rStream.Add(&Block, kOwnDataSize);                                                                  \
-    Base::StreamData(rStream);                                                                          \
-  }                                                                                                     \
-  uint32_t Class::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,      \
-                              uint32_t uFrame) {                                                        \
-    const uint32_t uOwn = FlowData::Compare(this, #Class, pThis, pOther, kOwnDataSize, pDifferences, uFrame); \
-    return uOwn + Base::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);                 \
-  }                                                                                                     \
+#define FLOW_DATA_DEFINE_CHAIN(Class, Base, Block)                            \
+  uint32_t Class::SaveData(uint8_t* pOut) {                                   \
+    const uint32_t uOwn = FlowData::Save(#Class, pOut, &Block, kOwnDataSize); \
+    return uOwn + Base::SaveData(pOut + uOwn);                                \
+  }                                                                           \
+  void Class::StreamData(TickSums::Stream& rStream) {                         \
+    rStream.Add(&Block, kOwnDataSize);                                        \
+    Base::StreamData(rStream);                                                \
+  }                                                                           \
+  FLOW_DATA_DEFINE_CHAIN_SIZE_AND_COMPARE(Class, Base, Block)
+
+// The same for a class whose block holds fixed-size tables with unused
+// entries: while the per-tick checksums read it (TickSums::IsSumming), its
+// block is what the class's AddSummedBlock(add) gives, add(pointer, size)
+// called piece by piece, and its whole block otherwise.
+#define FLOW_DATA_DEFINE_CHAIN_SUMMED(Class, Base, Block)                            \
+  uint32_t Class::SaveData(uint8_t* pOut) {                                          \
+    uint32_t uOwn = 0;                                                               \
+    if (TickSums::IsSumming())                                                       \
+      AddSummedBlock([&](const void* p, uint32_t uSize) {                            \
+        std::memcpy(pOut + uOwn, p, uSize);                                          \
+        uOwn += uSize;                                                               \
+      });                                                                            \
+    else                                                                             \
+      uOwn = FlowData::Save(#Class, pOut, &Block, kOwnDataSize);                     \
+    return uOwn + Base::SaveData(pOut + uOwn);                                       \
+  }                                                                                  \
+  void Class::StreamData(TickSums::Stream& rStream) {                                \
+    if (TickSums::IsSumming())                                                       \
+      AddSummedBlock([&](const void* p, uint32_t uSize) { rStream.Add(p, uSize); }); \
+    else                                                                             \
+      rStream.Add(&Block, kOwnDataSize);                                             \
+    Base::StreamData(rStream);                                                       \
+  }                                                                                  \
+  FLOW_DATA_DEFINE_CHAIN_SIZE_AND_COMPARE(Class, Base, Block)
+
+#define FLOW_DATA_DEFINE_CHAIN_SIZE_AND_COMPARE(Class, Base, Block)                                 \
+  uint32_t Class::GetDataSize() { return FlowData::Size(this, kOwnDataSize, Base::GetDataSize()); } \
+  uint32_t Class::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,  \
+                              uint32_t uFrame) {                                                    \
+    const uint32_t uOwn =                                                                           \
+        FlowData::Compare(this, #Class, pThis, pOther, kOwnDataSize, pDifferences, uFrame);         \
+    return uOwn + Base::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);             \
+  }                                                                                                 \
   uint32_t Class::GetDataChecksum() { return LogicalData::Checksum(&Block, kOwnDataSize); }
 
 // The member names (the class's name inside its own block) and the checksum

@@ -407,6 +407,7 @@ uint32_t TickSums::Finish(uint64_t uSum, uint32_t uObjects, uint32_t uTick) {
 }
 
 uint32_t TickSums::StateHash(uint32_t uTick, TaskObject* pRoot) {
+  const Summing summing;
   thread_local Walk t_Walk;
   t_Walk.Start();
   HashTree(pRoot, t_Walk);
@@ -416,6 +417,7 @@ uint32_t TickSums::StateHash(uint32_t uTick, TaskObject* pRoot) {
 uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck, uint32_t* pStale,
                                  uint32_t* pFirstStale, const char** ppszFirstStaleClass) {
   static std::vector<uint8_t> s_Buffer;
+  const Summing summing;
   uint32_t uStale = 0, uFirstStale = kNoObject;
   const char* pszFirstStaleClass = "";
   const auto countStale = [&](TaskObject* pObject, uint32_t uPlace) {

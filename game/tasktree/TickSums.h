@@ -6,11 +6,13 @@
 // tick; this hash reads the same bytes in a fraction of that. What it reads
 // of an object is TaskObject::SaveSummedData: its logical data without what
 // does not count while unused (a free pool entry's leftovers, a list's
-// empty slots), hashed where its blocks lie (TaskObject::StreamSummedData,
-// the same bytes without the copy). Each object's bytes are hashed on their own, and the state
-// hash adds up one part per object, made of that hash and the object's
-// place in snapshot order: an object read again changes the sum by its own
-// part, so a tick costs what it reads, not what the tree holds.
+// empty slots; inside a block, the entries of its tables that no rule reads,
+// written so while the sums read it: IsSumming), hashed where its blocks lie
+// (TaskObject::StreamSummedData, the same bytes without the copy). Each
+// object's bytes are hashed on their own, and the state hash adds up one
+// part per object, made of that hash and the object's place in snapshot
+// order: an object read again changes the sum by its own part, so a tick
+// costs what it reads, not what the tree holds.
 //
 // An object whose data is known to stay as it is keeps its hash, used again
 // without the object being visited: a class whose writes all mark the
@@ -114,6 +116,24 @@ class TickSums {
     uint32_t m_uStripes = 0;   // the whole stripes in the lanes
     uint32_t m_uSize = 0;
     HashWay m_eWay;
+  };
+
+  // Whether this thread is reading objects for the sums (inside StateHash
+  // and KeptStateHash): a block whose fixed-size tables hold entries that
+  // are unused by definition (past a count, free records no rule reads)
+  // writes its summed form then, in SaveData and StreamData alike, and its
+  // whole block otherwise (snapshots, comparisons).
+  static bool IsSumming() { return t_bSumming; }
+  // Sums objects for as long as it lives (a test's way to see the form).
+  class Summing {
+   public:
+    Summing() : m_bWas(t_bSumming) { t_bSumming = true; }
+    ~Summing() { t_bSumming = m_bWas; }
+    Summing(const Summing&) = delete;
+    Summing& operator=(const Summing&) = delete;
+
+   private:
+    bool m_bWas;
   };
 
   // An object's place in the kept order (TaskObject's mark): a mark there
@@ -230,6 +250,7 @@ class TickSums {
 
   static KeptOrder s_Order;
   static inline std::vector<uint8_t> s_Marks;
+  static inline thread_local bool t_bSumming = false;
   // The places a hash reads, in order (made again each tick).
   static inline std::vector<uint32_t> s_Visit;
 

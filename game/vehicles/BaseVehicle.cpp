@@ -969,7 +969,7 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
   const uint32_t uTurnKey = pTurn != nullptr ? static_cast<uint32_t>(pTurn->GetTurnCount()) : 0u;
   for (int32_t i = 0; i < kMaxExplosionsVehicleAccum; ++i) {
     ExplosionDesc& e = m_VLd.m_Explosions[i];
-    if (!e.HasHandle() && m_VLd.m_ExplosionWeights[i] == 0.0f) break;
+    if (IsEmptyExplosion(m_VLd, i)) break;
     const float fFactor = m_VLd.m_HitHistory.RegisterHit(e, uTurnKey, fLogicalTime);
     const float fDamage = m_VLd.m_HitHistory.LimitDamage(std::floor(m_VLd.m_ExplosionWeights[i] * fFactor + 0.5f), e);
     if (fDamage > 0.0f && m_VLd.m_HitHistory.m_HitAccepted) {
@@ -1238,7 +1238,32 @@ void BaseVehicle::RegisterLogicalRanges() {
   Property::RegisterLogicalRange(&m_VLd, reinterpret_cast<const uint8_t*>(&m_VLd) + sizeof(m_VLd));
 }
 
-FLOW_DATA_DEFINE_CHAIN(BaseVehicle, DestructibleEntity, m_VLd)
+// The explosions gathered past the first empty entry and the hit history's
+// free records are left out: no rule reads them (the parts' explosions fill
+// the first empty entry, written whole, and the tick's damage stops at it;
+// see ExplosionHitHistory::AddSummedBlock). The gathered count stands before
+// the entries in use.
+template <class AddFn>
+void BaseVehicle::AddSummedBlock(AddFn&& add) const {
+  const auto* p = reinterpret_cast<const uint8_t*>(&m_VLd);
+  constexpr uint32_t kExplosionsAt = offsetof(Data, m_Explosions),
+                     kWeightsAt = offsetof(Data, m_ExplosionWeights);
+  constexpr uint32_t kAfterWeights = kWeightsAt + sizeof(Data::m_ExplosionWeights);
+  constexpr uint32_t kHitsAt = offsetof(Data, m_HitHistory),
+                     kAfterHits = kHitsAt + sizeof(ExplosionHitHistory);
+  uint32_t uGathered = 0;
+  while (uGathered < kMaxExplosionsVehicleAccum && !IsEmptyExplosion(m_VLd, static_cast<int32_t>(uGathered)))
+    ++uGathered;
+  add(p, kExplosionsAt);
+  add(&uGathered, sizeof uGathered);
+  add(p + kExplosionsAt, static_cast<uint32_t>(sizeof(ExplosionDesc)) * uGathered);
+  add(p + kWeightsAt, static_cast<uint32_t>(sizeof(float)) * uGathered);
+  add(p + kAfterWeights, kHitsAt - kAfterWeights);
+  ExplosionHitHistory::AddSummedBlock(p + kHitsAt, add);
+  add(p + kAfterHits, kOwnDataSize - kAfterHits);
+}
+
+FLOW_DATA_DEFINE_CHAIN_SUMMED(BaseVehicle, DestructibleEntity, m_VLd)
 
 uint32_t BaseVehicle::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked before use and refused whole.

@@ -210,6 +210,11 @@ class BaseVehicle : public DestructibleEntity {
     EffectSlotState m_MeshParticles[kMeshCount][kMaxMeshParticles];
   };
   static constexpr uint32_t kOwnDataSize = sizeof(Data);
+  // Whether entry i of the explosions the parts gathered this tick holds
+  // none: the first such entry ends the gathered ones.
+  static bool IsEmptyExplosion(const Data& d, int32_t i) {
+    return !d.m_Explosions[i].HasHandle() && d.m_ExplosionWeights[i] == 0.0f;
+  }
 
   BaseVehicle();
   ~BaseVehicle() override;
@@ -516,6 +521,11 @@ class BaseVehicle : public DestructibleEntity {
   // the base, which sets every part up.
   virtual void CreateParts();
   bool ReadFloat(const char* pszKey, float& fOut) const;
+
+  // The block as the per-tick checksums read it, piece by piece
+  // (FLOW_DATA_DEFINE_CHAIN_SUMMED).
+  template <class AddFn>
+  void AddSummedBlock(AddFn&& add) const;
 
   Data m_VLd;
   std::vector<VehiclePart*> m_Parts;  // children of the vehicle in the task tree

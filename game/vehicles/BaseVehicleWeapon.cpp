@@ -43,10 +43,6 @@ GadgetMan* GadgetManOf(int32_t iSimID) {
   return GadgetMan::GetInstance();
 }
 
-bool IsEmptyEntry(const BaseVehicle::Data& d, int32_t i) {
-  return !d.m_Explosions[i].HasHandle() && d.m_ExplosionWeights[i] == 0.0f;
-}
-
 }  // namespace BaseVehicleWeaponLocal
 
 void BaseVehicle::UpdateWeapon(float fTime) {
@@ -315,14 +311,13 @@ void BaseVehicle::Sink() {
 
 void BaseVehicle::AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& desc) {
   MarkLogicalDataWritten();
-  using BaseVehicleWeaponLocal::IsEmptyEntry;
   const float fWeight = desc.GetShockDamageAt(pPart->GetDistanceSqTo({desc.m_X, desc.m_Y}));
   int32_t iIndex = 0;
   if (GetNumParts() < 2) {
-    while (iIndex < kMaxExplosionsVehicleAccum && !IsEmptyEntry(m_VLd, iIndex)) ++iIndex;
+    while (iIndex < kMaxExplosionsVehicleAccum && !IsEmptyExplosion(m_VLd, iIndex)) ++iIndex;
   } else {
     int32_t iSame = -1;
-    for (int32_t i = 0; i < kMaxExplosionsVehicleAccum && !IsEmptyEntry(m_VLd, i); ++i)
+    for (int32_t i = 0; i < kMaxExplosionsVehicleAccum && !IsEmptyExplosion(m_VLd, i); ++i)
       if (m_VLd.m_Explosions[i].IsSameExplosion(desc)) {
         iSame = i;
         break;
@@ -332,7 +327,7 @@ void BaseVehicle::AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& d
       if (m_VLd.m_ExplosionWeights[iSame] >= fWeight) return;
       iIndex = iSame;
     } else {
-      while (iIndex < kMaxExplosionsVehicleAccum && !IsEmptyEntry(m_VLd, iIndex)) ++iIndex;
+      while (iIndex < kMaxExplosionsVehicleAccum && !IsEmptyExplosion(m_VLd, iIndex)) ++iIndex;
     }
   }
   if (iIndex > kMaxExplosionsVehicleAccum) BaseVehicleWeaponLocal::Report(__LINE__, "explosionIndex <= kMaxExplosionsVehicleAccum");

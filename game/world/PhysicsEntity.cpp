@@ -125,7 +125,9 @@ bool PhysicsEntity::IsValidData(const Data& d) {
     if (!idOk(d.m_PendingCollisions[i].m_CollisionID)) return false;
   if (d.rope_count < 0 || d.rope_count > kMaxRopePoints) return false;
   if (d.m_MaskId < 0 || d.m_MaskId > CollisionMask_Max) return false;
-  return d.m_bOnRope <= 1;
+  ExplosionHitHistory history;
+  std::memcpy(&history, d.m_HitHistory, sizeof(history));
+  return d.m_bOnRope <= 1 && history.IsValid();
 }
 
 void PhysicsEntity::Initialize() {
@@ -752,7 +754,24 @@ void PhysicsEntity::RegisterLogicalRanges() {
   Property::RegisterLogicalRange(&m_PhysLd, &m_PhysLd + 1);
 }
 
-FLOW_DATA_DEFINE_CHAIN(PhysicsEntity, DestructibleEntity, m_PhysLd)
+// The ignore list's entries past its count and the hit history's free
+// records are left out: no rule reads them (the list is searched below its
+// count and an entry is written as the count grows past it; see
+// ExplosionHitHistory::AddSummedBlock).
+template <class AddFn>
+void PhysicsEntity::AddSummedBlock(AddFn&& add) const {
+  const auto* p = reinterpret_cast<const uint8_t*>(&m_PhysLd);
+  constexpr uint32_t kListAt = offsetof(Data, m_IgnoreList), kCountAt = offsetof(Data, m_IgnoreCount);
+  constexpr uint32_t kHitsAt = offsetof(Data, m_HitHistory), kAfterHits = kHitsAt + kHitHistorySize;
+  const uint32_t uIgnored = std::min(m_PhysLd.m_IgnoreCount, kIgnoreListSize);
+  add(p, kListAt);
+  add(p + kListAt, static_cast<uint32_t>(sizeof(int32_t)) * uIgnored);
+  add(p + kCountAt, kHitsAt - kCountAt);
+  ExplosionHitHistory::AddSummedBlock(p + kHitsAt, add);
+  add(p + kAfterHits, kOwnDataSize - kAfterHits);
+}
+
+FLOW_DATA_DEFINE_CHAIN_SUMMED(PhysicsEntity, DestructibleEntity, m_PhysLd)
 
 uint32_t PhysicsEntity::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked before use and refused whole when bad.

@@ -425,6 +425,11 @@ class PhysicsEntity : public DestructibleEntity {
     m_PhysLd.m_Flags = b ? static_cast<uint16_t>(m_PhysLd.m_Flags | uFlag) : static_cast<uint16_t>(m_PhysLd.m_Flags & ~uFlag);
   }
 
+  // The block as the per-tick checksums read it, piece by piece
+  // (FLOW_DATA_DEFINE_CHAIN_SUMMED).
+  template <class AddFn>
+  void AddSummedBlock(AddFn&& add) const;
+
   Data m_PhysLd;
   PhysicsMan* m_pPhysicsMan;
   PhysicsEntityJob m_Job;

@@ -40,11 +40,12 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/TaskManager.h"
-#include "tests/support/RecordingLightingLibrary.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
 #include "tests/game/gui/GuiTestTexts.h"
+#include "tests/support/RecordingLightingLibrary.h"
+#include "tests/support/SummedBytes.h"
 
 namespace {
 
@@ -1027,6 +1028,53 @@ TEST_F(ZarnTest, TheFourthThreadedRandomOfATickRunsOutAndTheNextTickRefills) {
   EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("ran out"));
   p->LogicUpdate(0.0f);
   for (const XRandomLatch& r : p->Ld().m_ThreadedRands) EXPECT_TRUE(r.IsReady());
+}
+
+// What the per-tick checksums read of the block (TickSums::Summing) leaves
+// out the rope's points past its count and the reserved bytes, and nothing
+// a rule reads: each case changes one thing in a saved block, restores it,
+// and compares the summed form with the unchanged block's.
+TEST_F(ZarnTest, TheSummedBlockLeavesOutTheRopePastItsCountAndTheReservedBytesOnly) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  ASSERT_TRUE(p->AttachToRope(10.0f, -64.0f, 64.0f, 0.5f));
+  const int32_t iPoints = p->GetRopeCount();
+  ASSERT_GE(iPoints, 2);
+  ASSERT_LT(iPoints, PhysicsEntity::kMaxRopePoints - 1);
+  const uint32_t uSize = p->GetDataSize();
+  std::vector<uint8_t> good(uSize);
+  ASSERT_EQ(p->SaveData(good.data()), uSize);
+  const auto summedAfter = [&](const std::vector<uint8_t>& block) {
+    EXPECT_EQ(p->RestoreData(block.data()), uSize);
+    return test_support::SummedBytes(*p);
+  };
+  const std::vector<uint8_t> kGood = summedAfter(good);
+  EXPECT_LT(kGood.size(), good.size());
+  const auto point = [](int32_t i) {
+    return offsetof(Zarn::Data, m_RopeData) + sizeof(PhysicsEntity::RopePoint) * i;
+  };
+  const uint32_t uRopeCount = Zarn::kOwnDataSize + offsetof(PhysicsEntity::Data, rope_count);
+  struct Case {
+    const char* pszWhat;
+    size_t uOffset;
+    int32_t iValue;
+    bool bSame;
+  };
+  const Case kCases[] = {
+      {"point at the count", point(iPoints), 0x3F000000, true},
+      {"last point", point(PhysicsEntity::kMaxRopePoints - 1) + 4, 7, true},
+      {"reserved bytes", offsetof(Zarn::Data, m_Reserved) + sizeof(Zarn::Data::m_Reserved) - 4, 7, true},
+      {"last point in use", point(iPoints - 1), 0x3F000000, false},
+      {"first point", point(0) + 4, 7, false},
+      {"after the rope", offsetof(Zarn::Data, m_PhysicsFlagWords), 1, false},
+      {"before the reserved bytes", offsetof(Zarn::Data, m_GadgetPowerPlus1), 0x3F800000, false},
+      {"the rope's count", uRopeCount, iPoints - 1, false},
+  };
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> changed = good;
+    std::memcpy(changed.data() + c.uOffset, &c.iValue, 4);
+    ASSERT_NE(changed, good) << c.pszWhat;
+    EXPECT_EQ(summedAfter(changed) == kGood, c.bSame) << c.pszWhat;
+  }
 }
 
 TEST_F(ZarnTest, TheSnapshotIsTheCreatureBlockInFrontOfItsBases) {

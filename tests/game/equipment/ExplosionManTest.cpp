@@ -495,4 +495,89 @@ TEST(ExplosionHitHistoryTest, GroupsTakeTheirOwnRecordsAndShareTheLastWhenAllAre
   EXPECT_EQ(&h.Lookup(desc), &h.m_Records[ExplosionHitHistory::kSharedRecord]);
 }
 
+// A group that takes a free record starts it afresh, whatever the record
+// held: what a free record holds is never read.
+TEST(ExplosionHitHistoryTest, AGroupTakingAFreeRecordStartsItAfresh) {
+  ExplosionHitHistory h = ExplosionManTestFreshHistory();
+  ExplosionHitRecord& free = h.m_Records[0];
+  free.m_HitCount = 7;
+  free.m_LastHitTime = 3.0f;
+  free.m_DamageDealt = 40.0f;
+  free.m_DamageCap = 50.0f;
+  free.m_Degrade = free.m_LimitActive = 1;
+  free.m_Pad[0] = 0x5A;
+  const ExplosionDesc desc = ExplosionManTestGroupDesc(2.0f, true, 30.0f, false);
+  EXPECT_FLOAT_EQ(h.LimitDamage(25.0f * h.RegisterHit(desc, 0, 1.0f), desc), 25.0f);
+  ExplosionHitHistory fresh = ExplosionManTestFreshHistory();
+  fresh.RegisterHit(desc, 0, 1.0f);
+  EXPECT_EQ(std::memcmp(&h, &fresh, sizeof h), 0);
+}
+
+// The form the per-tick checksums read: a difference in anything a rule
+// reads changes it (the last record in use, the shared record, which
+// records are in use, the turn key), and stale bytes in a free record do
+// not.
+TEST(ExplosionHitHistoryTest, TheSummedFormHoldsTheRecordsInUseAndLeavesOutFreeOnes) {
+  const auto summed = [](const ExplosionHitHistory& h) {
+    std::vector<uint8_t> bytes;
+    ExplosionHitHistory::AddSummedBlock(reinterpret_cast<const uint8_t*>(&h),
+                                        [&](const void* p, uint32_t uSize) {
+                                          const auto* q = static_cast<const uint8_t*>(p);
+                                          bytes.insert(bytes.end(), q, q + uSize);
+                                        });
+    return bytes;
+  };
+  // Records 0 and 1 and the shared one in use; 2 onwards free.
+  ExplosionHitHistory base = ExplosionManTestFreshHistory();
+  ExplosionDesc desc = ExplosionManTestGroupDesc(2.0f, true, 30.0f, false);
+  for (const int32_t iGroup : {17, 18}) {
+    desc.m_DamageGroup = iGroup;
+    base.RegisterHit(desc, 3, 1.0f);
+  }
+  desc.m_DamageGroup = -1;
+  base.RegisterHit(desc, 3, 1.5f);
+  ASSERT_EQ(base.m_Records[1].m_Group, 18);
+  ASSERT_EQ(base.m_Records[2].m_Group, -1);
+  const std::vector<uint8_t> kBase = summed(base);
+  // Header, used-records word, two records, the shared record.
+  EXPECT_EQ(kBase.size(), 8u + 4u + 3u * sizeof(ExplosionHitRecord));
+  struct Case {
+    const char* pszWhat;
+    void (*pfnChange)(ExplosionHitHistory&);
+    bool bSame;
+  };
+  const Case kCases[] = {
+      {"free record's count", [](ExplosionHitHistory& h) { h.m_Records[2].m_HitCount = 9; }, true},
+      {"last free record's time", [](ExplosionHitHistory& h) { h.m_Records[24].m_LastHitTime = 5.0f; }, true},
+      {"free record's pad", [](ExplosionHitHistory& h) { h.m_Records[3].m_Pad[1] = 1; }, true},
+      {"last used record's damage", [](ExplosionHitHistory& h) { h.m_Records[1].m_DamageDealt = 1.0f; },
+       false},
+      {"last used record's pad", [](ExplosionHitHistory& h) { h.m_Records[1].m_Pad[1] = 1; }, false},
+      {"first used record's group", [](ExplosionHitHistory& h) { h.m_Records[0].m_Group = 40; }, false},
+      {"shared record's time", [](ExplosionHitHistory& h) { h.m_Records[25].m_LastHitTime = 9.0f; }, false},
+      {"a further record in use", [](ExplosionHitHistory& h) { h.m_Records[2].m_Group = 19; }, false},
+      {"the last record in use freed", [](ExplosionHitHistory& h) { h.m_Records[1].m_Group = -1; }, false},
+      {"every group record in use",
+       [](ExplosionHitHistory& h) {
+         for (int32_t i = 2; i < 25; ++i) h.m_Records[i].m_Group = 20 + i;
+       },
+       false},
+      {"turn key", [](ExplosionHitHistory& h) { h.m_TurnKey = 4; }, false},
+      {"hit flag", [](ExplosionHitHistory& h) { h.m_HitAccepted = 0; }, false},
+  };
+  for (const Case& c : kCases) {
+    ExplosionHitHistory h = base;
+    c.pfnChange(h);
+    ASSERT_TRUE(h.IsValid()) << c.pszWhat;
+    EXPECT_EQ(summed(h) == kBase, c.bSame) << c.pszWhat;
+  }
+  // The summed form reads the records in use up to the first free one: a
+  // block whose records in use do not come first is refused from outside.
+  for (const uint32_t uAfterGap : {3u, 24u}) {
+    ExplosionHitHistory h = base;
+    h.m_Records[uAfterGap].m_Group = 30;
+    EXPECT_FALSE(h.IsValid()) << uAfterGap;
+  }
+}
+
 }  // namespace

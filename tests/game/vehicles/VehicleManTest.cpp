@@ -8,16 +8,16 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app/GameOptions.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
-#include "game/creatures/Zarn.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -30,8 +30,8 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
-#include "game/match/BaseTurnEnder.h"
 #include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
@@ -44,10 +44,9 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TickSums.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CraftingRecipe.h"
 #include "game/vehicles/CraftingTask.h"
-#include "game/vehicles/BaseVehicle.h"
-#include "qeb/xsound/XSoundInstance.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
@@ -56,9 +55,11 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/Spool.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xsound/XSoundInstance.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
+#include "tests/support/SummedBytes.h"
 
 // A part that moves under physics, as the walking and hover parts do.
 inline constexpr GUID CLSID_VehicleManTestPhysicalPart = {
@@ -395,13 +396,8 @@ TEST_F(VehicleManTest, DirectDamageOnAPartInASimulationIsOnlyNotedForTheSimulati
   PhysicsEntity::SetSimulationDamageHook(pOld);
 }
 
-TEST_F(VehicleManTest, OneExplosionOverTwoPartsDamagesTheVehicleOnceByTheLargerHit) {
-  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
-  BaseVehicle* p = Placed(kVehicle_Helicopter);
-  VehiclePart* pNear = p->GetPart(0);
-  VehiclePart* pFar = p->AddPart(CLSID_VehiclePart, TaskType_Vehicle, 9, 30.0f, 0.0f);
-  ASSERT_NE(pFar, nullptr);
-  p->SetPositionXY(0.0f, 0.0f);
+// A blast at the origin that only hurts: up to 50 within 100 units, no push.
+ExplosionDesc VehicleManTestBlast() {
   ExplosionDesc blast(0.0f, 0.0f);
   blast.m_ShockRangeMin = 0.0f;
   blast.m_ShockRangeMax = 100.0f;
@@ -410,6 +406,17 @@ TEST_F(VehicleManTest, OneExplosionOverTwoPartsDamagesTheVehicleOnceByTheLargerH
   blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
   blast.SetSimulationID(-1);
   blast.CalculateRange();
+  return blast;
+}
+
+TEST_F(VehicleManTest, OneExplosionOverTwoPartsDamagesTheVehicleOnceByTheLargerHit) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  VehiclePart* pNear = p->GetPart(0);
+  VehiclePart* pFar = p->AddPart(CLSID_VehiclePart, TaskType_Vehicle, 9, 30.0f, 0.0f);
+  ASSERT_NE(pFar, nullptr);
+  p->SetPositionXY(0.0f, 0.0f);
+  const ExplosionDesc blast = VehicleManTestBlast();
   ASSERT_TRUE(blast.HasHandle());
   const float fNear = blast.GetShockDamageAt(pNear->GetDistanceSqTo({0.0f, 0.0f}));
   const float fFar = blast.GetShockDamageAt(pFar->GetDistanceSqTo({0.0f, 0.0f}));
@@ -424,6 +431,56 @@ TEST_F(VehicleManTest, OneExplosionOverTwoPartsDamagesTheVehicleOnceByTheLargerH
   EXPECT_FLOAT_EQ(d.m_ExplosionWeights[1], 0.0f);
   m_pHarness->Tick();
   EXPECT_EQ(p->GetTotalPendingDamage(), static_cast<int32_t>(std::floor(fNear + 0.5f)));
+}
+
+// What the per-tick checksums read of the vehicle's block (TickSums::Summing)
+// leaves out the gathered explosions' entries past the first empty one and
+// the hit history's free records, and nothing a rule reads.
+TEST_F(VehicleManTest, TheSummedBlockLeavesOutOnlyEntriesNoRuleReads) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  const ExplosionDesc blast = VehicleManTestBlast();
+  ASSERT_TRUE(blast.HasHandle());
+  p->AccumulateExplosion(p->GetPart(0), blast);
+  auto& d = const_cast<BaseVehicle::Data&>(p->GetVehicleData());
+  ASSERT_FALSE(BaseVehicle::IsEmptyExplosion(d, 0));
+  ASSERT_TRUE(BaseVehicle::IsEmptyExplosion(d, 1));
+  d.m_HitHistory.m_Records[0].m_Group = 17;
+  const uint32_t uSize = p->GetDataSize();
+  const auto summed = [p] { return test_support::SummedBytes(*p); };
+  const BaseVehicle::Data kGood = d;
+  const std::vector<uint8_t> kSummed = summed();
+  EXPECT_LT(kSummed.size(), uSize);
+  // A snapshot keeps the whole block.
+  std::vector<uint8_t> whole(uSize);
+  EXPECT_EQ(p->SaveData(whole.data()), uSize);
+  struct Case {
+    const char* pszWhat;
+    void (*pfnChange)(BaseVehicle::Data&);
+    bool bSame;
+  };
+  const Case kCases[] = {
+      {"the first empty entry's damage",
+       [](BaseVehicle::Data& v) { v.m_Explosions[1].m_ShockDamageMax = 9.0f; }, true},
+      {"the last entry's weight", [](BaseVehicle::Data& v) { v.m_ExplosionWeights[15] = 3.0f; }, true},
+      {"a free hit record", [](BaseVehicle::Data& v) { v.m_HitHistory.m_Records[1].m_HitCount = 3; }, true},
+      {"the gathered entry's damage", [](BaseVehicle::Data& v) { v.m_Explosions[0].m_ShockDamageMax = 9.0f; },
+       false},
+      {"the gathered entry's weight", [](BaseVehicle::Data& v) { v.m_ExplosionWeights[0] += 1.0f; }, false},
+      {"a second entry gathered", [](BaseVehicle::Data& v) { v.m_ExplosionWeights[1] = 3.0f; }, false},
+      {"the hit record in use", [](BaseVehicle::Data& v) { v.m_HitHistory.m_Records[0].m_HitCount = 3; },
+       false},
+      {"the shared hit record", [](BaseVehicle::Data& v) { v.m_HitHistory.m_Records[25].m_HitCount = 3; },
+       false},
+      {"before the explosions", [](BaseVehicle::Data& v) { v.m_MeshDepth += 1.0f; }, false},
+      {"between weights and hits", [](BaseVehicle::Data& v) { v.m_SettleTimer += 1.0f; }, false},
+      {"after the hits", [](BaseVehicle::Data& v) { v.m_TeamColour += 1; }, false},
+  };
+  for (const Case& c : kCases) {
+    c.pfnChange(d);
+    EXPECT_EQ(summed() == kSummed, c.bSame) << c.pszWhat;
+    d = kGood;
+  }
 }
 
 TEST_F(VehicleManTest, TheOccupantSharesTheDamageByTheKindsFactor) {

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "PhysicsWorldTestSupport.h"
+#include "game/equipment/ExplosionHitHistory.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TickSums.h"
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/support/SummedBytes.h"
 
 namespace {
 
@@ -192,6 +195,10 @@ TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) 
       {offsetof(PhysicsEntity::Data, m_TaskType), TaskType_Count},
       {offsetof(PhysicsEntity::Data, m_CollisionID), 3},
       {offsetof(PhysicsEntity::Data, m_MaskId), 33},
+      // A group's hit record after a free one.
+      {offsetof(PhysicsEntity::Data, m_HitHistory) + offsetof(ExplosionHitHistory, m_Records) +
+           sizeof(ExplosionHitRecord),
+       17},
   };
   for (const Corruption& c : kBad) {
     std::vector<uint8_t> bad = good;
@@ -204,6 +211,71 @@ TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) 
   p->RestoreData(good.data());
   EXPECT_EQ(p->GetDataChecksum(), uChecksum);
   EXPECT_EQ(d.m_PendingCollisionCount, 6u);
+}
+
+// What the per-tick checksums read of the block (TickSums::Summing) leaves
+// out the ignore list past its count and the hit history's free records,
+// and nothing a rule reads: each case changes one thing in a saved block,
+// restores it, and compares the summed form with the unchanged block's.
+// Streamed and saved, the summed forms agree; a snapshot keeps the whole
+// block.
+TEST(PhysicsEntityTest, TheSummedBlockLeavesOutOnlyEntriesNoRuleReads) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  WorldTestEntity* q = world.Add(TaskType_Crate, CollisionMask_SmallBox, 100.0f, 0.0f);
+  WorldTestEntity* r = world.Add(TaskType_Crate, CollisionMask_SmallBox, 200.0f, 0.0f);
+  p->AddToIgnoreList(q);
+  p->AddToIgnoreList(r);
+  ASSERT_EQ(p->GetIgnoreCount(), 2u);
+  const uint32_t uSize = p->GetDataSize();
+  std::vector<uint8_t> good(uSize);
+  ASSERT_EQ(p->SaveData(good.data()), uSize);
+  constexpr size_t kList = offsetof(PhysicsEntity::Data, m_IgnoreList);
+  constexpr size_t kRecords =
+      offsetof(PhysicsEntity::Data, m_HitHistory) + offsetof(ExplosionHitHistory, m_Records);
+  const auto record = [](uint32_t i, size_t uField) {
+    return kRecords + sizeof(ExplosionHitRecord) * i + uField;
+  };
+  // Record 0 taken by a group.
+  const int32_t iGroup = 17;
+  std::memcpy(good.data() + record(0, offsetof(ExplosionHitRecord, m_Group)), &iGroup, 4);
+  const auto summedAfter = [&](const std::vector<uint8_t>& block) {
+    EXPECT_EQ(p->RestoreData(block.data()), uSize);
+    std::vector<uint8_t> whole(uSize);
+    EXPECT_EQ(p->SaveData(whole.data()), uSize);
+    EXPECT_EQ(whole, block);
+    return test_support::SummedBytes(*p);
+  };
+  const std::vector<uint8_t> kGood = summedAfter(good);
+  EXPECT_LT(kGood.size() + 1000u, good.size());
+  struct Case {
+    const char* pszWhat;
+    size_t uOffset;
+    int32_t iValue;
+    bool bSame;
+  };
+  const int32_t iQ = q->GetCollisionID(0);
+  const Case kCases[] = {
+      {"list entry at the count", kList + 4 * 2, iQ, true},
+      {"last list entry", kList + 4 * 127, iQ, true},
+      {"last entry in the list", kList + 4 * 1, iQ, false},
+      {"the list's count", offsetof(PhysicsEntity::Data, m_IgnoreCount), 1, false},
+      {"free record's count", record(1, offsetof(ExplosionHitRecord, m_HitCount)), 3, true},
+      {"last free record's damage", record(24, offsetof(ExplosionHitRecord, m_DamageDealt)), 0x41200000,
+       true},
+      {"record in use, its count", record(0, offsetof(ExplosionHitRecord, m_HitCount)), 3, false},
+      {"a record taken", record(1, offsetof(ExplosionHitRecord, m_Group)), 18, false},
+      {"shared record's count", record(25, offsetof(ExplosionHitRecord, m_HitCount)), 3, false},
+      {"the hit history's turn", offsetof(PhysicsEntity::Data, m_HitHistory), 5, false},
+      {"after the hit history", offsetof(PhysicsEntity::Data, m_LastExplosionKind), 4, false},
+      {"before the list", offsetof(PhysicsEntity::Data, m_PendingTaskType), TaskType_Mine, false},
+  };
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> changed = good;
+    std::memcpy(changed.data() + c.uOffset, &c.iValue, 4);
+    ASSERT_NE(changed, good) << c.pszWhat;
+    EXPECT_EQ(summedAfter(changed) == kGood, c.bSame) << c.pszWhat;
+  }
 }
 
 // Measuring the ground's slope gathers the entities near its six steps
