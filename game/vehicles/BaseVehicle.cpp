@@ -1238,11 +1238,13 @@ void BaseVehicle::RegisterLogicalRanges() {
   Property::RegisterLogicalRange(&m_VLd, reinterpret_cast<const uint8_t*>(&m_VLd) + sizeof(m_VLd));
 }
 
-// The explosions gathered past the first empty entry and the hit history's
-// free records are left out: no rule reads them (the parts' explosions fill
-// the first empty entry, written whole, and the tick's damage stops at it;
-// see ExplosionHitHistory::AddSummedBlock). The gathered count stands before
-// the entries in use.
+// The explosions gathered past the first empty entry, the hit history's
+// free records and each damage level's particle states past its list's
+// records are left out: no rule reads them (the parts' explosions fill the
+// first empty entry, written whole, and the tick's damage stops at it; see
+// ExplosionHitHistory::AddSummedBlock; a level's states are used up to the
+// count of its "ParticleList", the kind's data read as the vehicle's meshes
+// are set up). The gathered count stands before the entries in use.
 template <class AddFn>
 void BaseVehicle::AddSummedBlock(AddFn&& add) const {
   const auto* p = reinterpret_cast<const uint8_t*>(&m_VLd);
@@ -1260,7 +1262,13 @@ void BaseVehicle::AddSummedBlock(AddFn&& add) const {
   add(p + kWeightsAt, static_cast<uint32_t>(sizeof(float)) * uGathered);
   add(p + kAfterWeights, kHitsAt - kAfterWeights);
   ExplosionHitHistory::AddSummedBlock(p + kHitsAt, add);
-  add(p + kAfterHits, kOwnDataSize - kAfterHits);
+  constexpr uint32_t kParticlesAt = offsetof(Data, m_MeshParticles);
+  constexpr uint32_t kAfterParticles = kParticlesAt + sizeof(Data::m_MeshParticles);
+  add(p + kAfterHits, kParticlesAt - kAfterHits);
+  for (int32_t m = 0; m < kMeshCount; ++m)
+    add(m_VLd.m_MeshParticles[m],
+        static_cast<uint32_t>(sizeof(EffectSlotState) * m_MeshParticleRecords[m].size()));
+  add(p + kAfterParticles, kOwnDataSize - kAfterParticles);
 }
 
 FLOW_DATA_DEFINE_CHAIN_SUMMED(BaseVehicle, DestructibleEntity, m_VLd)

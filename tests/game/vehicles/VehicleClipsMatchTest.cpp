@@ -3,7 +3,6 @@
 // input feed: the channels' clock, a tank's empty, enter, move, jump and
 // firing clips, a static gun's aim pose and firing flash, and the
 // helicopter's thrust pose and take-off clip.
-#include "qeb/qebscript/Spool.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,17 +11,18 @@
 #include <utility>
 #include <vector>
 
-#include "game/creatures/Zarn.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
-#include "game/equipment/ExplosionDesc.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/gadgets/AngledGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/render/BaseMesh.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
@@ -30,11 +30,11 @@
 #include "game/vehicles/StaticGun.h"
 #include "game/vehicles/TankVehicle.h"
 #include "game/vehicles/VehicleData.h"
-#include "game/matchspec/MatchSpec.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/Spool.h"
 #include "tests/game/vehicles/VehicleMatchSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
+#include "tests/support/SummedBytes.h"
 
 namespace {
 
@@ -783,21 +783,27 @@ TEST(VehicleTintTest, TheTintFollowsPoisonBurnsAndElectrocution) {
         << c.bPoisoned << c.bBurnt << c.iEffect;
 }
 
+// Gives the tank kind's second damage level a "ParticleList" of smoke
+// trails; answers that level's datum (to take the list off again), or null.
+QebScript::Datum* VehicleClipsMatchTestSmokeList(int iEntries) {
+  auto* pKind = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  QebScript::Datum* pMesh1 = pKind != nullptr ? pKind->Find("VehicleMeshes.Mesh1") : nullptr;
+  QebScript::Datum* pList = pMesh1 != nullptr ? pMesh1->FindOrCreate("ParticleList") : nullptr;
+  if (pList == nullptr) return nullptr;
+  for (int i = 0; i < iEntries; ++i) {
+    QebScript::Datum* pEntry = pList->FindOrCreate(("Entry" + std::to_string(i)).c_str());
+    QebScript::InsertText(pEntry, "Particle", "Trail_Smoke");
+  }
+  return pMesh1;
+}
+
 // A damage level's particle list starts when its mesh is shown and stops
 // when another is; a list of more than ten is cut to ten with one report.
 TEST_F(VehicleClipsMatchTest, AMeshsParticleListStartsWithItAndStopsWhenAnotherMeshShows) {
   vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
   ASSERT_TRUE(named.IsNamed());
-  auto* pKind = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
-  ASSERT_NE(pKind, nullptr);
-  QebScript::Datum* pMesh1 = pKind->Find("VehicleMeshes.Mesh1");
+  QebScript::Datum* pMesh1 = VehicleClipsMatchTestSmokeList(11);
   ASSERT_NE(pMesh1, nullptr);
-  QebScript::Datum* pList = pMesh1->FindOrCreate("ParticleList");
-  ASSERT_NE(pList, nullptr);
-  for (int i = 0; i < 11; ++i) {
-    QebScript::Datum* pEntry = pList->FindOrCreate(("Entry" + std::to_string(i)).c_str());
-    QebScript::InsertText(pEntry, "Particle", "Trail_Smoke");
-  }
   vehicletest::TestClips clips({{"Empty", 1.0f}});
   m_Asserts.Clear();
   BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
@@ -812,6 +818,35 @@ TEST_F(VehicleClipsMatchTest, AMeshsParticleListStartsWithItAndStopsWhenAnotherM
     for (int32_t h : pTank->GetMeshParticleState(1, i).m_Handles) EXPECT_EQ(h, -1);
   }
   pMesh1->RemoveChild("ParticleList");
+}
+
+// What the per-tick checksums read of a damage level's particle states
+// stops at its list's records: a state past them, or of a level without a
+// list, is never used and is left out; one in the list counts.
+TEST_F(VehicleClipsMatchTest, TheSumsReadALevelsParticleStatesUpToItsListsRecords) {
+  vehicletest::NamedVehicleMesh named("ClipTestVehicle", kVehicle_Tank);
+  ASSERT_TRUE(named.IsNamed());
+  QebScript::Datum* pMesh1 = VehicleClipsMatchTestSmokeList(3);
+  ASSERT_NE(pMesh1, nullptr);
+  vehicletest::TestClips clips({{"Empty", 1.0f}});
+  BaseVehicle* pTank = StartWithClips(kVehicle_Tank, clips);
+  pMesh1->RemoveChild("ParticleList");
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_EQ(pTank->GetMeshParticles(1).size(), 3u);
+  ASSERT_TRUE(pTank->GetMeshParticles(2).empty());
+  pTank->SwitchMesh(1);
+  auto& d = const_cast<BaseVehicle::Data&>(pTank->GetVehicleData());
+  const BaseVehicle::Data kGood = d;
+  const std::vector<uint8_t> kSummed = test_support::SummedBytes(*pTank);
+  const struct {
+    int32_t iMesh, iRecord;
+    bool bSame;
+  } kCases[] = {{1, 0, false}, {1, 2, false}, {1, 3, true}, {1, 9, true}, {2, 0, true}, {4, 9, true}};
+  for (const auto& c : kCases) {
+    d.m_MeshParticles[c.iMesh][c.iRecord].m_Waiting += 1;
+    EXPECT_EQ(test_support::SummedBytes(*pTank) == kSummed, c.bSame) << c.iMesh << " " << c.iRecord;
+    d = kGood;
+  }
 }
 
 // A phantom copy of an AI simulation, set up as the AI's simulations set
