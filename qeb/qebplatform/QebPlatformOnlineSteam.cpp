@@ -424,6 +424,7 @@ void OnlineSteam::Update() {
     m_RestartMatchMaking = true;
     m_MatchDeadline = -1.0f;
   }
+  if (m_OlderLobbyCheck > 0.0f && m_Clock() > m_OlderLobbyCheck) CheckForOlderLobby();
   if (m_InLobby && !m_LobbyRequested) LeaveHeldLobby();
   m_Social.Update();
   m_Voice.Update();
@@ -583,6 +584,8 @@ void OnlineSteam::StartSearch() {
   m_MatchingComplete = false;
   m_MatchingError = false;
   m_ShowCancelButton = true;
+  m_OlderLobbyCheck = -1.0f;
+  m_OlderLobbyListPending = false;
   RequestLobbyList();
   m_SeenLobbies.clear();
   m_FirstAnswerPending = true;
@@ -664,7 +667,68 @@ void OnlineSteam::RequestLobbyList() {
   sys::RequestStoreLobbyList();
 }
 
+bool OnlineSteam::ReadListedLobby(uint64_t uLobby, ImplPtr<DataPageImpl>& applet, int32_t& iOpen) const {
+  const std::string blob = sys::GetStoreLobbyData(uLobby, "_Blob");
+  if (!blob.empty() && (!m_PageBuffer || !DecodeLobbyBlob(*m_PageBuffer, blob, applet))) return false;
+  iOpen = 1;
+  const int32_t iCount = sys::GetStoreLobbyDataCount(uLobby);
+  for (int32_t j = 0; j < iCount; ++j) {
+    std::string key;
+    std::string value;
+    if (!sys::GetStoreLobbyDataByIndex(uLobby, j, key, value)) continue;
+    // The store hands pairs over in 256-byte buffers: longer ones are cut.
+    if (key.size() > 255) key.resize(255);
+    if (value.size() > 255) value.resize(255);
+    if (key == "_OpenPubSlots") iOpen = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+  }
+  return true;
+}
+
+void OnlineSteam::CheckForOlderLobby() {
+  m_OlderLobbyCheck = m_Clock() + kOlderLobbySeconds;
+  if (!m_InLobby || m_SearchActive || m_OlderLobbyListPending || !m_FinderPage) return;
+  const LobbyMatchStatus status = ReadLobbyMatchStatus();
+  if (status.bComplete) {
+    m_OlderLobbyCheck = -1.0f;
+    return;
+  }
+  // A search that goes on with fewer players than its lobby's slots (an
+  // unranked quick match plays from two) has no lobby to fill.
+  const long iSlots = std::strtol(sys::GetStoreLobbyData(m_LobbyID, "_NumSlots").c_str(), nullptr, 10);
+  if (status.uWanted == 0 || static_cast<long>(status.uWanted) != iSlots) return;
+  // The owner leaving would take the members' confab master: they go first.
+  if (m_OwnerID == m_RivalID && status.members.size() > 1) return;
+  m_OlderLobbyListPending = true;
+  RequestLobbyList();
+}
+
+void OnlineSteam::OnOlderLobbyList() {
+  if (!m_InLobby) return;
+  for (int32_t i = 0;; ++i) {
+    const uint64_t uLobby = sys::GetStoreLobbyByIndex(i);
+    if (uLobby == 0) return;
+    ImplPtr<DataPageImpl> applet;
+    int32_t iOpen = 0;
+    // The store numbers its lobbies in the order it makes them.
+    if (uLobby >= m_LobbyID || !ReadListedLobby(uLobby, applet, iOpen) || iOpen < 1) continue;
+    std::fprintf(stderr,
+                 "store lobby 0x%016llX lacks players while the older lobby 0x%016llX is open: the match "
+                 "making starts again\n",
+                 static_cast<unsigned long long>(m_LobbyID), static_cast<unsigned long long>(uLobby));
+    m_RestartMatchMaking = true;
+    m_OlderLobbyCheck = -1.0f;
+    return;
+  }
+}
+
 void OnlineSteam::OnLobbyMatchList() {
+  if (m_OlderLobbyListPending) {
+    m_OlderLobbyListPending = false;
+    if (!m_SearchActive) {
+      OnOlderLobbyList();
+      return;
+    }
+  }
   if (!m_SearchActive) return;
   std::vector<uint64_t> present;
   for (int32_t i = 0;; ++i) {
@@ -672,19 +736,8 @@ void OnlineSteam::OnLobbyMatchList() {
     if (uLobby == 0) break;
     present.push_back(uLobby);
     ImplPtr<DataPageImpl> applet;
-    const std::string blob = sys::GetStoreLobbyData(uLobby, "_Blob");
-    if (!blob.empty() && (!m_PageBuffer || !DecodeLobbyBlob(*m_PageBuffer, blob, applet))) continue;
     int32_t iOpen = 1;
-    const int32_t iCount = sys::GetStoreLobbyDataCount(uLobby);
-    for (int32_t j = 0; j < iCount; ++j) {
-      std::string key;
-      std::string value;
-      if (!sys::GetStoreLobbyDataByIndex(uLobby, j, key, value)) continue;
-      // The store hands pairs over in 256-byte buffers: longer ones are cut.
-      if (key.size() > 255) key.resize(255);
-      if (value.size() > 255) value.resize(255);
-      if (key == "_OpenPubSlots") iOpen = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
-    }
+    if (!ReadListedLobby(uLobby, applet, iOpen)) continue;
     auto seen = std::find(m_SeenLobbies.begin(), m_SeenLobbies.end(), uLobby);
     if (seen != m_SeenLobbies.end()) {
       if (iOpen < 1) {
@@ -743,10 +796,13 @@ void OnlineSteam::StartQuickMatch(DataPageImpl* pPage) {
   m_QuickMatchSearchEnd = fNow + fSearch;
   m_MatchDeadline = fNow + 2.0f * fSearch;
   StartSearch();
+  m_OlderLobbyCheck = m_MatchDeadline;
 }
 
 void OnlineSteam::ResetLobbyState() {
   m_LobbyRequested = false;
+  m_OlderLobbyCheck = -1.0f;
+  m_OlderLobbyListPending = false;
   m_LobbyData.ClearRivals();
   m_LobbyData.ClearCache();
   m_OwnConfabData = nullptr;
@@ -771,6 +827,8 @@ void OnlineSteam::StopSearch() {
   }
   m_CreatePending = false;
   m_MatchDeadline = -1.0f;
+  m_OlderLobbyCheck = -1.0f;
+  m_OlderLobbyListPending = false;
   m_SeenLobbies.clear();
 }
 

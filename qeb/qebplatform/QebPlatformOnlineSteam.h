@@ -70,6 +70,9 @@ class OnlineSteam : public OnlineImpl {
   bool GetRestartMatchMaking() const { return m_RestartMatchMaking; }
   float GetMatchDeadline() const { return m_MatchDeadline; }
   float GetQuickMatchSearchEnd() const { return m_QuickMatchSearchEnd; }
+  // When a quick match's lobby next looks for an older lobby of its search
+  // (negative: it does not).
+  float GetOlderLobbyCheck() const { return m_OlderLobbyCheck; }
   // The clock of the quick match's search end and deadline and of the
   // status time: the engine clock unless a test gives its own (an empty
   // function gives the engine clock back).
@@ -124,6 +127,13 @@ class OnlineSteam : public OnlineImpl {
   void StopSearch();
   void OnLobbyCreated(const sys::StoreEvent& event);
   void OnLobbyMatchList();
+  // A listed lobby's match data and open public slots; false when its
+  // match data does not decode (the lobby is skipped).
+  bool ReadListedLobby(uint64_t uLobby, ImplPtr<DataPageImpl>& applet, int32_t& iOpen) const;
+  // A quick match's lobby that still lacks players, with an older open
+  // lobby of the same search listed, is left for it (see m_OlderLobbyCheck).
+  void CheckForOlderLobby();
+  void OnOlderLobbyList();
   void OnLobbyEnter(const sys::StoreEvent& event);
   void OnLobbyChatUpdate(const sys::StoreEvent& event);
   void OnLobbyKicked();
@@ -205,6 +215,16 @@ class OnlineSteam : public OnlineImpl {
   float m_QuickMatchSearchEnd = 0.0f;
   float m_MatchDeadline = -1.0f;
   bool m_RestartMatchMaking = false;
+  // Two quick matches that hosted at nearly the same moment can each be
+  // joined by part of the players, and neither lobby would ever fill. From
+  // the match's deadline on, while its lobby lacks players it wants, a
+  // device asks every kOlderLobbySeconds whether an older open lobby of its
+  // search is listed; when one is, it raises m_RestartMatchMaking, and its
+  // new search joins the oldest. The oldest open lobby never moves, so the
+  // players gather there. An owner with members waits until they have gone.
+  static constexpr float kOlderLobbySeconds = 2.0f;
+  float m_OlderLobbyCheck = -1.0f;
+  bool m_OlderLobbyListPending = false;
   std::function<float()> m_Clock = &QebGetTimeSeconds;
   // The match status block.
   static constexpr int kAttributeFlags = 12;

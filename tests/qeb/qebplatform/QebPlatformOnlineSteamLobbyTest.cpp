@@ -193,16 +193,21 @@ class QebPlatformOnlineSteamLobbyTest : public QebPlatformTest::PlatformDataFixt
   }
   // A lobby of the other user, with the data of an advertised match.
   uint64_t OtherLobby(const std::vector<std::pair<std::string, std::string>>& data) {
-    m_Other.CreateLobby(2, 4);
+    return LobbyOf(m_Other, data);
+  }
+  // A public lobby of four that the client makes and enters, with the data.
+  static uint64_t LobbyOf(sys::StoreClient& client,
+                          const std::vector<std::pair<std::string, std::string>>& data) {
+    client.CreateLobby(2, 4);
     uint64_t uLobby = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (uLobby == 0 && std::chrono::steady_clock::now() < deadline) {
       std::vector<sys::StoreEvent> events;
-      m_Other.Poll(events);
+      client.Poll(events);
       for (const sys::StoreEvent& e : events)
         if (e.iId == sys::kStoreCallback_LobbyEnter) uLobby = e.uLobby;
     }
-    for (const auto& [key, value] : data) m_Other.SetLobbyData(uLobby, key, value);
+    for (const auto& [key, value] : data) client.SetLobbyData(uLobby, key, value);
     return uLobby;
   }
   // The part opens the confab of a lobby of the other user and enters the
@@ -591,6 +596,109 @@ TEST_F(QebPlatformOnlineSteamLobbyTest, ARivalJoiningAnotherDevicesLobbyEndsTheD
   fNow = 1000.0f;
   Pass();
   EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+}
+
+// Two quick matches that hosted at nearly the same moment, each joined by
+// part of the players: neither lobby fills and no deadline is left to end
+// the wait. From its deadline on, a device in a lobby that lacks players
+// moves to an older open lobby of its search: it raises the restart (its
+// new search joins the oldest), a member at once, an owner only once its
+// members have gone; another search's lobby, or none older, keeps it.
+TEST_F(QebPlatformOnlineSteamLobbyTest, AQuickMatchsLobbyThatLacksPlayersMovesToAnOlderOpenLobbyOfItsSearch) {
+  const std::vector<std::pair<std::string, std::string>> match = {
+      {"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000004"}};
+  const std::vector<std::pair<std::string, std::string>> otherSearch = {
+      {"_NumSlots", "4"}, {"_Version", "0"}, {AttributeKey("NumPlayers"), "0x00000002"}};
+  struct Row {
+    const char* pszName;
+    bool bOwner;      // this device hosts the newer lobby (with the third user in it), else joins the third's
+    bool bOlderOpen;  // the older lobby gets the data of this search, else of another
+  };
+  for (const Row& row : {Row{"member, an older lobby of the search", false, true},
+                         Row{"member, only another search's lobby older", false, false},
+                         Row{"owner, an older lobby of the search", true, true}}) {
+    SCOPED_TRACE(row.pszName);
+    sys::StoreClient third;
+    std::vector<sys::StoreEvent> thirdEvents;
+    ASSERT_TRUE(third.Connect(m_Service.GetSocket(), 0, "Third", 5000));
+    float fNow = 100.0f;
+    m_Online->SetClock([&fNow] { return fNow; });
+    // The older lobby, made first; its data comes only once the newer one
+    // is gathering (as a host's data follows its lobby's creation).
+    const uint64_t uOlder = OtherLobby({});
+    ASSERT_NE(uOlder, 0u);
+    uint64_t uNewer = 0;
+    ASSERT_TRUE(m_Online->HandlePage(QuickGame().Get()));
+    if (row.bOwner) {
+      fNow = m_Online->GetQuickMatchSearchEnd() + 0.01f;
+      uNewer = WaitForOwnLobby();
+      ASSERT_NE(uNewer, 0u);
+      ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+      open->Set("ConfabCode", uNewer);
+      ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+      Settle();
+      // Two rivals in the ledger: the lone host's deadline has nothing to do.
+      for (uint64_t uRival : {sys::GetStoreUserId(), third.GetUserId()}) {
+        ImplPtr<DataPageImpl> insert = m_Switch->CreatePage("TargetInsertRival");
+        insert->Set("RivalCode", uRival);
+        ASSERT_TRUE(m_Online->HandlePage(insert.Get()));
+      }
+      third.JoinLobby(uNewer);
+    } else {
+      uNewer = LobbyOf(third, match);
+      ImplPtr<DataPageImpl> found = WaitForPage("FinderInsertMatch");
+      ASSERT_TRUE(found);
+      ASSERT_EQ(CodeOf(found), uNewer);
+      ImplPtr<DataPageImpl> open = m_Switch->CreatePage("ConfabOpenReq");
+      open->Set("ConfabCode", uNewer);
+      ASSERT_TRUE(m_Online->HandlePage(open.Get()));
+    }
+    ASSERT_GT(uNewer, uOlder);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((!m_Online->IsInLobby() || third.FindLobby(uNewer) == nullptr ||
+            third.FindLobby(uNewer)->members.size() != 2) &&
+           std::chrono::steady_clock::now() < deadline) {
+      Pass();
+      third.Poll(thirdEvents);
+    }
+    ASSERT_TRUE(m_Online->IsInLobby());
+    ASSERT_EQ(m_Online->GetLobbyId(), uNewer);
+    for (const auto& [key, value] : row.bOlderOpen ? match : otherSearch)
+      m_Other.SetLobbyData(uOlder, key, value);
+    Settle();
+    // Before the deadline nothing is asked.
+    const float fCheck = m_Online->GetOlderLobbyCheck();
+    ASSERT_GT(fCheck, 100.0f);
+    fNow = fCheck - 0.01f;
+    Settle(200);
+    EXPECT_FALSE(m_Online->GetRestartMatchMaking());
+    // Past it, checked again and again.
+    for (int i = 1; i <= 3; ++i) {
+      fNow = fCheck + static_cast<float>(i) * 2.5f;
+      Settle(200);
+    }
+    EXPECT_EQ(m_Online->GetRestartMatchMaking(), row.bOlderOpen && !row.bOwner);
+    if (row.bOwner) {
+      // Its member gone, the owner moves too.
+      third.LeaveLobby(uNewer);
+      for (int i = 4; i <= 6 && !m_Online->GetRestartMatchMaking(); ++i) {
+        fNow = fCheck + static_cast<float>(i) * 2.5f;
+        Settle(200);
+      }
+      EXPECT_TRUE(m_Online->GetRestartMatchMaking());
+    }
+    if (!row.bOlderOpen) EXPECT_GT(m_Online->GetOlderLobbyCheck(), fCheck);
+    // Left: the next row starts anew.
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("FinderKillReq").Get()));
+    ASSERT_TRUE(m_Online->HandlePage(m_Switch->CreatePage("ConfabKillReq").Get()));
+    Settle();
+    third.LeaveLobby(uNewer);
+    m_Other.LeaveLobby(uOlder);
+    third.Poll(thirdEvents);
+    Settle();
+    EXPECT_LT(m_Online->GetOlderLobbyCheck(), 0.0f);
+    m_Posted.clear();
+  }
 }
 
 // A join that finds the quick match's lobby gone only asks for the match
