@@ -29,6 +29,7 @@
 #include "tests/shell/NormalStart.h"
 #include "tests/shell/OnlineHostRun.h"
 #include "tests/shell/OptionsWalk.h"
+#include "tests/shell/ProgramsProgress.h"
 #include "tests/shell/ShellLoadFactor.h"
 #include "tests/shell/ShellProgramRun.h"
 #include "tests/shell/StartScreenKeys.h"
@@ -80,6 +81,61 @@ std::string Keys(int iDowns) { return EntryKeys(iDowns) + shelltest::KeyPress(70
 std::string OutputSoFar(const ScratchData& data) {
   std::ifstream in(data.Root() / "output.txt", std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The steps of programs meeting through the store on their way into one
+// match, besides the flow's scenes and the search dialog's own lines: the
+// wait goes on while any program reaches one.
+std::vector<std::string> MeetingSteps(const char* pszDialog) {
+  return {pszDialog,
+          "store lobby ",
+          "NetSetup: in the lobby with",
+          "RandomLandscapeGenerator: generated seed",
+          "NetSetup: the match is entered",
+          "LoadingRandomLandscape:",
+          "BaseMatchLogic: round 1 starts",
+          "TurnLogic: turn "};
+}
+// The wait for programs that take dSeconds on a quiet machine at most:
+// stalled once no program has reached a new step for two minutes (both
+// stretched by the load factor), ended at three times its stretched
+// seconds even while steps still come.
+shelltest::ProgramsWait MeetingWait(const char* pszDialog, double dSeconds, const char* pszWanted,
+                                    std::initializer_list<const char*> failures) {
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  shelltest::ProgramsWait wait;
+  wait.steps = MeetingSteps(pszDialog);
+  wait.strWanted = pszWanted;
+  wait.failures.assign(failures.begin(), failures.end());
+  wait.dQuietSeconds = 120.0 * dFactor;
+  wait.dCeilingSeconds = dSeconds * std::min(shelltest::kMostLoadFactor, 3.0 * dFactor);
+  return wait;
+}
+// The programs' own end: after the wait's ceiling.
+std::string QuitAfter(const shelltest::ProgramsWait& wait) {
+  return "/QUITAFTER:" + Seconds(wait.dCeilingSeconds + 60.0);
+}
+// Waits for the started programs and stops them (SIGTERM, the program's
+// own way out), each given two minutes (stretched) more to end.
+std::vector<RunResult> WaitAndStop(const std::vector<ScratchData*>& datas,
+                                   const std::vector<ScratchData::Started>& runs,
+                                   const shelltest::ProgramsWait& wait, shelltest::ProgramsWaitEnd& end) {
+  end = shelltest::WaitForPrograms(
+      datas.size(), [&datas](size_t i) { return OutputSoFar(*datas[i]); }, wait);
+  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
+  std::vector<RunResult> results;
+  const double dFactor = std::max(1.0, shelltest::LoadFactor());
+  for (size_t i = 0; i < datas.size(); ++i)
+    results.push_back(datas[i]->Wait(runs[i], end.dSeconds + 120.0 * dFactor));
+  return results;
+}
+// Why the wait ended and how far each program got, for a failure message.
+std::string HowFar(const shelltest::ProgramsWait& wait, const shelltest::ProgramsWaitEnd& end,
+                   const std::vector<RunResult>& results) {
+  std::vector<std::string> logs;
+  for (const RunResult& result : results) logs.push_back(result.strOutput);
+  return end.Why(wait) + " (load factor " + std::to_string(shelltest::LoadFactor()) + ")\n" +
+         shelltest::HowFarEach(logs, wait.steps);
 }
 
 RunResult RunSearch(ScratchData& data, const std::string& strKeys, const std::string& strSocket,
@@ -433,9 +489,14 @@ TEST(ZarnsMatchmakingSearchTest,
                                               std::strtoull(identifier.c_str(), nullptr, 10), ticket);
     });
   }
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  constexpr double kSeconds = 300;
   constexpr const char* kEntered = "Flow scene 'Loading Random Landscape' entered";
+  // Both start the third turn (each team has had one), or one of them
+  // gives up on the search or on the match.
+  constexpr const char* kThirdTurn = "TurnLogic: turn 3,";
+  const shelltest::ProgramsWait wait =
+      MeetingWait("Search1v1PlayersDialog:", 300, kThirdTurn,
+                  {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
+                   "Failed to recieve the matchspec!"});
   ScratchData dataA("matchmaking_1v1_a", ScratchData::Copy::kHardLinks);
   ScratchData dataB("matchmaking_1v1_b", ScratchData::Copy::kHardLinks);
   ScratchData* datas[] = {&dataA, &dataB};
@@ -443,32 +504,19 @@ TEST(ZarnsMatchmakingSearchTest,
   for (ScratchData* pData : datas) {
     shelltest::PrepareNormalStart(*pData, EntryKeys(3).c_str());
     if (bWeb) pData->Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
-    runs.push_back(
-        pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(kSeconds * dFactor),
-                      "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
-                      "/TICKSUMS:" + (pData->Data() / "ticksums.txt").string()},
-                     {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
+    runs.push_back(pData->Start({"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", QuitAfter(wait),
+                                 "/KEYSCRIPT:" + (pData->Data() / "keys.txt").string(),
+                                 "/TICKSUMS:" + (pData->Data() / "ticksums.txt").string()},
+                                {"ZARNS_STORE_SOCKET=" + service.GetSocket(), "LP_NUM_THREADS=2"}));
   }
-  // Both start the third turn (each team has had one), or one of them
-  // gives up on the search or on the match.
-  constexpr const char* kThirdTurn = "TurnLogic: turn 3,";
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds * dFactor);
-  bool bBoth = false;
-  bool bFailed = false;
-  while (!bBoth && !bFailed && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string strA = OutputSoFar(dataA);
-    const std::string strB = OutputSoFar(dataB);
-    bBoth = strA.find(kThirdTurn) != std::string::npos && strB.find(kThirdTurn) != std::string::npos;
-    for (const std::string* pLog : {&strA, &strB})
-      for (const char* pszEnd : {"Search1v1PlayersDialog: the search failed", "the match cannot be loaded",
-                                 "Failed to recieve the matchspec!"})
-        bFailed = bFailed || pLog->find(pszEnd) != std::string::npos;
-  }
-  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
-  const RunResult a = dataA.Wait(runs[0], 120.0 * dFactor);
-  const RunResult b = dataB.Wait(runs[1], 120.0 * dFactor);
-  ASSERT_TRUE(bBoth) << service.GetLog() << "\n---- A\n" << a.strOutput << "\n---- B\n" << b.strOutput;
+  shelltest::ProgramsWaitEnd end;
+  const std::vector<RunResult> results = WaitAndStop({&dataA, &dataB}, runs, wait, end);
+  const RunResult& a = results[0];
+  const RunResult& b = results[1];
+  ASSERT_TRUE(end.bAll) << HowFar(wait, end, results) << "\n---- the store service\n"
+                        << service.GetLog() << "\n---- A\n"
+                        << a.strOutput << "\n---- B\n"
+                        << b.strOutput;
   // Stopped in the match, each leaves it and shuts down cleanly (the
   // program ends as the signal says).
   for (const RunResult* pRun : {&a, &b}) {
@@ -583,46 +631,37 @@ TEST(ZarnsMatchmakingSearchTest,
 
 // Starts the programs, headless, on the store service with the same keys,
 // runs them until each has written the wanted line or one has written a
-// failure line or the time ran out, then stops them and gathers their runs
-// (and the service's log and every output, for a failure message). True
-// when each got there.
+// failure line or the wait ran out (see MeetingWait), then stops them and
+// gathers their runs (and, for a failure message, how far each got, the
+// service's log and every output). True when each got there.
 struct ProgramRuns {
   std::vector<RunResult> results;
   std::string strAll;
   bool bAll = false;
 };
 ProgramRuns RunProgramsUntil(const test_support::StoreServiceProcess& service, const std::string& strName,
-                             int iPrograms, const std::string& strKeys, const char* pszThreads, double dSeconds,
-                             const char* pszWanted, std::initializer_list<const char*> failures) {
-  const double dFactor = std::max(1.0, shelltest::LoadFactor());
-  std::vector<std::unique_ptr<ScratchData>> datas;
+                             int iPrograms, const std::string& strKeys, const char* pszThreads,
+                             const shelltest::ProgramsWait& wait) {
+  std::vector<std::unique_ptr<ScratchData>> owned;
+  std::vector<ScratchData*> datas;
   std::vector<ScratchData::Started> runs;
   for (int i = 0; i < iPrograms; ++i) {
-    datas.push_back(std::make_unique<ScratchData>(strName + "_" + std::to_string(i), ScratchData::Copy::kHardLinks));
+    owned.push_back(
+        std::make_unique<ScratchData>(strName + "_" + std::to_string(i), ScratchData::Copy::kHardLinks));
+    datas.push_back(owned.back().get());
     shelltest::PrepareNormalStart(*datas.back(), strKeys.c_str());
     runs.push_back(datas.back()->Start(
-        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", "/QUITAFTER:" + Seconds(dSeconds * dFactor),
+        {"/RUNMODE:GAME_ONLY", "/FIXEDSTEP", QuitAfter(wait),
          "/KEYSCRIPT:" + (datas.back()->Data() / "keys.txt").string()},
         {"ZARNS_STORE_SOCKET=" + service.GetSocket(), std::string("LP_NUM_THREADS=") + pszThreads}));
   }
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dSeconds * dFactor);
+  shelltest::ProgramsWaitEnd end;
   ProgramRuns out;
-  bool bFailed = false;
-  while (!out.bAll && !bFailed && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    out.bAll = true;
-    for (const auto& pData : datas) {
-      const std::string strLog = OutputSoFar(*pData);
-      out.bAll = out.bAll && strLog.find(pszWanted) != std::string::npos;
-      for (const char* pszEnd : failures) bFailed = bFailed || strLog.find(pszEnd) != std::string::npos;
-    }
-  }
-  for (const ScratchData::Started& run : runs) ::kill(run.pid, SIGTERM);
-  out.strAll = service.GetLog();
-  for (int i = 0; i < iPrograms; ++i) {
-    out.results.push_back(datas[i]->Wait(runs[i], 120.0 * dFactor));
-    out.strAll += "\n---- " + std::to_string(i) + "\n" + out.results.back().strOutput;
-  }
+  out.results = WaitAndStop(datas, runs, wait, end);
+  out.bAll = end.bAll;
+  out.strAll = HowFar(wait, end, out.results) + "\n---- the store service\n" + service.GetLog();
+  for (int i = 0; i < iPrograms; ++i)
+    out.strAll += "\n---- " + std::to_string(i) + "\n" + out.results[i].strOutput;
   return out;
 }
 
@@ -642,10 +681,11 @@ TEST(ZarnsMatchmakingSearchTest, FourProgramsTakingTheFreeForAllMeetBuildOneLand
   constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
   constexpr const char* kShown = "Flow scene 'Main Game' entered";
   constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
-  const ProgramRuns runs =
-      RunProgramsUntil(service, "free_for_all", kPrograms, EntryKeys(4), "1", 400, kSecondTurn,
-                       {"SearchFree4AllPlayersDialog: the search failed", "the match cannot be loaded",
-                        "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"});
+  const ProgramRuns runs = RunProgramsUntil(
+      service, "free_for_all", kPrograms, EntryKeys(4), "1",
+      MeetingWait("SearchFree4AllPlayersDialog:", 400, kSecondTurn,
+                  {"SearchFree4AllPlayersDialog: the search failed", "the match cannot be loaded",
+                   "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"}));
   const std::vector<RunResult>& results = runs.results;
   ASSERT_TRUE(runs.bAll) << runs.strAll;
   int iMasters = 0;
@@ -700,10 +740,11 @@ TEST(ZarnsMatchmakingSearchTest, TwoProgramsTakingTheRankedMatchCompleteTheirMat
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   constexpr const char* kFirstTurn = "TurnLogic: turn 1,";
   constexpr const char* kSecondTurn = "TurnLogic: turn 2,";
-  const ProgramRuns runs =
-      RunProgramsUntil(service, "ranked_match", 2, EntryKeys(2), "2", 300, kSecondTurn,
-                       {"MatchmakingSearch: the search failed", "the match cannot be loaded",
-                        "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"});
+  const ProgramRuns runs = RunProgramsUntil(
+      service, "ranked_match", 2, EntryKeys(2), "2",
+      MeetingWait("MatchmakingSearch:", 300, kSecondTurn,
+                  {"MatchmakingSearch: the search failed", "the match cannot be loaded",
+                   "Failed to recieve the matchspec!", "Flow scene 'Front End' entered again"}));
   const std::vector<RunResult>& results = runs.results;
   ASSERT_TRUE(runs.bAll) << runs.strAll;
   int iMasters = 0;
