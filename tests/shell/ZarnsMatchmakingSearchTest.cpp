@@ -89,6 +89,8 @@ std::string OutputSoFar(const ScratchData& data) {
 std::vector<std::string> MeetingSteps(const char* pszDialog) {
   return {pszDialog,
           "store lobby ",
+          // The lobby's confab and its rivals, logged as they change.
+          "OnlineDevRun: confab ",
           "NetSetup: in the lobby with",
           "RandomLandscapeGenerator: generated seed",
           "NetSetup: the match is entered",
