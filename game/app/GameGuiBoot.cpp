@@ -26,14 +26,6 @@ constexpr const char* kGameGuiCoreResource = "Gui core";
 // The text fields' keyboard reader, while the GUI runs.
 std::unique_ptr<GameGuiKeyboard> g_pGameGuiKeyboard;
 
-// The GUI's clock (fades, the caret's blink, key repeat) is the logical
-// one: the task manager's total time, so that a fixed-step run draws the
-// same frames.
-uint64_t GameGuiBootClock() {
-  const TaskMan* pTaskMan = TaskMan::GetInstance();
-  return pTaskMan != nullptr ? static_cast<uint64_t>(static_cast<double>(pTaskMan->GetTotalTime()) * 1000.0) : 0;
-}
-
 void GameGuiBootRelease(void*) {
   FeFrontEnd::Shutdown();
   Gui::Shutdown();
@@ -147,7 +139,9 @@ HRESULT GameGuiBoot() {
   UserMan::MarkGuiChannels();
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
-  Gui::SetMillisecondClock(&GameGuiBootClock);
+  // The GUI's clock (fades, the caret's blink, key repeat) is the logical
+  // one, so that a fixed-step run draws the same frames.
+  Gui::SetMillisecondClock(&TaskMan::GetTotalTimeMs);
   // An accepted invitation ends any typing: its dialogs take the keys.
   Gui::TextEditItemImpl::SetStopQuery(&Platform::IsInviteCheckDone);
   g_pGameGuiKeyboard = std::make_unique<GameGuiKeyboard>();

@@ -2,6 +2,7 @@
 
 #include "game/input/DebugKeyboard.h"
 #include "game/input/InputSystem.h"
+#include "game/tasktree/TaskMan.h"
 
 GameUiKeyReader::GameUiKeyReader() = default;
 
@@ -18,6 +19,10 @@ void GameUiKeyReader::Update() {
     m_pKeyboard = std::make_unique<DebugKeyboard>();
     m_pKeyboard->BuildCharacterMaps();
     m_pKeyboard->SetRepeat(true);
+    // A held key repeats after as many ticks as the delay covers, however
+    // long each frame takes to draw: what a scripted or fixed-step run
+    // types must not depend on how busy the machine is.
+    m_pKeyboard->SetTimeSource(&TaskMan::GetTotalTimeMs);
   }
   m_pKeyboard->Update();
 }

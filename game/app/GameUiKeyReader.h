@@ -1,7 +1,8 @@
 // GameUiKeyReader: a front-end text entry's key reader in the program, a
-// DebugKeyboard over the input source "Keyboard" with key repeat and the
-// current layout's characters, made at the first read and again once the
-// input system has its "Keyboard" source when it had none.
+// DebugKeyboard over the input source "Keyboard" with key repeat (on the
+// task manager's logical clock) and the current layout's characters, made
+// at the first read and again once the input system has its "Keyboard"
+// source when it had none.
 #pragma once
 
 #include <memory>

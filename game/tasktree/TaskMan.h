@@ -137,6 +137,14 @@ class TaskMan : public Service {
   int32_t GetLightingEffectId() const { return m_LightingEffectId; }
   void SetLightingEffectId(int32_t iId) { m_LightingEffectId = iId; }
   float GetTotalTime() const { return m_TotalTime; }
+  // The running task manager's total time in whole milliseconds (0 without
+  // one): the clock of what the person's input times (key repeat, the
+  // GUI's fades), which keeps with the ticks rather than the wall clock.
+  static uint64_t GetTotalTimeMs() {
+    return c_pTheInstance != nullptr
+               ? static_cast<uint64_t>(static_cast<double>(c_pTheInstance->m_TotalTime) * 1000.0)
+               : 0;
+  }
   float GetPausedTime() const { return m_PausedTime; }
   float GetGraphicalTime() const { return m_GraphicalTime; }
   int32_t GetLogicalUpdatesThisTick() const { return m_LogicalUpdates; }
