@@ -1,5 +1,6 @@
 #include "game/tasktree/TickSums.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <ctime>
@@ -304,9 +305,9 @@ uint64_t TickSums::ObjectHash(TaskObject* pObject, std::vector<uint8_t>& buffer,
   const uint32_t uSize = pObject->GetDataSize();
   const bool bFlagsAlone = uSize == TaskObject::kBaseSnapshotDataSize;
   if (pFlagsAlone != nullptr) *pFlagsAlone = bFlagsAlone;
-  if (buffer.size() < uSize) buffer.resize(uSize);
+  if (buffer.size() < uSize + kSummedGrowthMost) buffer.resize(uSize + kSummedGrowthMost);
   const uint32_t uSaved = pObject->SaveSummedData(buffer.data());
-  const uint32_t uHashed = uSaved <= uSize ? uSaved : uSize;
+  const uint32_t uHashed = std::min(uSaved, uSize + kSummedGrowthMost);
   const uint64_t uHash = HashBytes(buffer.data(), uHashed);
   if (uWay == TaskObject::kTickSumCopied) return uHash;
   // The same bytes, and the same answer about the flags byte.

@@ -124,6 +124,12 @@ class TickSums {
   // writes its summed form then, in SaveData and StreamData alike, and its
   // whole block otherwise (snapshots, comparisons).
   static bool IsSumming() { return t_bSumming; }
+  // The most a summed form holds beyond the whole block: the count word it
+  // writes before each table whose entries in use the block does not count
+  // itself (a vehicle has two: its gathered explosions and its hit
+  // history's records). A summed form is read into a buffer of
+  // GetDataSize() and this.
+  static constexpr uint32_t kSummedGrowthMost = 8;
   // Sums objects for as long as it lives (a test's way to see the form).
   class Summing {
    public:

@@ -15,7 +15,7 @@ namespace test_support {
 
 inline std::vector<uint8_t> SummedBytes(TaskObject& rObject) {
   const TickSums::Summing summing;
-  std::vector<uint8_t> bytes(rObject.GetDataSize());
+  std::vector<uint8_t> bytes(rObject.GetDataSize() + TickSums::kSummedGrowthMost);
   bytes.resize(rObject.SaveData(bytes.data()));
   TickSums::Stream stream;
   rObject.StreamData(stream);

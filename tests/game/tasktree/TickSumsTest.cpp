@@ -576,6 +576,49 @@ TEST_F(TickSumsTest, BlocksHashedWhereTheyLieGiveTheSumsOfTheirCopy) {
   EXPECT_EQ(pHand->m_uSaved, uHandSaved + 1);
 }
 
+// A logical object whose summed form holds more than its whole block: while
+// the sums read it, the count words a class writes before tables whose
+// entries in use its block does not count itself (as many as a summed form
+// may add); its whole block is its value alone.
+class CountedObject : public TaskObject {
+ public:
+  uint32_t GetDataSize() override { return 4 + TaskObject::GetDataSize(); }
+  uint32_t SaveData(uint8_t* p) override {
+    std::memcpy(p, &m_Value, 4);
+    uint32_t uOwn = 4;
+    if (TickSums::IsSumming()) {
+      std::memcpy(p + uOwn, m_Counts, sizeof m_Counts);
+      uOwn += sizeof m_Counts;
+    }
+    return uOwn + TaskObject::SaveData(p + uOwn);
+  }
+  void StreamData(TickSums::Stream& rStream) override {
+    rStream.Add(&m_Value, 4);
+    if (TickSums::IsSumming()) rStream.Add(m_Counts, sizeof m_Counts);
+    TaskObject::StreamData(rStream);
+  }
+  void Write() { MarkLogicalDataWritten(); }
+  uint32_t m_Value = 7;
+  uint8_t m_Counts[TickSums::kSummedGrowthMost] = {};
+};
+
+// Every byte of a summed form longer than the whole block counts, on the
+// first read (which copies it) and on every later one (the stream).
+TEST_F(TickSumsTest, ASummedFormLongerThanItsWholeBlockCountsEveryByte) {
+  QebPtr<CountedObject> p = new CountedObject;
+  std::vector<uint32_t> seen;
+  for (uint32_t i = 0; i <= TickSums::kSummedGrowthMost; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) p->m_Counts[i - 1] ^= 0x10;
+    p->Write();
+    const uint32_t uFresh = TickSums::StateHash(5, p.Get());
+    EXPECT_EQ(TickSums::StateHash(5, p.Get()), uFresh);
+    EXPECT_EQ(TickSums::KeptStateHash(5, p.Get()), uFresh);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), uFresh), 0);
+    seen.push_back(uFresh);
+  }
+}
+
 // A stream that agreed with the copy at the first read but not in a later
 // state gives wrong sums until the check compares the two: it counts as a
 // stale hash, the copy's value counts, and the object is copied from then
