@@ -277,6 +277,19 @@ function(qeb_library target)
   endif()
 endfunction()
 
+# The cores a CTest entry holds while it runs. When CTest is given the file
+# of the machine's cores that the configuration writes (cores.json, one
+# slot a core; scripts/test.sh passes it as --resource-spec-file), each
+# entry waits for as many free slots as it counts of CTest's processors, so
+# that the entries busy on the cores never outnumber them, however wide
+# CTest's -j. An entry that mostly waits on the wall clock (windows played
+# in real time) holds none: it runs beside the cores' work instead of
+# keeping one of them idle for minutes. Without the file (a plain
+# `ctest -j N`) the groups are not looked at.
+function(qeb_test_hold_cores cores)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "cores:${cores}")
+endfunction()
+
 function(qeb_test target)
   cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   _qeb_sources(srcs ${A_SOURCES})
@@ -326,6 +339,7 @@ function(qeb_test target)
     endforeach()
   endif()
   set_tests_properties(${names} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  qeb_test_hold_cores(1 ${names})
   # COST: about the minutes each entry takes in the sanitised build on a
   # loaded machine. A first run has no timings of an earlier one, and CTest
   # starts the costliest entries first: a long program left to the end
@@ -462,6 +476,7 @@ function(qeb_fuzz target)
   add_dependencies(fuzz_targets ${target})
   add_test(NAME ${target} COMMAND ${run_command} ${run_args})
   set_tests_properties(${target} PROPERTIES TIMEOUT 300 LABELS fuzz ENVIRONMENT "${QEB_TEST_ENV}")
+  qeb_test_hold_cores(1 ${target})
 endfunction()
 
 # Compiles the harnesses qeb_fuzz gathered in the current folder into

@@ -13,6 +13,11 @@ source scripts/lib/ctest-run.sh
 scripts/install-deps.sh
 qeb_test_configure build/test >/dev/null
 cmake --build build/test
-qeb_ctest build/test -j "$(nproc)" --output-on-failure
+# One entry a core: each entry holds as many of the machine's cores (the
+# configuration lists them in cores.json) as it counts processors, and the
+# entries that mostly wait on the wall clock hold none, so CTest may start
+# twice as many entries as there are cores without more than that keeping
+# the cores busy.
+qeb_ctest build/test -j "$((2 * $(nproc)))" --resource-spec-file "$PWD/build/test/cores.json" --output-on-failure
 # Then the unit test programs once more, optimised.
 scripts/test-run-config.sh
