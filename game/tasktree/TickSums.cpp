@@ -75,6 +75,9 @@ constexpr uint64_t kLaneKeys[8] = {0x1D8E4E27C47D124Full, 0x2D358DCCAA6C78A5ull,
                                    0x4B33A62ED433D4A3ull, 0x4D5A2DA51DE1AA47ull, 0xA0761D6478BD642Full,
                                    0xCC31C2E0A2A6E0D3ull, 0x6A09E667F3BCC909ull};
 constexpr uint64_t kKeyStep = 0x9FB21C651E98DF25ull;
+// The key each lane is mixed with before the merge: lane i's is key 7 - i.
+constexpr uint64_t kMergeKeys[8] = {kLaneKeys[7], kLaneKeys[6], kLaneKeys[5], kLaneKeys[4],
+                                    kLaneKeys[3], kLaneKeys[2], kLaneKeys[1], kLaneKeys[0]};
 
 QEB_UNCHECKED inline uint64_t LaneStep(uint64_t uLane, uint64_t uWord, uint64_t uKey) {
   const uint64_t x = uWord ^ uKey;
@@ -97,7 +100,7 @@ QEB_UNCHECKED inline uint64_t MergeLanes(const uint64_t (&lanes)[8], uint32_t uS
   uint64_t u = static_cast<uint64_t>(uSize) * kPrime1;
   for (uint32_t i = 0; i < 8; i += 2) {
     const unsigned __int128 product =
-        static_cast<unsigned __int128>(lanes[i] ^ kLaneKeys[7 - i]) * (lanes[i + 1] ^ kLaneKeys[6 - i]);
+        static_cast<unsigned __int128>(lanes[i] ^ kMergeKeys[i]) * (lanes[i + 1] ^ kMergeKeys[i + 1]);
     u += static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
   }
   return Avalanche(u);
@@ -151,6 +154,7 @@ QEB_UNCHECKED void LanesPlain(const uint64_t* pIn, uint64_t* pOut, const uint8_t
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 [[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED inline __m512i Avx512Step(__m512i acc, __m512i a,
                                                                             __m512i key) {
@@ -162,9 +166,8 @@ QEB_UNCHECKED void LanesPlain(const uint64_t* pIn, uint64_t* pOut, const uint8_t
 // are sums: the same value), so that one stripe's adds need not wait for the
 // other's; the last part stripe is one masked load, the bytes past the end
 // zeros, with no branch on its length.
-[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED void LanesAvx512(const uint64_t* pIn, uint64_t* pOut,
-                                                                   const uint8_t* p, uint32_t uStripes,
-                                                                   uint32_t uLeft, uint64_t uFirst) {
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED inline __m512i LanesAvx512Vector(
+    const uint64_t* pIn, const uint8_t* p, uint32_t uStripes, uint32_t uLeft, uint64_t uFirst) {
   __m512i even = _mm512_loadu_si512(pIn);
   __m512i odd = _mm512_setzero_si512();
   const __m512i step = _mm512_set1_epi64(static_cast<long long>(kKeyStep));
@@ -185,7 +188,36 @@ QEB_UNCHECKED void LanesPlain(const uint64_t* pIn, uint64_t* pOut, const uint8_t
     ++j;
   }
   if (uLeft != 0) odd = Avx512Step(odd, _mm512_maskz_loadu_epi8((1ull << uLeft) - 1, p + 64 * j), key);
-  _mm512_storeu_si512(pOut, _mm512_add_epi64(even, odd));
+  return _mm512_add_epi64(even, odd);
+}
+
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED void LanesAvx512(const uint64_t* pIn, uint64_t* pOut,
+                                                                   const uint8_t* p, uint32_t uStripes,
+                                                                   uint32_t uLeft, uint64_t uFirst) {
+  _mm512_storeu_si512(pOut, LanesAvx512Vector(pIn, p, uStripes, uLeft, uFirst));
+}
+
+// The halves of the product of a mixed pair of lanes folded (MergeLanes).
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED inline uint64_t FoldedPair(__m128i pair) {
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(static_cast<uint64_t>(_mm_cvtsi128_si64(pair))) *
+      static_cast<uint64_t>(_mm_extract_epi64(pair, 1));
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// The lanes after the last stripes merged with the length (MergeLanes' value)
+// in one call, the lanes taken from the register: stored for the merge and
+// read back word by word, they waited for their store.
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED uint64_t FinalAvx512(const uint64_t* pIn, const uint8_t* p,
+                                                                       uint32_t uStripes, uint32_t uLeft,
+                                                                       uint64_t uFirst, uint32_t uSize) {
+  const __m512i mixed =
+      _mm512_xor_si512(LanesAvx512Vector(pIn, p, uStripes, uLeft, uFirst), _mm512_loadu_si512(kMergeKeys));
+  const __m256i lo = _mm512_castsi512_si256(mixed);
+  const __m256i hi = _mm512_extracti64x4_epi64(mixed, 1);
+  return Avalanche(static_cast<uint64_t>(uSize) * kPrime1 + FoldedPair(_mm256_castsi256_si128(lo)) +
+                   FoldedPair(_mm256_extracti128_si256(lo, 1)) + FoldedPair(_mm256_castsi256_si128(hi)) +
+                   FoldedPair(_mm256_extracti128_si256(hi, 1)));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -221,6 +253,19 @@ inline void Lanes(TickSums::HashWay eWay, const uint64_t* pIn, uint64_t* pOut, c
   LanesPlain(pIn, pOut, p, uStripes, uLeft, uFirst);
 }
 
+// The hash of uSize bytes from the lanes pIn after their last uStripes
+// whole stripes at p (the first at stripe place uFirst) and a last part
+// stripe of uLeft bytes.
+inline uint64_t FinalLanes(TickSums::HashWay eWay, const uint64_t* pIn, const uint8_t* p, uint32_t uStripes,
+                           uint32_t uLeft, uint64_t uFirst, uint32_t uSize) {
+#if defined(__x86_64__)
+  if (eWay == TickSums::HashWay::kAvx512) return FinalAvx512(pIn, p, uStripes, uLeft, uFirst, uSize);
+#endif
+  uint64_t lanes[8];
+  Lanes(eWay, pIn, lanes, p, uStripes, uLeft, uFirst);
+  return MergeLanes(lanes, uSize);
+}
+
 // The ways are chosen once: the widest the host has.
 const TickSums::HashWay g_eWidestWay = WidestWay();
 
@@ -228,9 +273,7 @@ const TickSums::HashWay g_eWidestWay = WidestWay();
 // every word made a tick's hash of the whole state six times as slow.
 uint64_t LaneHash(TickSums::HashWay eWay, const uint8_t* p, uint32_t uSize) {
   QebCheckReadable(p, uSize);
-  uint64_t lanes[8];
-  Lanes(eWay, kLaneStarts, lanes, p, uSize / 64, uSize % 64, 0);
-  return MergeLanes(lanes, uSize);
+  return FinalLanes(eWay, kLaneStarts, p, uSize / 64, uSize % 64, 0, uSize);
 }
 
 }  // namespace
@@ -278,10 +321,8 @@ void TickSums::Stream::AddPastBuffer(const void* pBytes, uint32_t uSize) {
 }
 
 uint64_t TickSums::Stream::GetHash() const {
-  uint64_t lanes[8];
-  Lanes(m_eWay, m_uStripes != 0 ? m_Lanes : kLaneStarts, lanes, m_Buffer, m_uBuffered / 64, m_uBuffered % 64,
-        m_uStripes);
-  return MergeLanes(lanes, m_uSize);
+  return FinalLanes(m_eWay, m_uStripes != 0 ? m_Lanes : kLaneStarts, m_Buffer, m_uBuffered / 64,
+                    m_uBuffered % 64, m_uStripes, m_uSize);
 }
 
 // An object's summed bytes are hashed where they lie (StreamSummedData)
