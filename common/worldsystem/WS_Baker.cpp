@@ -856,7 +856,7 @@ uint64_t WS_Baker::GetLandStateDigest() const {
   uint64_t uHash = WS_LandHash::Add(WS_LandHash::kStart, m_pState->GetData(),
                                     static_cast<size_t>(WS_BakingStates::kWidth) * WS_BakingStates::kHeight);
   if (WS_System* pWorld = WS_System::PeekInstance())
-    if (const uint8_t* pLand = pWorld->GetCollisionManager().GetLandState())
+    if (const uint8_t* pLand = std::as_const(pWorld->GetCollisionManager()).GetLandState())
       uHash = WS_LandHash::Add(uHash, pLand, WS_CollisionManager::kLandStateBytes);
   return uHash;
 }

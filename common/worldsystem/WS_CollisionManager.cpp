@@ -359,6 +359,8 @@ bool WS_CollisionManager::Initialise() {
 void WS_CollisionManager::Release() {
   ReleasePass();
   std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
+  m_SolidBlocks.fill(0);
+  m_bSolidBlocksKnown = 1;
   std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
 }
 
@@ -380,6 +382,8 @@ void WS_CollisionManager::ReleasePass() {
 
 void WS_CollisionManager::ResetLandState() {
   std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
+  m_SolidBlocks.fill(0);
+  m_bSolidBlocksKnown = 1;
   std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
   // The land state that made the world ready is gone with it; the pass
   // takes the next world's land when it is next drawn.
@@ -412,8 +416,48 @@ void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
     uLand += static_cast<uint32_t>(std::popcount(uCells & kTopBits));
   }
   m_uSolidPixelCount += uLand;
+  RecountSolidBlocks();
   m_bLandTextureStale = 1;
   m_bBakedLandStale = 1;
+}
+
+void WS_CollisionManager::RecountSolidBlocks() {
+  m_bSolidBlocksKnown = 0;
+  RecountBlocks(0, LANDSTATE_TEXTURE_HEIGHT, 0, LANDSTATE_TEXTURE_WIDTH);
+}
+
+void WS_CollisionManager::RecountBlocks(uint32_t uFirstRow, uint32_t uEndRow, uint32_t uFirstByte,
+                                        uint32_t uEndByte) {
+  using WS_CollisionManagerImpl::LoadWord;
+  if (!m_bSolidBlocksKnown) {
+    uFirstRow = 0;
+    uEndRow = LANDSTATE_TEXTURE_HEIGHT;
+    uFirstByte = 0;
+    uEndByte = LANDSTATE_TEXTURE_WIDTH;
+  }
+  uEndRow = std::min(uEndRow, LANDSTATE_TEXTURE_HEIGHT);
+  uEndByte = std::min(uEndByte, LANDSTATE_TEXTURE_WIDTH);
+  if (uFirstRow >= uEndRow || uFirstByte >= uEndByte) {
+    m_bSolidBlocksKnown = 1;
+    return;
+  }
+  // Whole blocks: a block any of whose bytes was written is counted afresh.
+  const uint32_t uFirstBand = uFirstRow / kSolidBlockRows, uEndBand = (uEndRow - 1) / kSolidBlockRows + 1;
+  const uint32_t uFirstWord = uFirstByte / 4, uEndWord = (uEndByte - 1) / 4 + 1;
+  const uint8_t* pBytes = m_pLandstateTextureRawData.get();
+  for (uint32_t uBand = uFirstBand; uBand < uEndBand; ++uBand)
+    for (uint32_t w = uFirstWord; w < uEndWord; ++w) {
+      uint32_t uAny = 0;
+      for (uint32_t r = uBand * kSolidBlockRows; r < (uBand + 1) * kSolidBlockRows; ++r)
+        uAny |= LoadWord(pBytes, r * kRowWords + w);
+      const uint32_t uBit = uBand * kRowWords + w;
+      const uint64_t uMask = uint64_t{1} << (uBit & 63u);
+      if (uAny != 0)
+        m_SolidBlocks[uBit >> 6] |= uMask;
+      else
+        m_SolidBlocks[uBit >> 6] &= ~uMask;
+    }
+  m_bSolidBlocksKnown = 1;
 }
 
 void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWidth, float fHeight) {
@@ -501,6 +545,8 @@ void WS_CollisionManager::ReadBackLandState() {
       }
     std::memcpy(pLand, pNew, uWidth);
   }
+  RecountBlocks(static_cast<uint32_t>(rect.bottom), static_cast<uint32_t>(rect.bottom + rect.height),
+                static_cast<uint32_t>(rect.x), static_cast<uint32_t>(rect.x) + static_cast<uint32_t>(uWidth));
   m_uPixelsLost += uLost;
   m_uPixelsGained += uGained;
   if (uLost != 0 || uGained != 0)
@@ -557,6 +603,9 @@ void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, floa
       if ((rByte & uBit) == 0) ++m_uSolidPixelCount;
       rByte = static_cast<uint8_t>(rByte | uBit);
     }
+  if (shape.r0 < shape.r1 && shape.c0 < shape.c1)
+    RecountBlocks(static_cast<uint32_t>(shape.r0), static_cast<uint32_t>(shape.r1),
+                  static_cast<uint32_t>(shape.c0) / 8, (static_cast<uint32_t>(shape.c1) + 7) / 8);
 }
 
 uint32_t WS_CollisionManager::IsPixelSolid(int32_t x, int32_t y) const {
@@ -615,7 +664,13 @@ uint32_t WS_CollisionManager::IsRectSolid(float fLeft, float fTop, float fRight,
   if (numberOfSlots <= 0) return 0;
   const uint32_t uFirstMask = 0xFFFFFFFFu << (offsetLeftX % 32);
   const uint8_t* pBytes = m_pLandstateTextureRawData.get();
+  const uint32_t uLastWord = static_cast<uint32_t>(iFirstWord + numberOfSlots - 1);
   for (int32_t row = offsetBottomY; row < offsetTopY; ++row) {
+    // Rows of blocks without a solid pixel are passed over to the block's end.
+    if (!BlocksMayHoldSolid(static_cast<uint32_t>(row), static_cast<uint32_t>(iFirstWord), uLastWord)) {
+      row |= static_cast<int32_t>(kSolidBlockRows - 1);
+      continue;
+    }
     const uint32_t uRowWord = static_cast<uint32_t>(row) * (LANDSTATE_TEXTURE_WIDTH / 4);
     for (int32_t i = 0; i < numberOfSlots; ++i) {
       uint32_t uMask = 0xFFFFFFFFu;
@@ -697,6 +752,12 @@ bool WS_CollisionManager::IsByteMaskOnSolid(int32_t iLeft, int32_t iTop, const u
   for (int32_t j = 0; j < iHeight; ++j) {
     const int64_t r = int64_t{iTop} - j + 2048;
     if (r < 0 || r >= kRows) continue;
+    // Downwards: the rows of a block without a solid pixel below r in it
+    // are passed over too.
+    if (!BlocksMayHoldSolid(static_cast<uint32_t>(r), uFirstWord, uLastWord)) {
+      j += static_cast<int32_t>(r % kSolidBlockRows);
+      continue;
+    }
     const uint32_t uRowWord = static_cast<uint32_t>(r) * (LANDSTATE_TEXTURE_WIDTH / 4);
     bool bAny = false;
     for (uint32_t w = uFirstWord; w <= uLastWord && !bAny; ++w) {

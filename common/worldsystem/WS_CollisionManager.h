@@ -17,6 +17,8 @@
 // worker while the main thread waits; nothing allocates.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -206,7 +208,18 @@ class WS_CollisionManager {
   // made): ticks that saw the same land give the same hash, in any run.
   uint64_t HashLandState() const;
   const uint8_t* GetLandState() const { return m_pLandstateTextureRawData.get(); }
-  uint8_t* GetLandState() { return m_pLandstateTextureRawData.get(); }
+  // The bytes to write: until the land's blocks are counted again
+  // (RecountSolidBlocks, or a writer of the whole land) every query reads
+  // each of its rows.
+  uint8_t* GetLandState() {
+    m_bSolidBlocksKnown = 0;
+    return m_pLandstateTextureRawData.get();
+  }
+  // Counts again which blocks of the land hold a solid pixel, after its
+  // bytes were written through GetLandState.
+  void RecountSolidBlocks();
+  // Rows of a block: a block is one land-state word (32 columns) across.
+  static constexpr uint32_t kSolidBlockRows = 32;
 
  private:
   bool HasBakedMiddleLayer() const;
@@ -218,6 +231,35 @@ class WS_CollisionManager {
   uint8_t m_bExtractionRequested = 0;
   // Made zeroed: a run that loads no world never touches them (4 MiB each).
   QebZeroedBlock<uint8_t> m_pLandstateTextureRawData;
+  // One bit a block of the land state: set where the block may hold a solid
+  // pixel (clear: it holds none), row by row of blocks, word column by word
+  // column. The queries pass over the rows of clear blocks without reading
+  // their words, which for a mask in open air are most of what it covers.
+  // Every writer of the land state counts the blocks it wrote again; while
+  // m_bSolidBlocksKnown is 0 (the bytes were handed out to be written) the
+  // bits are not used.
+  static constexpr uint32_t kRowWords = LANDSTATE_TEXTURE_WIDTH / 4;
+  static constexpr uint32_t kBlockBands = LANDSTATE_TEXTURE_HEIGHT / kSolidBlockRows;
+  std::array<uint64_t, kBlockBands * kRowWords / 64> m_SolidBlocks{};
+  uint8_t m_bSolidBlocksKnown = 1;
+  // Whether row uRow's blocks from word uFirstWord to uLastWord (inclusive)
+  // may hold a solid pixel.
+  bool BlocksMayHoldSolid(uint32_t uRow, uint32_t uFirstWord, uint32_t uLastWord) const {
+    if (!m_bSolidBlocksKnown) return true;
+    const uint32_t uBase = (uRow / kSolidBlockRows) * kRowWords;
+    for (uint32_t w = uFirstWord; w <= uLastWord;) {
+      const uint32_t uBit = uBase + w;
+      const uint32_t uInWord = uBit & 63u;
+      const uint32_t uCount = std::min<uint32_t>(64u - uInWord, uLastWord - w + 1u);
+      const uint64_t uMask = (uCount == 64u ? ~uint64_t{0} : ((uint64_t{1} << uCount) - 1u)) << uInWord;
+      if (m_SolidBlocks[uBit >> 6] & uMask) return true;
+      w += uCount;
+    }
+    return false;
+  }
+  // Counts the blocks over rows [uFirstRow, uEndRow) and byte columns
+  // [uFirstByte, uEndByte) again (all of them when the bits are not known).
+  void RecountBlocks(uint32_t uFirstRow, uint32_t uEndRow, uint32_t uFirstByte, uint32_t uEndByte);
   QebZeroedBlock<uint8_t> m_ReadBackBuffer;
   std::unique_ptr<WS_CollisionPass> m_pPass;
   // Sets the collision pass up on the render manager: the "Collision"

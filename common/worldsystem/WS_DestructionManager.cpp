@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
@@ -583,7 +584,7 @@ void WS_DestructionManager::ReadBackWithAudit() {
   WS_CollisionManager& collision = *m_pCollision;
   constexpr size_t kRowBytes = WS_CollisionManager::LANDSTATE_TEXTURE_WIDTH;
   constexpr int32_t kRows = static_cast<int32_t>(WS_CollisionManager::LANDSTATE_TEXTURE_HEIGHT);
-  const uint8_t* pLand = collision.GetLandState();
+  const uint8_t* pLand = std::as_const(collision).GetLandState();
   const bool bDamage = m_uAuditHanded > 0;
   // The rows compared: the rectangle's with a margin; the whole land at the
   // first read-back of damage and every kWholeLandCheckEvery-th after it,

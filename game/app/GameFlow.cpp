@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
@@ -976,8 +977,8 @@ void GameFlow::StepMatchEnded() {
   // What the match's explosions left of the land, as the collision pass
   // read it back into the land state.
   if (WS_System* pWorld = WS_System::PeekInstance();
-      pWorld != nullptr && pWorld->GetCollisionManager().GetLandState() != nullptr) {
-    const uint8_t* pLand = pWorld->GetCollisionManager().GetLandState();
+      pWorld != nullptr && std::as_const(pWorld->GetCollisionManager()).GetLandState() != nullptr) {
+    const uint8_t* pLand = std::as_const(pWorld->GetCollisionManager()).GetLandState();
     uint32_t uSolid = 0;
     for (uint32_t i = 0; i < WS_CollisionManager::kLandStateBytes; ++i)
       uSolid += static_cast<uint32_t>(std::popcount(pLand[i]));

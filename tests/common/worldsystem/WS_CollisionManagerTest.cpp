@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "common/worldsystem/WS_BakingStates.h"
@@ -240,6 +241,135 @@ TEST(WSCollisionManagerTest, AByteMaskIsOnSolidExactlyWhenOneOfItsSetBytesIsOver
     EXPECT_FALSE(collision.IsByteMaskOnSolid(x, -100, full.data(), 8, 8)) << x;
   for (int32_t y : {-2147483647 + 8, -2100, 2100, 2147483647})
     EXPECT_FALSE(collision.IsByteMaskOnSolid(0, y, full.data(), 8, 8)) << y;
+}
+
+// The rectangle and byte-mask queries pass over blocks of land the land's
+// writers counted clear. Over land from each writer in turn (the bake's
+// cells, a girder, a read-back that puts land back into blocks it had
+// left, bytes written from outside with and without a recount) their
+// answers are the pixel-by-pixel ones, and those of the same land read row
+// by row (the blocks not known), for rectangles and masks around solid
+// pixels at the corners of blocks and scattered ones.
+TEST(WSCollisionManagerTest, TheQueriesAnswerAsEveryPixelOverLandFromEachWriter) {
+  std::mt19937 random(20270104u);
+  std::vector<std::pair<int32_t, int32_t>> anchors;
+  auto pStates = std::make_unique<WS_BakingStates>();
+  const auto land = [&](int32_t x, int32_t y) {
+    pStates->GetData()[static_cast<size_t>(y + 2048) * WS_BakingStates::kWidth + static_cast<size_t>(x + 4096)] =
+        WS_BakingStates::kLandBit;
+    anchors.emplace_back(x, y);
+  };
+  // A pixel at each corner of a few blocks, and pixels at random.
+  for (const int32_t iBlockX : {0, 1, 100, 254, 255})
+    for (const int32_t iBlockY : {0, 1, 60, 126, 127})
+      for (const int32_t iCorner : {0, 1, 2, 3})
+        land(iBlockX * 32 + (iCorner & 1) * 31 - 4096, iBlockY * 32 + (iCorner >> 1) * 31 - 2048);
+  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
+  for (int32_t i = 0; i < 1500; ++i) {
+    const int32_t y = row(random);
+    land(column(random), y);
+  }
+  WS_CollisionManager collision;
+  collision.BuildFromStates(*pStates);
+
+  // A rectangle whose bottom lies outside the world holds nothing.
+  const auto rectByPixels = [&](int32_t l, int32_t b, int32_t r, int32_t t) -> uint32_t {
+    if (b < -2048 || b >= 2048) return 0;
+    for (int32_t y = b; y < t; ++y)
+      for (int32_t x = l; x < r; ++x)
+        if (collision.IsPixelSolid(x, y) != 0) return 1;
+    return 0;
+  };
+  const auto maskByPixels = [&](int32_t iLeft, int32_t iTop, const std::vector<uint8_t>& mask, int32_t w, int32_t h) {
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i)
+        if (mask[static_cast<size_t>(j * w + i)] != 0 && collision.IsPixelSolid(iLeft + i, iTop - j) != 0) return true;
+    return false;
+  };
+  std::uniform_int_distribution<int32_t> size(1, 45), around(-50, 50);
+  std::uniform_real_distribution<float> fraction(0.0f, 0.999f);
+  // Half of the queries lie around the pixels the step itself made solid.
+  size_t uStepAnchors = 0;
+  const auto expectEveryPixelsAnswer = [&](const char* pszLand) {
+    SCOPED_TRACE(pszLand);
+    struct Query {
+      float l, t, r, b;
+      int32_t x, y, w, h;
+      std::vector<uint8_t> mask;
+    };
+    std::vector<Query> queries;
+    std::vector<uint32_t> rects;
+    std::vector<uint8_t> masks;
+    uint32_t uHits = 0, uMisses = 0;
+    for (int32_t q = 0; q < 1200; ++q) {
+      const size_t uFrom = q % 2 == 0 && uStepAnchors < anchors.size() ? uStepAnchors : 0;
+      const auto& anchor = anchors[uFrom + static_cast<size_t>(random() % (anchors.size() - uFrom))];
+      const int32_t x = anchor.first + around(random), y = anchor.second + around(random);
+      const int32_t w = size(random), h = size(random);
+      Query query{static_cast<float>(x), static_cast<float>(y + h), static_cast<float>(x + w), static_cast<float>(y),
+                  x, y + h - 1, w, h, std::vector<uint8_t>(static_cast<size_t>(w * h))};
+      for (uint8_t& b : query.mask) b = random() % 3 == 0 ? 1 : 0;
+      const uint32_t uRect = collision.IsRectSolid(query.l, query.t, query.r, query.b);
+      ASSERT_EQ(uRect, rectByPixels(x, y, x + w, y + h)) << x << "," << y << " " << w << "x" << h;
+      const bool bMask = collision.IsByteMaskOnSolid(query.x, query.y, query.mask.data(), w, h);
+      ASSERT_EQ(bMask, maskByPixels(query.x, query.y, query.mask, w, h)) << x << "," << y << " " << w << "x" << h;
+      (uRect != 0 ? uHits : uMisses) += 1;
+      // Edges between pixels, as the masks' world bounds give them.
+      query.l += fraction(random);
+      query.r += fraction(random);
+      query.t += fraction(random);
+      query.b += fraction(random);
+      rects.push_back(collision.IsRectSolid(query.l, query.t, query.r, query.b));
+      masks.push_back(bMask ? 1 : 0);
+      queries.push_back(std::move(query));
+    }
+    // Both answers are well represented.
+    EXPECT_GT(uHits, 60u);
+    EXPECT_GT(uMisses, 600u);
+    // The same land read row by row.
+    (void)collision.GetLandState();
+    for (size_t q = 0; q < queries.size(); ++q) {
+      const Query& query = queries[q];
+      ASSERT_EQ(collision.IsRectSolid(query.l, query.t, query.r, query.b), rects[q]) << query.l << "," << query.b;
+      ASSERT_EQ(collision.IsByteMaskOnSolid(query.x, query.y, query.mask.data(), query.w, query.h), masks[q] != 0);
+    }
+    collision.RecountSolidBlocks();
+    uStepAnchors = anchors.size();
+  };
+  expectEveryPixelsAnswer("the bake's cells");
+
+  collision.FillGirder(3000.5f, 1500.5f, 30.0f, 4.0f, 30.0f);
+  ASSERT_EQ(collision.IsPixelSolid(3000, 1500), 1u);
+  anchors.emplace_back(3000, 1500);
+  expectEveryPixelsAnswer("a girder");
+
+  // The CPU pass takes the land so far over the whole land state; the land
+  // is then cleared, and the read-back puts it back.
+  collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);
+  collision.ConvertOnCpu(nullptr);
+  collision.BuildFromStates(*std::make_unique<WS_BakingStates>());
+  ASSERT_EQ(collision.IsRectSolid(-4096.0f, 2048.0f, 4096.0f, -2048.0f), 0u);
+  collision.RequestExtraction();
+  collision.ReadBackLandState();
+  ASSERT_EQ(collision.IsPixelSolid(3000, 1500), 1u);
+  ASSERT_EQ(collision.IsPixelSolid(anchors[0].first, anchors[0].second), 1u);
+  expectEveryPixelsAnswer("a read-back");
+
+  // Pixels written from outside, each alone in its block: read before and
+  // after a recount.
+  for (const auto& at : std::vector<std::pair<int32_t, int32_t>>{{-2000, 700}, {1234, -1111}, {4095, 2047}}) {
+    CollisionTestSetSolid(collision, at.first, at.second);
+    anchors.push_back(at);
+  }
+  expectEveryPixelsAnswer("bytes written from outside");
+  for (const auto& at : std::vector<std::pair<int32_t, int32_t>>{{-3000, -1900}, {3333, 333}}) {
+    uint8_t* pLand = collision.GetLandState();
+    const uint32_t c = static_cast<uint32_t>(at.first + 4096), r = static_cast<uint32_t>(at.second + 2048);
+    pLand[c / 8 + r * 1024] |= static_cast<uint8_t>(1u << (c % 8));
+    collision.RecountSolidBlocks();
+    anchors.push_back(at);
+  }
+  expectEveryPixelsAnswer("bytes written from outside, counted again");
 }
 
 TEST(WSCollisionManagerTest, TheExtractionViewportIsCutToTheLandState) {
