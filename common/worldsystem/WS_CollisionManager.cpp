@@ -769,7 +769,20 @@ bool WS_CollisionManager::IsByteMaskOnSolid(int32_t iLeft, int32_t iTop, const u
     if (!bAny) continue;
     const uint8_t* pRow = pMask + static_cast<size_t>(j) * static_cast<size_t>(iWidth);
     const uint8_t* pLandRow = pBytes + static_cast<size_t>(r) * LANDSTATE_TEXTURE_WIDTH;
-    for (int64_t c = c0; c <= c1; ++c)
+    int64_t c = c0;
+    // Eight columns at a time: a bit for each set mask byte against the
+    // land's eight bits from column c (the byte holding c + 7 is inside
+    // the row, as c + 7 <= c1).
+    for (; c + 7 <= c1; c += 8) {
+      uint64_t uBytes = 0;
+      std::memcpy(&uBytes, pRow + (c - 4096 - iLeft), sizeof uBytes);
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
+      const uint64_t uSetTops = (((uBytes & kLow7) + kLow7) | uBytes) & kTop;
+      const uint32_t uMaskBits = static_cast<uint32_t>(((uSetTops >> 7) * 0x0102040810204080ull) >> 56);
+      const uint32_t uLand16 = pLandRow[c >> 3] | (static_cast<uint32_t>(pLandRow[(c + 7) >> 3]) << 8);
+      if ((uMaskBits & (uLand16 >> (c & 7))) & 0xFFu) return true;
+    }
+    for (; c <= c1; ++c)
       if (pRow[c - 4096 - iLeft] != 0 && ((pLandRow[c >> 3] >> (c & 7)) & 1u) != 0) return true;
   }
   return false;

@@ -308,7 +308,8 @@ TEST(WSCollisionManagerTest, TheQueriesAnswerAsEveryPixelOverLandFromEachWriter)
       const int32_t w = size(random), h = size(random);
       Query query{static_cast<float>(x), static_cast<float>(y + h), static_cast<float>(x + w), static_cast<float>(y),
                   x, y + h - 1, w, h, std::vector<uint8_t>(static_cast<size_t>(w * h))};
-      for (uint8_t& b : query.mask) b = random() % 3 == 0 ? 1 : 0;
+      // A set byte is any other than 0.
+      for (uint8_t& b : query.mask) b = random() % 3 == 0 ? static_cast<uint8_t>(1 + random() % 255) : 0;
       const uint32_t uRect = collision.IsRectSolid(query.l, query.t, query.r, query.b);
       ASSERT_EQ(uRect, rectByPixels(x, y, x + w, y + h)) << x << "," << y << " " << w << "x" << h;
       const bool bMask = collision.IsByteMaskOnSolid(query.x, query.y, query.mask.data(), w, h);
