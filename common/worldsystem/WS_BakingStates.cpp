@@ -7,7 +7,11 @@
 WS_BakingStates::WS_BakingStates()
     : m_pData(QebAllocateZeroed<uint8_t>(static_cast<size_t>(kWidth) * kHeight)) {}
 
-void WS_BakingStates::Clear() { std::memset(m_pData.get(), 0, static_cast<size_t>(kWidth) * kHeight); }
+void WS_BakingStates::Clear() {
+  if (!m_bMayHoldCells) return;
+  std::memset(m_pData.get(), 0, static_cast<size_t>(kWidth) * kHeight);
+  m_bMayHoldCells = false;
+}
 
 void WS_BakingStates::SetCell(uint32_t uColumn, uint32_t uRow, bool bLand, bool bIndestructible, uint32_t uBuilding) {
   const uint32_t uIo = uBuilding;
@@ -16,6 +20,7 @@ void WS_BakingStates::SetCell(uint32_t uColumn, uint32_t uRow, bool bLand, bool 
     QEB_ASSERT(0 && "WS_BakingStates::SetCell --> cell outside the grid");
     return;
   }
+  m_bMayHoldCells = true;
   uint8_t uCell = static_cast<uint8_t>((uBuilding & 7u) << 3);
   if (bIndestructible) uCell |= kIndestructibleBit;
   if (bLand) uCell |= kLandBit;
@@ -27,6 +32,7 @@ void WS_BakingStates::SetField(uint32_t uColumn, uint32_t uRow, uint32_t uKind, 
     QEB_ASSERT(0 && "WS_BakingStates::SetField --> cell outside the grid");
     return;
   }
+  m_bMayHoldCells = true;
   uint8_t& uCell = m_pData[uRow * kWidth + uColumn];
   switch (uKind) {
     case 0: {

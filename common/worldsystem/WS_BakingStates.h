@@ -3,8 +3,11 @@
 // indestructible land, bits 3 to 5 the building id (0 none); bits 0 to 2
 // stay 0 (the baked layers keep their alpha level there). Allocated once
 // (32 MiB, zeroed by the system: a run that loads no world never touches
-// it) and reused by every load. Main thread writes, logic thread reads,
-// never at once.
+// it) and reused by every load. A clear sweeps the grid only when a cell
+// may have been written since it was last zero (a cell set, or the bytes
+// handed out for writing), so the first world of a run fills untouched
+// pages instead of zeroing them all first. Main thread writes, logic
+// thread reads, never at once.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,7 @@ class WS_BakingStates {
   WS_BakingStates(const WS_BakingStates&) = delete;
   WS_BakingStates& operator=(const WS_BakingStates&) = delete;
 
+  // Every cell 0 again.
   void Clear();
   // Out-of-grid cells are reported and left alone (reads give 0).
   void SetCell(uint32_t uColumn, uint32_t uRow, bool bLand, bool bIndestructible, uint32_t uBuilding);
@@ -40,7 +44,11 @@ class WS_BakingStates {
 
   // The raw cell byte; the caller keeps the cell inside the grid.
   uint8_t Cell(uint32_t uColumn, uint32_t uRow) const { return m_pData[uRow * kWidth + uColumn]; }
-  uint8_t* GetData() { return m_pData.get(); }
+  // The bytes for writing: the next clear sweeps them.
+  uint8_t* GetData() {
+    m_bMayHoldCells = true;
+    return m_pData.get();
+  }
   const uint8_t* GetData() const { return m_pData.get(); }
   uint32_t GetWidth() const { return kWidth; }
   uint32_t GetHeight() const { return kHeight; }
@@ -48,4 +56,5 @@ class WS_BakingStates {
  private:
   static bool IsInside(uint32_t uColumn, uint32_t uRow) { return uColumn < kWidth && uRow < kHeight; }
   QebZeroedBlock<uint8_t> m_pData;
+  bool m_bMayHoldCells = false;  // a cell may differ from 0
 };
