@@ -270,12 +270,16 @@ void XOpenGLPrimitiveSystem::GetShaderTexts(uint32_t uType, bool bEditorMode, st
 }
 
 bool XOpenGLPrimitiveSystem::Initialise(int32_t iMaxLayers, int32_t iMaxItemsPerLayer, bool bEditorMode) {
-  m_uContextSerial = 0;
-  m_bShadersFailed = false;
-  if (!XPrimitiveSystem::Initialise(iMaxLayers, iMaxItemsPerLayer, bEditorMode)) return false;
+  if (!InitialiseLayers(iMaxLayers, iMaxItemsPerLayer, bEditorMode)) return false;
   // Without a context the programs wait for the first draw on one.
   if (CurrentContextSerial() == 0 || !XGLWindows::PeekInstance()) return true;
   return EnsureShaders();
+}
+
+bool XOpenGLPrimitiveSystem::InitialiseLayers(int32_t iMaxLayers, int32_t iMaxItemsPerLayer, bool bEditorMode) {
+  m_uContextSerial = 0;
+  m_bShadersFailed = false;
+  return XPrimitiveSystem::Initialise(iMaxLayers, iMaxItemsPerLayer, bEditorMode);
 }
 
 bool XOpenGLPrimitiveSystem::EnsureShaders() {

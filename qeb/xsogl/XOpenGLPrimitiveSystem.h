@@ -22,6 +22,9 @@ class XOpenGLPrimitiveSystem : public XPrimitiveSystem {
   // made at the first draw on one). False when a program fails: its
   // message is printed, and the types already loaded stay.
   bool Initialise(int32_t iMaxLayers, int32_t iMaxItemsPerLayer, bool bEditorMode) override;
+  // The base alone: the programs are made by the first EnsureShaders on a
+  // context, so that a context no primitive layer is drawn on compiles none.
+  bool InitialiseLayers(int32_t iMaxLayers, int32_t iMaxItemsPerLayer, bool bEditorMode);
   // Makes the programs on the current context when they were made on no
   // or another context. False without GL or when a program fails.
   bool EnsureShaders();

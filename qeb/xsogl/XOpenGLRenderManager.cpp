@@ -125,8 +125,12 @@ bool XOpenGLRenderManager::DrawCaptureScene(SceneLayer* pLayer, XCamera* pCamera
 }
 
 void XOpenGLRenderManager::InitialisePrimitives() {
-  m_PrimitiveSystem.Initialise(m_PrimitiveSystem.GetMaxLayersLimit(), m_PrimitiveSystem.GetMaxItemsLimit(),
-                               m_bPrimitiveEditorMode);
+  // The programs are made when a primitive layer is first drawn on the
+  // context (DrawPrimitiveLayer): the manager's start, its display's making
+  // and its shutdown all come back here, and a start that draws no
+  // primitive compiles none.
+  m_PrimitiveSystem.InitialiseLayers(m_PrimitiveSystem.GetMaxLayersLimit(), m_PrimitiveSystem.GetMaxItemsLimit(),
+                                     m_bPrimitiveEditorMode);
 }
 
 bool XOpenGLRenderManager::AddLine(const SceneLayer* pLayer, const float afPointA[3], const float afPointB[3],

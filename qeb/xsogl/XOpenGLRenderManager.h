@@ -536,8 +536,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   std::unique_ptr<XTMutex> m_pUpdateLock;
   XOpenGLPrimitiveSystem m_PrimitiveSystem;
   bool m_bPrimitiveEditorMode = false;
-  // The primitive system at its stored limits (layers only until a context
-  // is current).
+  // The primitive system at its stored limits, its layers only: the
+  // programs wait for the first primitive layer drawn on a context.
   void InitialisePrimitives();
   SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;

@@ -712,6 +712,41 @@ TEST(XOpenGLRenderManagerTest, InitialiseMakesItsActionsAndAFrameWithoutAScriptD
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
+// The primitive programs are compiled when a primitive layer is first drawn
+// on the context, once: neither the manager's start, nor its display, nor
+// its shutdown compiles a program no layer draws with, and the layers left
+// by the shutdown still take records.
+TEST(XOpenGLRenderManagerTest, ThePrimitiveProgramsAreCompiledAtTheFirstPrimitiveDrawOnly) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
+  EXPECT_EQ(d.Count("glCreateProgram"), 0u) << "at the start";
+  EXPECT_EQ(d.Count("glLinkProgram"), 0u) << "at the start";
+
+  const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  XOpenGLPrimitiveSystem& rPrimitives = pRm->GetPrimitiveSystem();
+  for (int iDraw = 0; iDraw < 2; ++iDraw) {
+    SCOPED_TRACE(iDraw);
+    d.ClearCalls();
+    ASSERT_NE(rPrimitives.AddRect(4, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0, afWhite, 0), nullptr);
+    pRm->DrawPrimitiveLayer(4, XMatrix4f::c_Identity);
+    EXPECT_EQ(d.Count("glCreateProgram"), iDraw == 0 ? 7u : 0u);
+    EXPECT_EQ(d.Count("glLinkProgram"), iDraw == 0 ? 7u : 0u);
+    EXPECT_GE(d.Count("glDraw"), 1u) << "the rectangle is drawn with its program";
+    EXPECT_TRUE(rPrimitives.GetLastShaderError().empty());
+  }
+
+  d.ClearCalls();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  EXPECT_EQ(d.Count("glCreateProgram"), 0u) << "at the shutdown";
+  EXPECT_EQ(d.Count("glLinkProgram"), 0u) << "at the shutdown";
+  EXPECT_FALSE(rPrimitives.LayerHasPrimitives(4));
+  EXPECT_NE(rPrimitives.AddRect(4, 0.0f, 0.0f, 8.0f, 8.0f, 0.0f, 0, afWhite, 0), nullptr);
+  rig.pDisplays->Destroy(rig.uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
 TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInOrder) {
   FrameRig rig;
   ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
