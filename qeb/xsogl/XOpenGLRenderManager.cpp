@@ -823,6 +823,7 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
 
     int32_t iMarker = 0;
     uint32_t uPassFlags = 0;
+    NoteCoveredPrimitiveLayers(pPass, p, uLowest, uHighest);
     for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
       SceneLayer* pLayer = pScript->GetPassLayer(p, k);
       if (!pLayer) {
@@ -832,6 +833,15 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
       const auto i = static_cast<uint32_t>(pLayer->GetIndex());
       if (i < uLowest || i > uHighest) continue;
       DrawLayerPass(pPass, pLayer, uPassCode, &iMarker, &uPassFlags);
+    }
+    m_bPassViewportWhole = false;
+    m_CoveredPrimitiveLayers.clear();
+    static bool s_bCoverTold = false;
+    if (!s_bCoverTold && m_PrimitiveSystem.GetBatchesLeftCovered() != 0) {
+      s_bCoverTold = true;
+      QebPrintf("XOpenGLRenderManager: primitives drawn before an opaque cover of their pass's whole target are "
+                "left out (first in the pass \"%s\")\n",
+                pPass->GetName());
     }
     DrawCulled();
     m_pContext->EndPass();
@@ -1064,12 +1074,70 @@ HRESULT XOpenGLRenderManager::DrawLayerPrimitives(ScenePass* pPass, SceneLayer* 
   QEB_ASSERT(pPass && "pPass != NULL");
   QEB_ASSERT(pLayer && "pLayer != NULL");
   if (!pPass || !pLayer) return 0;
+  const int32_t iLayer = pLayer->GetIndex();
+  XPrimitiveSystem::Cover eCover = XPrimitiveSystem::Cover::kNone;
+  if (m_bPassViewportWhole && pPass == m_pCurrentPass)
+    eCover = std::find(m_CoveredPrimitiveLayers.begin(), m_CoveredPrimitiveLayers.end(), iLayer) !=
+                     m_CoveredPrimitiveLayers.end()
+                 ? XPrimitiveSystem::Cover::kLaterLayer
+                 : XPrimitiveSystem::Cover::kInLayer;
+  DrawPrimitiveLayer(iLayer, PrimitiveViewProjection(pPass, pLayer), eCover);
+  return 0;
+}
+
+XMatrix4f XOpenGLRenderManager::PrimitiveViewProjection(ScenePass* pPass, SceneLayer* pLayer) const {
   IXCamera* pCamera = CameraOf(pLayer->GetAttachment());
   if (!pCamera) pCamera = CameraOf(pPass->GetAttachment());
   XMatrix4f viewProjection;
   if (pCamera) viewProjection.SetProduct(pCamera->GetViewMatrix(), pCamera->GetProjectionMatrix());
-  DrawPrimitiveLayer(pLayer->GetIndex(), viewProjection);
-  return 0;
+  return viewProjection;
+}
+
+void XOpenGLRenderManager::NoteCoveredPrimitiveLayers(ScenePass* pPass, uint32_t uPassIndex, uint32_t uLowest,
+                                                      uint32_t uHighest) {
+  m_bPassViewportWhole = false;
+  m_CoveredPrimitiveLayers.clear();
+  if (!m_pContext || !m_pSceneScript) return;
+  // The viewport must be the whole target: a draw outside it would not be
+  // hidden by a cover inside it.
+  int32_t aViewport[4] = {0, 0, 0, 0};
+  m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+  PassTarget target;
+  if (!pPass->GetRenderCanvas()) {
+    if (!m_pWindow || FAILED(m_pWindow->GetSize(&target.iWidth, &target.iHeight))) return;
+  } else if (!GetPassTarget(pPass, &target)) {
+    return;
+  }
+  if (aViewport[0] != 0 || aViewport[1] != 0 || aViewport[2] != target.iWidth || aViewport[3] != target.iHeight ||
+      target.iWidth <= 0 || target.iHeight <= 0)
+    return;
+  m_bPassViewportWhole = true;
+  // The layers that draw primitives in this pass, in order; each draws them
+  // at its one place in the pass. A layer's callback could change what a
+  // later layer draws: a pass with one covers nothing.
+  std::vector<SceneLayer*> layers;
+  for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
+    SceneLayer* pLayer = m_pSceneScript->GetPassLayer(uPassIndex, k);
+    if (!pLayer) continue;
+    for (uint32_t c = 0; c < pLayer->GetNumCallbacks(); ++c) {
+      const SceneCallRecord* pCall = pLayer->GetCallback(c);
+      if (pCall && pCall->bEnabled && pCall->pfnFunction) return;
+    }
+    const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+    if (std::find(layers.begin(), layers.end(), pLayer) != layers.end()) return;
+    if (i < uLowest || i > uHighest || !pLayer->IsEnabled() ||
+        !m_PrimitiveSystem.LayerHasPrimitives(static_cast<int32_t>(i)))
+      continue;
+    layers.push_back(pLayer);
+  }
+  const auto fWidth = static_cast<float>(target.iWidth), fHeight = static_cast<float>(target.iHeight);
+  for (size_t k = layers.size(); k-- > 1;) {
+    if (!m_PrimitiveSystem.LayerHasOpaqueCover(layers[k]->GetIndex(), PrimitiveViewProjection(pPass, layers[k]),
+                                               fWidth, fHeight))
+      continue;
+    for (size_t j = 0; j < k; ++j) m_CoveredPrimitiveLayers.push_back(layers[j]->GetIndex());
+    return;
+  }
 }
 
 HRESULT XOpenGLRenderManager::RenderPassNow(const char* pszPass) {
@@ -1575,7 +1643,8 @@ constexpr uint32_t kDepthWriteMask = 0x0B72;
 
 }  // namespace
 
-void XOpenGLRenderManager::DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection) {
+void XOpenGLRenderManager::DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection,
+                                              XPrimitiveSystem::Cover eCover) {
   XGLWindows* gl = XGLWindows::PeekInstance();
   // Without programs (no GL, or one failed) the layer is spent undrawn.
   if (!gl || !m_PrimitiveSystem.EnsureShaders()) {
@@ -1610,7 +1679,7 @@ void XOpenGLRenderManager::DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& v
   const int32_t iTexture = gl->QueryInteger(kTextureBinding2D);
   gl->DepthMask(0);
   gl->BindVertexArray(0);
-  m_PrimitiveSystem.DrawLayer(iLayer, viewProjection, aiViewport);
+  m_PrimitiveSystem.DrawLayer(iLayer, viewProjection, aiViewport, eCover);
   gl->BindTexture(XGL_TEXTURE_2D, static_cast<uint32_t>(iTexture));
   gl->ActiveTexture(static_cast<uint32_t>(iActive));
   gl->BindBuffer(XGL_ARRAY_BUFFER, static_cast<uint32_t>(iBuffer));

@@ -513,7 +513,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
 
   // One primitive layer drawn now, on the current target, with the GL state
   // around it put back (the frame's layers, and the overlay's glyphs).
-  void DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection);
+  void DrawPrimitiveLayer(int32_t iLayer, const XMatrix4f& viewProjection,
+                          XPrimitiveSystem::Cover eCover = XPrimitiveSystem::Cover::kNone);
 
  private:
   void SetOptionBit(uint32_t uBit, uint8_t uOn) {
@@ -564,11 +565,24 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XOglContext* m_pContext = nullptr;  // counted
   XOglDrawAction* m_pDrawAction = nullptr;  // counted
   uint32_t m_uDraws = 0;
+  // The pass being drawn by the frame: its viewport the whole target, and
+  // its primitive layers hidden under a later layer's cover.
+  bool m_bPassViewportWhole = false;
+  std::vector<int32_t> m_CoveredPrimitiveLayers;
   float m_fTime = 0.0f;
   XDisplaySettings m_CurrentSettings;
   // The frame's parts.
   void DrawScript(float fStep, int32_t iFirstLayer, int32_t iLastLayer);
   void DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode, int32_t* piMarker, uint32_t* puFlags);
+  // The view-projection a layer's primitives are drawn through: the
+  // layer's camera, else the pass's, else the identity.
+  XMatrix4f PrimitiveViewProjection(ScenePass* pPass, SceneLayer* pLayer) const;
+  // Before a pass of the frame draws: whether its viewport is its whole
+  // target, and the primitive layers it draws before a later one of its
+  // layers whose opaque cover hides the whole viewport (their primitives
+  // are then not drawn). Nothing is covered in a pass that lists a layer
+  // twice.
+  void NoteCoveredPrimitiveLayers(ScenePass* pPass, uint32_t uPassIndex, uint32_t uLowest, uint32_t uHighest);
   HRESULT CreatePassTargets(ScenePass* pPass);
   // RenderPassNow's parts: the pass's layers culled into their bins, then
   // the pass drawn into its target (false when its target cannot be

@@ -1,5 +1,6 @@
 #include "qeb/xsogl/XPrimitiveSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -565,17 +566,43 @@ bool XPrimitiveSystem::BuildBatches(int32_t iLayerIndex) {
   return true;
 }
 
-bool XPrimitiveSystem::DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t* /*aiViewport*/) {
+bool XPrimitiveSystem::DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t aiViewport[4],
+                                 Cover eCover) {
   const XPrimitiveLayer* pDrawn = GetLayer(iLayerIndex);
   if (!pDrawn) return false;
   TallyLayer(*pDrawn);
   if (!BuildBatches(iLayerIndex)) return false;
   XPrimitiveLayer& layer = m_pLayers[iLayerIndex];
+  // The first batch drawn: the one holding the layer's last cover, when
+  // its batches before it cannot be seen.
+  int32_t iFirstDrawn = 0;
+  if (eCover == Cover::kLaterLayer) {
+    iFirstDrawn = layer.m_BatchCount;
+  } else if (eCover == Cover::kInLayer && aiViewport && !layer.m_bCaptureLayer &&
+             GetShader(XPRIM_SHADER::Polygon)->m_ShaderProgramHandle != XPRIM_INVALID_SHADER_HANDLE) {
+    const auto fWidth = static_cast<float>(aiViewport[2]), fHeight = static_cast<float>(aiViewport[3]);
+    // The batches follow the sorted records' runs, as BuildBatches made them.
+    int32_t b = 0;
+    for (int32_t i = 0; i < layer.m_Count && b < layer.m_BatchCount; ++i) {
+      const XPrimitive& r = *layer.m_pSortList[i];
+      if (r.uKind == XPrimitive::kEmpty || r.uBatchCount == 0) continue;
+      const auto n = static_cast<int32_t>(r.uBatchCount);
+      for (int32_t k = i; k < i + n && k < layer.m_Count; ++k)
+        if (IsOpaqueCover(*layer.m_pSortList[k], viewProjection, fWidth, fHeight)) {
+          iFirstDrawn = b;
+          break;
+        }
+      ++b;
+      i += n - 1;
+    }
+  }
   m_uCurrentShaderType = 0;
   m_uBoundTexture = 0;
   for (int32_t b = 0; b < layer.m_BatchCount; ++b) {
     XPrimitiveBatch* pBatch = &layer.m_pBatchList[b];
-    if (pBatch->uVertexCount != 0 || pBatch->m_pQeb) {
+    if (b < iFirstDrawn) {
+      if (pBatch->uVertexCount != 0 || pBatch->m_pQeb) ++m_uBatchesLeftCovered;
+    } else if (pBatch->uVertexCount != 0 || pBatch->m_pQeb) {
       // A batch whose program is missing is skipped, never drawn wrong.
       if (BindBatchShader(pBatch)) {
         switch (pBatch->uKind) {
@@ -667,6 +694,68 @@ float TruncateCorner(float f) { return static_cast<float>(XMath::TruncToInt32(f,
 float RoundCorner(float f) { return TruncateCorner(std::floor(f + 0.5f)); }
 
 }  // namespace
+
+bool XPrimitiveSystem::IsOpaqueCover(const XPrimitive& r, const XMatrix4f& m, float fWidth, float fHeight) {
+  // Only the flags that change no blending, no scissor and no program.
+  constexpr uint32_t kPlainFlags =
+      XPrimitive::kFlagMatrix | XPrimitive::kFlagFourColours | XPrimitive::kFlagAtlas | XPrimitive::kFlagDepthAsZ;
+  if (r.uKind != XPrimitive::kQuad || (r.uFlags & ~kPlainFlags) != 0 || r.bTexFX || r.pCaptureNode ||
+      r.m_TexID[0] != XPRIM_INVALID_TEXTURE_HANDLE || !(fWidth >= 1.0f) || !(fHeight >= 1.0f))
+    return false;
+  // The program writes the corners' colours, interpolated: the same alpha
+  // of 1 at every corner is 1 at every pixel, and the plain blend then
+  // keeps nothing of what was there.
+  for (const auto& afColour : r.aafCornerColours) {
+    if (afColour[3] != 1.0f) return false;
+    for (int c = 0; c < 3; ++c)
+      if (!std::isfinite(afColour[c])) return false;
+  }
+  // An orthographic view-projection that keeps x and y apart.
+  if (m.m14 != 0.0f || m.m24 != 0.0f || m.m34 != 0.0f || m.m44 != 1.0f || m.m12 != 0.0f || m.m21 != 0.0f)
+    return false;
+  // The corners as BuildQuadVertices puts them, on the axes.
+  float ax[4], ay[4];
+  QuadCorners(r, ax, ay);
+  for (int k = 0; k < 4; ++k) {
+    ax[k] = TruncateCorner(ax[k]);
+    ay[k] = TruncateCorner(ay[k]);
+  }
+  if (ax[0] != ax[3] || ax[1] != ax[2] || ay[0] != ay[1] || ay[2] != ay[3]) return false;
+  const float fZ = (r.uFlags & XPrimitive::kFlagDepthAsZ) ? r.fDepth : 0.0f;
+  float afX[2], afY[2];
+  for (int k = 0; k < 4; ++k) {
+    const float x = ax[k] * m.m11 + ay[k] * m.m21 + fZ * m.m31 + m.m41;
+    const float y = ax[k] * m.m12 + ay[k] * m.m22 + fZ * m.m32 + m.m42;
+    const float z = ax[k] * m.m13 + ay[k] * m.m23 + fZ * m.m33 + m.m43;
+    if (!std::isfinite(x) || !std::isfinite(y) || !(z >= -1.0f && z <= 1.0f)) return false;
+    if (k == 0) {
+      afX[0] = afX[1] = x;
+      afY[0] = afY[1] = y;
+    }
+    afX[0] = std::min(afX[0], x);
+    afX[1] = std::max(afX[1], x);
+    afY[0] = std::min(afY[0], y);
+    afY[1] = std::max(afY[1], y);
+  }
+  // Each edge a quarter of a pixel or more past the outermost pixel
+  // centres, so that every centre lies inside whatever the rounding.
+  const float fMarginX = 2.0f * 0.25f / fWidth, fMarginY = 2.0f * 0.25f / fHeight;
+  return afX[0] <= -1.0f + fMarginX && afX[1] >= 1.0f - fMarginX && afY[0] <= -1.0f + fMarginY &&
+         afY[1] >= 1.0f - fMarginY;
+}
+
+bool XPrimitiveSystem::LayerHasOpaqueCover(int32_t iLayerIndex, const XMatrix4f& viewProjection, float fWidth,
+                                           float fHeight) const {
+  const XPrimitiveLayer* pLayer = GetLayer(iLayerIndex);
+  if (!pLayer || pLayer->m_bCaptureLayer || pLayer->m_Count == 0 || !pLayer->m_pSubList ||
+      GetShader(XPRIM_SHADER::Polygon)->m_ShaderProgramHandle == XPRIM_INVALID_SHADER_HANDLE)
+    return false;
+  for (int32_t i = 0; i < pLayer->m_Count; ++i) {
+    const XPrimitive& r = pLayer->m_pSubList[i];
+    if (!(r.uFlags & XPrimitive::kFlagDeferred) && IsOpaqueCover(r, viewProjection, fWidth, fHeight)) return true;
+  }
+  return false;
+}
 
 void XPrimitiveSystem::BuildQuadVertices(XPrimitiveLayer* pLayer, XPrimitiveBatch* pBatch, int32_t iFirst,
                                          int32_t iCount) {

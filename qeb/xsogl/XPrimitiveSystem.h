@@ -263,9 +263,34 @@ class XPrimitiveSystem {
     const XPrimitiveLayer* pLayer = GetLayer(iLayerIndex);
     return pLayer && pLayer->m_Capacity > 0;
   }
+  // What a layer's draw may leave out under an opaque cover (below):
+  // nothing; the batches before the layer's own last cover, tested against
+  // the viewport's size (the caller knows the viewport is its whole
+  // target); or every batch, a later layer of the pass covering the
+  // viewport.
+  enum class Cover { kNone, kInLayer, kLaterLayer };
   // Sorts, batches and draws the layer with the view-projection matrix,
-  // then empties it. False without layers or when batching fails.
-  bool DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t aiViewport[4]);
+  // then empties it. False without layers or when batching fails. Batches
+  // left out under a cover are built as any other, not drawn.
+  bool DrawLayer(int32_t iLayerIndex, const XMatrix4f& viewProjection, const int32_t aiViewport[4],
+                 Cover eCover = Cover::kNone);
+  // Whether the record, drawn through the view-projection into a viewport
+  // of fWidth x fHeight pixels, gives every pixel of it the record's own
+  // colour whatever the pixel held: an untextured quad with four opaque
+  // corners in the plain blend (no blend or clip flag, no capture node, no
+  // paper effect), its edges on the axes and past every pixel centre,
+  // between the near and far planes, through a view-projection without
+  // perspective or rotation. Whatever a pass drew into the viewport before
+  // such a record cannot be seen.
+  static bool IsOpaqueCover(const XPrimitive& record, const XMatrix4f& viewProjection, float fWidth,
+                            float fHeight);
+  // Whether one of the layer's records is such a cover and the program
+  // that draws it is there (never on a capture layer; a record whose
+  // values are read at sort time is not taken).
+  bool LayerHasOpaqueCover(int32_t iLayerIndex, const XMatrix4f& viewProjection, float fWidth,
+                           float fHeight) const;
+  // The batches left out under covers since the system was made.
+  uint64_t GetBatchesLeftCovered() const { return m_uBatchesLeftCovered; }
   // Sorts and merges the layer and builds its batches without drawing (the
   // first half of DrawLayer).
   bool BuildBatches(int32_t iLayerIndex);
@@ -391,6 +416,7 @@ class XPrimitiveSystem {
   XPRIM_SHADER m_Shaders[XPRIM_SHADER::MaxShaders];
   uint32_t m_uCurrentShaderType = 0;
   uint32_t m_uBoundTexture = 0;
+  uint64_t m_uBatchesLeftCovered = 0;
   float m_fAccumulatedTime = 0.0f;
   float m_fFrameTime = 0.0f;
   int32_t m_iFrameValue = 0;

@@ -199,4 +199,138 @@ TEST_P(XPrimitiveEglFramesTest, AFixedSetOfRecordsMatchesItsPictureOffScreen) {
 
 INSTANTIATE_TEST_SUITE_P(UnseenFramesFirst, XPrimitiveEglFramesTest, ::testing::Values(0, 2));
 
+// The records of the cover test, on the window's two layers: under them
+// the lower layer's rectangle, line and glyph and the upper layer's line
+// drawn before its cover; over the cover a glyph of the upper layer.
+struct CoverCase {
+  const char* pszName;
+  float afColour[4];
+  float fX, fY, fW, fH;  // the cover's rectangle, in view units
+  uint32_t uFlags;
+  bool bTextured;
+  float fDepth;
+  uint64_t uLeftOut;  // batches not drawn
+};
+
+void AddCoverRecords(XPrimitiveSystem& prims, int32_t iLower, int32_t iUpper, uint32_t uGlyph, const CoverCase* pCover,
+                     bool bUnder) {
+  const float afRed[4] = {1.0f, 0.0f, 0.0f, 1.0f}, afYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+  const float afUV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  if (bUnder) {
+    prims.AddRect(iLower, -64, 32, 128, 64, 0, 0, afRed, 0);
+    const float a[3] = {-40.5f, 28.0f, 0.0f}, b[3] = {-40.5f, -28.0f, 0.0f};
+    prims.AddLine(iLower, a, b, 3.0f, 1, afYellow, 0);
+    prims.AddFontQuad(iLower, uGlyph, afUV, -20, 20, 16, 16, 0, 2, afYellow, 0, nullptr);
+    const float c[3] = {10.5f, 28.0f, 0.0f}, d[3] = {10.5f, -28.0f, 0.0f};
+    prims.AddLine(iUpper, c, d, 1.0f, -1, afYellow, 0);
+  }
+  if (pCover) {
+    XPrimitive* p = pCover->bTextured ? prims.AddTexturedRect(iUpper, uGlyph, pCover->fX, pCover->fY, pCover->fW,
+                                                              pCover->fH, 0, 0, pCover->afColour, pCover->uFlags)
+                                      : prims.AddRect(iUpper, pCover->fX, pCover->fY, pCover->fW, pCover->fH, 0, 0,
+                                                      pCover->afColour, pCover->uFlags);
+    if (p) p->fDepth = pCover->fDepth;
+  }
+  prims.AddFontQuad(iUpper, uGlyph, afUV, 30, 10, 16, 16, 0, 1, afYellow, 0, nullptr);
+}
+
+// The window's pixels, RGB, after a frame of the records.
+std::vector<uint8_t> WindowPixels(XOpenGLRenderManager* pRm) {
+  std::vector<uint8_t> pixels;
+  XImage* pWindow = pRm->CaptureScreen(nullptr);
+  if (pWindow && pWindow->m_Width == kPrimitivePictureWidth && pWindow->m_Height == kPrimitivePictureHeight)
+    for (int32_t y = 0; y < kPrimitivePictureHeight; ++y)
+      pixels.insert(pixels.end(), pWindow->GetData() + y * pWindow->GetStride(0),
+                    pWindow->GetData() + y * pWindow->GetStride(0) + kPrimitivePictureWidth * 3);
+  if (pWindow) pWindow->Release();
+  return pixels;
+}
+
+// An opaque cover of the pass's whole target: the batches the pass would
+// draw before it (on an earlier layer and earlier in the cover's own) are
+// left out, and the picture is the one drawn without them; anything less
+// than such a cover leaves every batch drawn.
+TEST(XPrimitiveCoverEglTest, WhatAnOpaqueCoverOfTheWholeTargetHidesIsLeftOutAndThePictureStaysTheSame) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOpenGLRenderManager* pRm = started.Get();
+    ASSERT_TRUE(pRm && pRm->GetContext());
+    SceneScript* pScript = test_support::InstallSceneScript(
+        pRm, "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'A'\n 'B'\n}\n",
+        kPrimitivePictureWidth, kPrimitivePictureHeight);
+    ASSERT_NE(pScript, nullptr);
+    SceneLayer* pLower = pScript->FindLayer("Win:A");
+    SceneLayer* pUpper = pScript->FindLayer("Win:B");
+    ASSERT_TRUE(pLower && pUpper);
+    QebPtr<XCamera> pCamera = new XCamera;
+    pCamera->SetFrustum(-kRecordsWidth * 0.5f, kRecordsWidth * 0.5f, -kRecordsHeight * 0.5f,
+                        kRecordsHeight * 0.5f, -1.0f, 1.0f, true);
+    ASSERT_EQ(pRm->SetLayerCamera("Win:A,Win:B", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    const uint32_t uGlyph = MakeGlyphTexture();
+    XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+    // Four opaque corners of four colours.
+    static constexpr float kFourOpaque[16] = {0.3f, 0.9f, 0.1f, 1.0f, 0.9f, 0.1f, 0.3f, 1.0f,
+                                              0.2f, 0.2f, 0.8f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    // The view is 128 x 64 units from (-64, 32); two units a pixel.
+    const CoverCase kCases[] = {
+        {"the whole view, opaque", {0.1f, 0.2f, 0.6f, 1.0f}, -64, 32, 128, 64, 0, false, 0.0f, 4},
+        {"past the view on every side", {0.1f, 0.2f, 0.6f, 1.0f}, -80, 40, 160, 80, 0, false, 0.5f, 4},
+        {"four colours, each opaque", {0.3f, 0.9f, 0.1f, 1.0f}, -64, 32, 128, 64, 0, false, 0.0f, 4},
+        {"alpha just under 1", {0.1f, 0.2f, 0.6f, 0.99f}, -64, 32, 128, 64, 0, false, 0.0f, 0},
+        {"one pixel short on the right", {0.1f, 0.2f, 0.6f, 1.0f}, -64, 32, 126, 64, 0, false, 0.0f, 0},
+        {"one pixel short at the bottom", {0.1f, 0.2f, 0.6f, 1.0f}, -64, 32, 128, 62, 0, false, 0.0f, 0},
+        {"textured", {1.0f, 1.0f, 1.0f, 1.0f}, -64, 32, 128, 64, 0, true, 0.0f, 0},
+        {"premultiplied", {0.1f, 0.2f, 0.6f, 1.0f}, -64, 32, 128, 64, 0x20, false, 0.0f, 0},
+        {"additive", {0.1f, 0.2f, 0.6f, 1.0f}, -64, 32, 128, 64, 0x40, false, 0.0f, 0},
+        {"beyond the far plane", {0.1f, 0.2f, 0.6f, 1.0f}, -64, 32, 128, 64, 0x20000, false, 2.0f, 0},
+    };
+    for (const CoverCase& c : kCases) {
+      SCOPED_TRACE(c.pszName);
+      const uint64_t uBefore = prims.GetBatchesLeftCovered();
+      AddCoverRecords(prims, pLower->GetIndex(), pUpper->GetIndex(), uGlyph, &c, true);
+      if (std::string(c.pszName) == "four colours, each opaque") {
+        // The upper layer's cover (its second record): its corners apart.
+        const XPrimitiveLayer* pLayer = prims.GetLayer(pUpper->GetIndex());
+        ASSERT_TRUE(pLayer && pLayer->m_Count == 3);
+        pLayer->m_pSubList[1].SetColours(XPrimitive::kFlagFourColours, kFourOpaque);
+      }
+      pRm->Render(1.0f / 60.0f, -1, -1);
+      const std::vector<uint8_t> drawn = WindowPixels(pRm);
+      EXPECT_EQ(prims.GetBatchesLeftCovered() - uBefore, c.uLeftOut);
+      if (c.uLeftOut == 0) continue;
+      // The same frame with only what lies over the cover.
+      AddCoverRecords(prims, pLower->GetIndex(), pUpper->GetIndex(), uGlyph, &c, false);
+      if (std::string(c.pszName) == "four colours, each opaque") {
+        prims.GetLayer(pUpper->GetIndex())->m_pSubList[0].SetColours(XPrimitive::kFlagFourColours, kFourOpaque);
+      }
+      pRm->Render(1.0f / 60.0f, -1, -1);
+      const std::vector<uint8_t> alone = WindowPixels(pRm);
+      ASSERT_EQ(drawn.size(), static_cast<size_t>(kPrimitivePictureWidth) * kPrimitivePictureHeight * 3);
+      EXPECT_EQ(drawn, alone);
+      // The glyph over the cover is drawn: its opaque half in yellow at
+      // world (34, 6), pixel (49, 19); the cover's colour beside it.
+      const uint8_t* pGlyph = &drawn[(19 * kPrimitivePictureWidth + 49) * 3];
+      EXPECT_EQ(std::vector<int>(pGlyph, pGlyph + 3), (std::vector<int>{255, 255, 0}));
+    }
+    // A cover whose pass's viewport is less than its target leaves all drawn.
+    {
+      ScenePass* pPass = pScript->FindPass("Win");
+      ASSERT_NE(pPass, nullptr);
+      pPass->SetViewport(0.0f, 0.0f, kPrimitivePictureWidth - 1.0f, kPrimitivePictureHeight);
+      const uint64_t uBefore = prims.GetBatchesLeftCovered();
+      AddCoverRecords(prims, pLower->GetIndex(), pUpper->GetIndex(), uGlyph, &kCases[0], true);
+      pRm->Render(1.0f / 60.0f, -1, -1);
+      EXPECT_EQ(prims.GetBatchesLeftCovered(), uBefore);
+    }
+    XGLWindows::GetInstance()->DeleteTextures(1, &uGlyph);
+  }
+  test_support::ReleaseEglTestContext(pEgl);
+}
+
+
 }  // namespace
