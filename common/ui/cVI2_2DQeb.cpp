@@ -148,6 +148,8 @@ XIDBase* cVI2_2DQeb::Clone() const {
   pItem->m_DataParentNodeName.Empty();
   pItem->m_bDataPending = false;
   pItem->m_bAnimate = true;
+  pItem->m_bStillClip = false;
+  pItem->m_bFirstPoseOwed = true;
   return pItem;
 }
 
@@ -177,6 +179,8 @@ void cVI2_2DQeb::Reset() {
   m_bDefaultLooping = false;
   m_CompositeMode = 0;
   m_bAnimate = true;
+  m_bStillClip = false;
+  m_bFirstPoseOwed = true;
   m_Animations.clear();
   // A mesh registered for this item alone (no prepared instance) goes with it.
   const XID id = XID::FromU32(m_ResID);
@@ -372,6 +376,8 @@ void cVI2_2DQeb::UpdateAnimation() {
     m_fLastClock = kNoClock;
     m_fAnimationLength = m_pObject->GetAnimationLength(static_cast<uint32_t>(m_AnimIndex));
     m_pObject->PlayAnimation(static_cast<uint32_t>(m_AnimIndex), 0.0f, 1.0f);
+    m_bStillClip = m_pObject->IsAnimationStill(static_cast<uint32_t>(m_AnimIndex));
+    m_bFirstPoseOwed = true;
   }
   if (!BothHalves(uWanted)) return;
   const uint32_t w = (uWanted & 0xFFFFu) - 1u;
@@ -380,6 +386,11 @@ void cVI2_2DQeb::UpdateAnimation() {
   m_fStep = m_fLastClock == kNoClock ? 0.0f : fClock - m_fLastClock;
   m_fLastClock = fClock;
   const bool bWasHeld = m_fAnimationTime >= m_fAnimationLength;
+  // A still clip's time changes nothing once a capture holds its pose,
+  // unless something hangs under the object (its own clip may move). Its
+  // first step is marked as any clip's: the queue's next starts a frame
+  // after the mark of its advance, whose capture shows the clip before.
+  const bool bPoseMoves = !m_bStillClip || m_bFirstPoseOwed || m_pObject->GetNumChildren() != 0;
   m_fAnimationTime += m_fStep;
   if (m_fAnimationTime >= m_fAnimationLength) {
     m_fAnimationTime = m_fAnimationLength;
@@ -401,13 +412,14 @@ void cVI2_2DQeb::UpdateAnimation() {
       if (bAdvanced) m_fAnimationTime = 0.0f;
     }
     // An animation held on its last frame keeps the pose it was captured
-    // in: only reaching the end, a restart or the queue's next changes it.
-    if (!bWasHeld || bLooping || bAdvanced) MarkDirty(kDirtyAppearance);
+    // in: only reaching the end, a restart or the queue's next changes it
+    // (the first two not for a still clip).
+    if (bAdvanced || ((!bWasHeld || bLooping) && bPoseMoves)) MarkDirty(kDirtyAppearance);
   }
   // Still animation w: a newly queued one starts at the next update.
   m_pObject->PlayAnimation(w, m_fAnimationTime, 1.0f);
   m_pObject->Update(0.0f);
-  if (m_fStep > 1.1920929e-7f) MarkDirty(kDirtyAppearance);
+  if (m_fStep > 1.1920929e-7f && bPoseMoves) MarkDirty(kDirtyAppearance);
 }
 
 uint32_t cVI2_2DQeb::QueuedIDOf(const std::string& strName) const {
@@ -526,6 +538,7 @@ bool cVI2_2DQeb::CaptureRender() {
     pSub->afPointA[2] = m_CameraPositionZ;
   }
   m_pCapture = pPrims->EndCapture();
+  m_bFirstPoseOwed = false;
   ClearDirty(kDirtyAppearance);
   return true;
 }

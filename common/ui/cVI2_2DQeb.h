@@ -7,7 +7,8 @@
 // mesh hangs under that node of the parent's mesh, which carries it.
 //
 // Animation time comes from the 2-D system's clock (the UI's logical time);
-// the mesh is posed at each draw.
+// the mesh is posed at each draw. The time of a clip that poses the same at
+// every time asks for no new capture.
 #pragma once
 
 #include <cstdint>
@@ -133,6 +134,8 @@ class cVI2_2DQeb : public cVI2_2DP {
   bool m_bDataPending = false;
   bool m_bAnimate = true;
   bool m_bCaptureBehind = false;  // the capture shows an older pose: frames went unseen
+  bool m_bStillClip = false;      // the playing clip poses the same at every time
+  bool m_bFirstPoseOwed = true;   // no capture since the playing clip started
   QebPtr<XMeshInstance> m_pObject;
   int32_t m_AnimIndex = 0;
   float m_fStep = 0.0f;

@@ -580,6 +580,11 @@ float XMeshInstance::GetAnimationLength(const char* pszName) const {
   return GetAnimationLength(uIndex);
 }
 
+bool XMeshInstance::IsAnimationStill(uint32_t uAnimIndex) const {
+  if (m_bUsesPaperClips || !m_pClipLibrary) return false;
+  return m_pClipLibrary->IsClipStill(uAnimIndex);
+}
+
 float XMeshInstance::GetAnimationFrameCount(uint32_t uAnimIndex) const {
   if (uAnimIndex >= GetAnimationCount()) {
     if (m_bUsesPaperClips) QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < NumClips");

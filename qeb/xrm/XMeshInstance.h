@@ -137,6 +137,9 @@ class XMeshInstance : public XGraphBasedInstance {
   float GetAnimationLength(uint32_t uAnimIndex) const;
   // "false" and 0 for an unknown name.
   float GetAnimationLength(const char* pszName) const;
+  // Whether playing the clip poses the mesh the same at every time (its
+  // library's answer). Flip-book clips and clips past the end: false.
+  bool IsAnimationStill(uint32_t uAnimIndex) const;
   // Paper: the clip's frame count; skeletal: its length. 0 past the clips.
   float GetAnimationFrameCount(uint32_t uAnimIndex) const;
   // Bit 29 of the root group: the time stands still.

@@ -5,6 +5,7 @@
 
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xsanim/XAnimCurve.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 
 static const QebClassInfo s_XAnimClipLibraryInfo = {
@@ -91,6 +92,7 @@ void XAnimClipLibrary::SetAttributeCount(uint32_t nCount) {
 }
 
 void XAnimClipLibrary::SetClipCount(uint32_t nCount) {
+  m_bStillKnown = false;
   m_LibInfo.m_nClipCount = static_cast<uint16_t>(nCount);
   m_ClipInfoArray.resize(nCount);
   m_Channels.resize(nCount);
@@ -104,6 +106,7 @@ XAnimAttribute* XAnimClipLibrary::GetAttribute(uint32_t nIndex) {
 void XAnimClipLibrary::AddClipWithCount(const XAnimClipInfo& info, XAnimChannelArray** ppChannels,
                                         uint32_t nChannels) {
   QEB_ASSERT(m_LibInfo.m_nAttributeCount != 0);
+  m_bStillKnown = false;
   m_ClipInfoArray.push_back(info);
   m_Channels.emplace_back(nChannels);
   ++m_LibInfo.m_nClipCount;
@@ -134,6 +137,7 @@ void XAnimClipLibrary::SortAttributes() {
 }
 
 void XAnimClipLibrary::SortClips() {
+  m_bStillKnown = false;
   const uint32_t uCount = static_cast<uint32_t>(m_ClipInfoArray.size());
   const std::vector<uint32_t> perm = SortedPermutation(uCount, [this](uint32_t a, uint32_t b) {
     return CompareBytes(m_ClipInfoArray[a].name, m_ClipInfoArray[b].name) < 0;
@@ -155,6 +159,7 @@ void XAnimClipLibrary::Optimise() { Optimise(true); }
 void XAnimClipLibrary::OptimiseKeepingClipOrder() { Optimise(false); }
 
 void XAnimClipLibrary::Optimise(bool bSortClips) {
+  m_bStillKnown = false;
   SortAttributes();
   if (bSortClips) SortClips();
   for (size_t i = 1; i < m_Attributes.size(); ++i)
@@ -215,6 +220,7 @@ HRESULT XAnimClipLibrary::SerialiseOut(IXObjectOutputStream* pStream) {
 }
 
 void XAnimClipLibrary::Clear() {
+  m_bStillKnown = false;
   m_Attributes.clear();
   m_ClipInfoArray.clear();
   m_Channels.clear();
@@ -236,7 +242,25 @@ HRESULT XAnimClipLibrary::SerialiseIn(IXObjectInputStream* pStream) {
     hr = ReadLegacyBody(pStream);
   }
   if (FAILED(hr)) Clear();
+  // Known before any reader asks: a loaded library is read from any thread.
+  NoteStillClips();
   return hr;
+}
+
+void XAnimClipLibrary::NoteStillClips() const {
+  m_StillClips.assign(m_Channels.size(), uint8_t{1});
+  for (size_t c = 0; c < m_Channels.size(); ++c)
+    for (const XAnimChannelRecord& ch : m_Channels[c])
+      if ((ch.uFlags & XAnimChannelRecord::kMustContribute) && !XAnimCurve::IsConstant(ch)) {
+        m_StillClips[c] = 0;
+        break;
+      }
+  m_bStillKnown = true;
+}
+
+bool XAnimClipLibrary::IsClipStill(uint32_t nClip) const {
+  if (!m_bStillKnown) NoteStillClips();
+  return nClip < m_StillClips.size() && m_StillClips[nClip] != 0;
 }
 
 HRESULT XAnimClipLibrary::ReadAttributes(IXObjectInputStream* pStream) {

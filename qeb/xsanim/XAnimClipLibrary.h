@@ -141,16 +141,26 @@ class XAnimClipLibrary : public QebObject<IXAnimClipLibrary, QEB::OnHeap> {
     return nClip < m_Channels.size() ? &m_Channels[nClip] : nullptr;
   }
   XAnimChannelArray* GetChannels(uint32_t nClip) { return nClip < m_Channels.size() ? &m_Channels[nClip] : nullptr; }
+  // Whether the clip poses the same at every time: each channel that
+  // contributes is constant (false past the end). Worked out for every clip
+  // as the library is read, or at the first question after the library
+  // was built or changed in memory; keys edited through GetChannels after
+  // that question are not seen.
+  bool IsClipStill(uint32_t nClip) const;
 
  private:
   HRESULT ReadLegacyBody(IXObjectInputStream* pStream);
   HRESULT ReadAttributes(IXObjectInputStream* pStream);
   void Clear();
   void Optimise(bool bSortClips);
+  void NoteStillClips() const;
 
   std::vector<XAnimAttribute> m_Attributes;
   std::vector<XAnimClipInfo> m_ClipInfoArray;
   std::vector<XAnimChannelArray> m_Channels;
   XAnimLibInfo m_LibInfo;
   bool m_bCulled = false;
+  // Per clip, whether it is still; valid while m_bStillKnown.
+  mutable std::vector<uint8_t> m_StillClips;
+  mutable bool m_bStillKnown = false;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
@@ -310,9 +311,49 @@ float EvaluateInfinity(const XAnimChannelRecord& ch, float t, bool bBefore, Anim
   return bBefore ? v - fRise : v + fRise;
 }
 
+bool KeyIsFinite(const XAnimKey& k) {
+  return std::isfinite(k.fTime) && std::isfinite(k.fValue) && std::isfinite(k.fInTanX) &&
+         std::isfinite(k.fInTanY) && std::isfinite(k.fOutTanX) && std::isfinite(k.fOutTanY);
+}
+
+// Whether the segment from key p to key q of one value holds that value
+// all through, as EvaluateInside evaluates it.
+bool SegmentIsLevel(const XAnimChannelRecord& ch, const XAnimKey& p, const XAnimKey& q) {
+  if (!(p.fValue == q.fValue)) return false;
+  if (p.fOutTanX == 0.0f && p.fOutTanY == 0.0f) return true;  // a step holds p's value
+  if (p.fOutTanY != 0.0f || q.fInTanY != 0.0f) return false;
+  // Weighted: every Bezier value is the keys' value. Hermite: a tangent
+  // with no time extent (even one that rounds away against the key's
+  // time) is taken as vertical.
+  if (ch.uFlags & XAnimChannelRecord::kIsWeighted) return true;
+  float x[4], y[4];
+  SegmentPoints(p, q, x, y);
+  return x[1] != x[0] && x[3] != x[2];
+}
+
 }  // namespace XAnimCurveImpl
 
 namespace XAnimCurve {
+
+bool IsConstant(const XAnimChannelRecord& rChannel) {
+  using namespace XAnimCurveImpl;
+  const std::vector<XAnimKey>& keys = rChannel.keys;
+  if (keys.empty() || (rChannel.uFlags & XAnimChannelRecord::kIsStatic)) return true;
+  for (const XAnimKey& k : keys)
+    if (!KeyIsFinite(k)) return false;
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (!SegmentIsLevel(rChannel, keys[i - 1], keys[i])) return false;
+  // Cycles and oscillation repeat the keys, and a relative cycle rises by
+  // the last key less the first: nothing. A linear side follows its end
+  // key's tangent, level without a rise or without a time extent.
+  const XAnimKey& first = keys.front();
+  const XAnimKey& last = keys.back();
+  if (rChannel.PreInfinity() == kInfinityLinear && first.fInTanX != 0.0f && first.fInTanY != 0.0f)
+    return false;
+  if (rChannel.PostInfinity() == kInfinityLinear && last.fOutTanX != 0.0f && last.fOutTanY != 0.0f)
+    return false;
+  return true;
+}
 
 float Epsilon() {
   static const float s_fEpsilon = [] {

@@ -78,6 +78,12 @@ namespace XAnimCurve {
 // The single-precision machine epsilon, found once by halving.
 float Epsilon();
 
+// True when the channel answers one value at every time: no keys, a static
+// channel, or keys of one value whose segments are steps or flat (no
+// tangent rises, none stands vertical) and whose sides outside the keys
+// stay level. Any key number that is not finite answers false.
+bool IsConstant(const XAnimChannelRecord& rChannel);
+
 // The channel's value at time t (0 for a channel without keys).
 float Evaluate(const XAnimChannelRecord& rChannel, float fTime, AnimCurveSegment& rSegment);
 // The same value, through the channel's cache.

@@ -1,6 +1,7 @@
 // The engine-object item's test mesh: "Mesh.Zarn", a body with a node
-// "Arm" and the clips "Walk" (1.5 s, moves the arm) and "Jump" (0.5 s,
-// still).
+// "Arm" and the clips "Walk" (1.5 s, moves the arm), "Wave" (0.5 s, moves
+// the arm) and "Jump" (0.5 s, still: it holds the arm at one height, keyed
+// with flat tangents).
 #pragma once
 
 #include "qeb/xbase/QebPtr.h"
@@ -34,7 +35,14 @@ inline QebPtr<XMeshDescriptor> MakeClipMesh() {
   pClips->AddClip(XAnimClipInfo{"Walk", 1.5f}, &pChannels);
   (*pChannels)[0].uFlags = XAnimChannelRecord::kMustContribute;
   (*pChannels)[0].keys = {XAnimKey{0.0f, 3.0f, 1.0f, 4.0f, 1.0f, 4.0f}, XAnimKey{1.5f, 9.0f, 1.0f, 4.0f, 1.0f, 4.0f}};
-  pClips->AddClip(XAnimClipInfo{"Jump", 0.5f}, nullptr);
+  pClips->AddClip(XAnimClipInfo{"Jump", 0.5f}, &pChannels);
+  (*pChannels)[0].uFlags = XAnimChannelRecord::kMustContribute;
+  (*pChannels)[0].keys = {XAnimKey{0.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+                          XAnimKey{0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
+  pClips->AddClip(XAnimClipInfo{"Wave", 0.5f}, &pChannels);
+  (*pChannels)[0].uFlags = XAnimChannelRecord::kMustContribute;
+  (*pChannels)[0].keys = {XAnimKey{0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+                          XAnimKey{0.5f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
   pClips->Optimise();
   pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
   QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();

@@ -1,7 +1,7 @@
 // The engine-object item over a real graphical resource manager and the
 // program's scene script (whose capture pass the item draws into): a mesh
-// "Mesh.Zarn" with a node "Arm" and the clips "Walk" (1.5 s) and "Jump"
-// (0.5 s), shown from a UI 3-D scene resource. Time is the UI clock's,
+// "Mesh.Zarn" with a node "Arm" and the clips "Walk" (1.5 s), "Wave" (0.5 s)
+// and the still "Jump" (0.5 s), shown from a UI 3-D scene resource. Time is the UI clock's,
 // ticked at 60 a second.
 #include <gtest/gtest.h>
 
@@ -303,7 +303,8 @@ TEST_F(CVI2QebItemTest, TheCaptureIsDrawnAsAQuadWidenedOnA4By3DisplayWhenTheItem
 // has, and the first drawn frame after them captures the pose it reached
 // meanwhile; a frame the texture debug view looks at counts as drawn. A
 // still item given new data in an unseen frame is captured at the next
-// drawn one; held on its animation's last frame, it is not captured again.
+// drawn one; held on its (moving) animation's last frame, it is not
+// captured again.
 TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDrawn) {
   m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
   auto* pStill = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 4);
@@ -326,10 +327,16 @@ TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDraw
     Seen eSeen;
     bool bNewData;  // the still item is given an animation to play
     size_t uStill, uMoving;
-  } kFrames[] = {{kDrawn, false, 1, 1},  {kDrawn, false, 0, 1},      {kUnseen, false, 0, 0},
-                 {kUnseen, true, 0, 0},  {kDebugView, false, 1, 1},  {kUnseen, false, 0, 0},
-                 // the still item's "Jump" (0.5 s) ends, then holds its last pose
-                 {kUnseen, false, 0, 0}, {kDrawn, false, 1, 1},      {kDrawn, false, 0, 1},
+  } kFrames[] = {{kDrawn, false, 1, 1},
+                 {kDrawn, false, 0, 1},
+                 {kUnseen, false, 0, 0},
+                 {kUnseen, true, 0, 0},
+                 {kDebugView, false, 1, 1},
+                 {kUnseen, false, 0, 0},
+                 // the still item's "Wave" (0.5 s) ends, then holds its last pose
+                 {kUnseen, false, 0, 0},
+                 {kDrawn, false, 1, 1},
+                 {kDrawn, false, 0, 1},
                  {kDrawn, false, 0, 1}};
   int iTicks = 0;
   for (size_t i = 0; i < std::size(kFrames); ++i) {
@@ -341,7 +348,7 @@ TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDraw
     }
     m_Rm.Get()->SetFramesUnseen(frame.eSeen != kDrawn);
     QebSetTextureDebug(frame.eSeen == kDebugView);
-    if (frame.bNewData) GiveData({"Jump"}, false, pStill);
+    if (frame.bNewData) GiveData({"Wave"}, false, pStill);
     m_Rm.Primitives().ResetLayers();
     pStill->Render();
     m_pItem->Render();
@@ -359,6 +366,84 @@ TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDraw
     EXPECT_NEAR(m_pItem->GetAnimationTime(), iTicks / 60.0f, 1e-4f);
   }
   m_Rm.Get()->SetFramesUnseen(false);
+}
+
+// A clip that poses the same at every time is captured once however long
+// it loops (the calm wind's); a moving one in every drawn frame, and so is
+// a still one with something hung under its object (whose own clip may
+// move). New data switching the still item to a moving clip is captured in
+// the next frame and every one after; back to the still clip, once.
+TEST_F(CVI2QebItemTest, AStillClipIsCapturedOnceAndAMovingOneInEveryFrame) {
+  m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
+  struct Item {
+    const char* pszWhat;
+    cVI2_2DQeb* pItem;
+  };
+  auto* pStill = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 4);
+  auto* pHolder = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 5);
+  auto* pHung = Make<cVI2_2DQeb>(VI2UI_TYPE_QEB, 6);
+  ASSERT_TRUE(pStill && pHolder && pHung);
+  pStill->SetRect(300.0f, 20.0f, 128.0f, 128.0f);
+  pHolder->SetRect(500.0f, 20.0f, 128.0f, 128.0f);
+  for (cVI2_2DQeb* pItem : {pStill, pHolder}) pItem->SetDefaultAnimation("Jump", true);
+  m_pItem->SetDefaultAnimation("Walk", true);
+  pHung->SetDefaultAnimation("Walk", true);
+  pHung->SetParent(XID(VI2UI_TYPE_QEB, 5).ToU32(), "Arm");
+  for (cVI2_2DQeb* pItem : {pStill, pHolder, pHung, m_pItem}) pItem->SetResID(Scene());
+  const int32_t i3D = m_Rm.Primitives().GetCaptureLayer3D();
+  const auto capturesOf = [&](const cVI2_2DQeb* pItem) {
+    size_t uCount = 0;
+    for (const XPrimitive& r : m_Rm.Records(i3D))
+      uCount += r.uKind == XPrimitive::kCaptureObject &&
+                r.pObject == static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pItem->GetObject()));
+    return uCount;
+  };
+  // Each frame one tick on: "Jump" (30 ticks) loops three times in the
+  // first hundred.
+  const struct {
+    int iFrom, iTo;          // frames
+    const char* pszGive;     // data given to the still item before iFrom
+    size_t uStillFirst;      // the still item's captures in frame iFrom
+    size_t uStill, uMoving;  // in each later frame; the moving item's in every one
+  } kSpans[] = {{0, 100, nullptr, 1, 0, 1}, {100, 110, "Walk", 1, 1, 1}, {110, 200, "Jump", 1, 0, 1}};
+  for (const auto& span : kSpans) {
+    if (span.pszGive) GiveData({span.pszGive}, true, pStill);
+    for (int iFrame = span.iFrom; iFrame < span.iTo; ++iFrame) {
+      SCOPED_TRACE(testing::Message() << "frame " << iFrame);
+      if (iFrame > 0) Ticks(1);
+      m_Rm.Primitives().ResetLayers();
+      for (cVI2_2DQeb* pItem : {pStill, pHolder, pHung, m_pItem}) pItem->Render();
+      ASSERT_TRUE(pStill->GetObject() && pHolder->GetObject() && m_pItem->GetObject());
+      ASSERT_TRUE(pHung->IsAttached());
+      EXPECT_EQ(capturesOf(pStill), iFrame == span.iFrom ? span.uStillFirst : span.uStill);
+      EXPECT_EQ(capturesOf(m_pItem), span.uMoving);
+      EXPECT_EQ(capturesOf(pHolder), 1u) << "a still clip with a moving object under it";
+      EXPECT_EQ(capturesOf(pHung), 0u) << "it draws through its holder";
+    }
+  }
+  EXPECT_EQ(pStill->GetPlayingID(), IdOf("Jump"));
+  EXPECT_LT(pStill->GetAnimationTime(), 0.5f) << "it loops";
+}
+
+// A queue's next clip starts a frame after the advance that marks the item,
+// whose capture still shows the clip before: a still next clip is captured
+// once as it plays, then no more.
+TEST_F(CVI2QebItemTest, AStillClipNextInTheQueueIsCapturedOnceAsItPlays) {
+  m_Rm.Primitives().GetCapture().SetSurfaceTexture(55);
+  GiveData({"Wave", "Jump"}, false);
+  const int32_t i3D = m_Rm.Primitives().GetCaptureLayer3D();
+  size_t uWaveCaptures = 0, uJumpCaptures = 0;
+  for (int iFrame = 0; iFrame < 90; ++iFrame) {
+    if (iFrame > 0) Ticks(1);
+    m_Rm.Primitives().ResetLayers();
+    m_pItem->Render();
+    ASSERT_NE(m_pItem->GetObject(), nullptr);
+    const size_t uCaptures = m_Rm.Records(i3D).size();
+    (m_pItem->GetPlayingID() == IdOf("Jump") ? uJumpCaptures : uWaveCaptures) += uCaptures;
+  }
+  EXPECT_EQ(m_pItem->GetPlayingID(), IdOf("Jump"));
+  EXPECT_EQ(uWaveCaptures, 31u) << "the first pose, 29 steps and the advance";
+  EXPECT_EQ(uJumpCaptures, 1u);
 }
 
 // The scene of an item that captured its object in this frame's graphical

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xsanim/XAnimCurve.h"
 #include "tests/qeb/xbase/TestObjectStream.h"
 
 namespace {
@@ -301,3 +306,170 @@ TEST(XAnimClipLibraryTest, CorruptCulledStreamsFailAndLeaveTheLibraryEmpty) {
 }
 
 }  // namespace
+
+// Whether a clip poses the same at every time, on a table of one-channel
+// clips (each beside a static second channel, or a moving one), checked
+// against the curves' own values: a still clip's contributing channels
+// answer one value at every sampled time, any other's somewhere differ.
+// The answer holds in memory, once culled and once read back from a
+// stream; a clip added after a question is answered too.
+TEST(XAnimClipLibraryTest, AStillClipIsOneWhoseContributingChannelsAllHoldOneValue) {
+  constexpr uint8_t kMC = XAnimChannelRecord::kMustContribute;
+  constexpr uint8_t kWeighted = XAnimChannelRecord::kIsWeighted;
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    const char* pszWhat;
+    uint8_t uFlags;
+    std::vector<XAnimKey> keys;  // time, value, in x, in y, out x, out y
+    InfinityType ePre, ePost;
+    bool bSecondMoves;
+    bool bStill;
+  };
+  const XAnimKey flat0{0.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f}, flat1{1.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  const std::vector<Row> kRows = {
+      {"static, whatever its keys",
+       kMC | XAnimChannelRecord::kIsStatic,
+       {{0.0f, 1.0f, 1.0f, 2.0f, 1.0f, 2.0f}, {1.0f, 5.0f, 1.0f, 2.0f, 1.0f, 2.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       true},
+      {"no keys", kMC, {}, kInfinityConstant, kInfinityConstant, false, true},
+      {"equal keys, flat tangents", kMC, {flat0, flat1}, kInfinityConstant, kInfinityConstant, false, true},
+      {"equal keys, a rising out tangent",
+       kMC,
+       {{0.0f, 2.0f, 1.0f, 0.0f, 1.0f, 3.0f}, flat1},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       false},
+      {"equal keys, a falling in tangent",
+       kMC,
+       {flat0, {1.0f, 2.0f, 1.0f, -2.0f, 1.0f, 0.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       false},
+      {"equal keys, an in tangent without time (vertical)",
+       kMC,
+       {flat0, {1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       false},
+      {"the same keys weighted",
+       kMC | kWeighted,
+       {flat0, {1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       true},
+      {"equal steps",
+       kMC,
+       {{0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       true},
+      {"a step to another value",
+       kMC,
+       {{0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       false},
+      {"flat keys, a linear side along a rising tangent",
+       kMC,
+       {{0.5f, 2.0f, 1.0f, 3.0f, 1.0f, 0.0f}, flat1},
+       kInfinityLinear,
+       kInfinityConstant,
+       false,
+       false},
+      {"the same keys, constant sides",
+       kMC,
+       {{0.5f, 2.0f, 1.0f, 3.0f, 1.0f, 0.0f}, flat1},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       true},
+      {"flat keys, relative cycles and oscillation",
+       kMC,
+       {{0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f}, flat1},
+       kInfinityOscillate,
+       kInfinityCycleRelative,
+       false,
+       true},
+      {"a moving channel that does not contribute",
+       0,
+       {{0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, flat1},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       true},
+      {"a value that is not a number",
+       kMC,
+       {{0.0f, kNaN, 1.0f, 0.0f, 1.0f, 0.0f}, {1.0f, kNaN, 1.0f, 0.0f, 1.0f, 0.0f}},
+       kInfinityConstant,
+       kInfinityConstant,
+       false,
+       false},
+      {"a still channel beside a moving one",
+       kMC,
+       {flat0, flat1},
+       kInfinityConstant,
+       kInfinityConstant,
+       true,
+       false},
+  };
+  XAnimClipLibraryTestRef lib;
+  lib->SetAttributeCount(2);
+  *lib->GetAttribute(0) = XAnimAttribute{"root|a", 1, 0, 0};
+  *lib->GetAttribute(1) = XAnimAttribute{"root|b", 1, 0, 0};
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    const Row& row = kRows[i];
+    XAnimChannelArray* pCh = nullptr;
+    lib->AddClip(XAnimClipInfo{XString(("clip" + std::to_string(i)).c_str()), 2.0f}, &pCh);
+    (*pCh)[0].uFlags = row.uFlags;
+    (*pCh)[0].keys = row.keys;
+    (*pCh)[0].SetInfinity(row.ePre, row.ePost);
+    (*pCh)[1].uFlags = row.bSecondMoves ? kMC : kMC | XAnimChannelRecord::kIsStatic;
+    (*pCh)[1].keys = row.bSecondMoves ? std::vector<XAnimKey>{flat0, {1.0f, 4.0f, 1.0f, 0.0f, 1.0f, 0.0f}}
+                                      : std::vector<XAnimKey>{{0.0f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
+  }
+  // The rule against the values the curves give over the clip and beyond.
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    const Row& row = kRows[i];
+    if (!(row.uFlags & kMC) || row.keys.empty() || std::isnan(row.keys[0].fValue)) continue;
+    SCOPED_TRACE(row.pszWhat);
+    bool bVaries = false;
+    for (const XAnimChannelRecord& ch : *lib->GetChannels(static_cast<uint32_t>(i))) {
+      AnimCurveSegment segment;
+      const float fFirst = XAnimCurve::Evaluate(ch, -1.0f, segment);
+      for (float t = -1.0f; t <= 3.0f; t += 1.0f / 64.0f)
+        bVaries |= XAnimCurve::Evaluate(ch, t, segment) != fFirst;
+    }
+    EXPECT_EQ(bVaries, !row.bStill) << "the table's expectation";
+  }
+  auto expectAnswers = [&](const XAnimClipLibrary& rLib, const char* pszForm) {
+    SCOPED_TRACE(pszForm);
+    for (size_t i = 0; i < kRows.size(); ++i)
+      EXPECT_EQ(rLib.IsClipStill(static_cast<uint32_t>(i)), kRows[i].bStill) << kRows[i].pszWhat;
+    EXPECT_FALSE(rLib.IsClipStill(static_cast<uint32_t>(kRows.size()))) << "past the end";
+  };
+  expectAnswers(*lib.p, "in memory");
+  lib->OptimiseKeepingClipOrder();
+  expectAnswers(*lib.p, "culled");
+  TestObjectStream out;
+  ASSERT_EQ(lib->SerialiseOut(&out), S_OK);
+  XAnimClipLibraryTestRef back;
+  out.Rewind();
+  ASSERT_EQ(back->SerialiseIn(&out), S_OK);
+  expectAnswers(*back.p, "read back");
+  // A clip added after the answers were given is answered.
+  XAnimChannelArray* pCh = nullptr;
+  back->AddClipWithCount(XAnimClipInfo{"late", 1.0f}, &pCh, 1);
+  (*pCh)[0].uFlags = kMC;
+  (*pCh)[0].keys = {flat0, {1.0f, 3.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
+  EXPECT_FALSE(back->IsClipStill(static_cast<uint32_t>(kRows.size())));
+  expectAnswers(*back.p, "after a clip was added");
+}
