@@ -8,6 +8,7 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtSystem_GameWindow.h"
@@ -40,10 +41,13 @@ void QtSystem_GameView::TellFrameRate(bool bLast) {
   constexpr qint64 kPeriodMs = 60000;
   const TaskManager* pTasks = TaskManager::GetInstance();
   const uint32_t uTicks = pTasks ? pTasks->GetTickCount() : 0u;
+  const XOpenGLRenderManager* pRender = QebGetOpenGLRenderManager();
+  const uint64_t uCaptures = pRender ? pRender->GetPrimitiveSystem().GetCaptureObjectDraws() : 0u;
   if (!m_RateClock.isValid()) {
     m_RateClock.start();
     m_uRateFrames = 0;
     m_uRateTicks = uTicks;
+    m_uRateCaptures = uCaptures;
     return;
   }
   ++m_uRateFrames;
@@ -52,12 +56,16 @@ void QtSystem_GameView::TellFrameRate(bool bLast) {
   if (iElapsed <= 0) return;
   const double dSeconds = static_cast<double>(iElapsed) / 1000.0;
   QtShell_Logging::GetInstance()->Log20(
-      "QtSystem_GameView", "Window: %u frames in the last %.1f s (%.1f frames per second), %.2f logic ticks per frame",
+      "QtSystem_GameView",
+      "Window: %u frames in the last %.1f s (%.1f frames per second), %.2f logic ticks per frame, "
+      "%llu 3-D captures drawn",
       m_uRateFrames, dSeconds, static_cast<double>(m_uRateFrames) / dSeconds,
-      static_cast<double>(uTicks - m_uRateTicks) / static_cast<double>(m_uRateFrames));
+      static_cast<double>(uTicks - m_uRateTicks) / static_cast<double>(m_uRateFrames),
+      static_cast<unsigned long long>(uCaptures - m_uRateCaptures));
   m_RateClock.restart();
   m_uRateFrames = 0;
   m_uRateTicks = uTicks;
+  m_uRateCaptures = uCaptures;
 }
 
 void QtSystem_GameView::paintGL() {

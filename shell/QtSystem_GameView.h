@@ -68,4 +68,5 @@ class QtSystem_GameView : public QtSystem_GLView {
   QElapsedTimer m_RateClock;
   uint32_t m_uRateFrames = 0;  // game frames since the last line
   uint32_t m_uRateTicks = 0;   // the logic tick count at the last line
+  uint64_t m_uRateCaptures = 0;  // the 3-D capture draws at the last line
 };

@@ -657,6 +657,7 @@ bool XOpenGLPrimitiveSystem::DrawCaptureObjectBatch(XPrimitiveBatch* pBatch, con
   const int32_t(&aScissor)[4] = aViewport;
   // Shown for this draw only.
   ShowCaptureObject(pObject, true);
+  ++m_uCaptureObjectDraws;
   const bool bDrawn = m_DrawCaptureScene(pLayer, pCamera, aViewport, aScissor);
   ShowCaptureObject(pObject, false);
   pQeb->Release();

@@ -41,8 +41,9 @@ class XOpenGLPrimitiveSystem : public XPrimitiveSystem {
 
   // Draws the 3-D capture layer's scene with the camera into the viewport
   // (x, y, w, h of the current target) under the scissor box, putting both
-  // back after; false when nothing could be drawn. The render manager
-  // gives it.
+  // back after; false when nothing could be drawn. It clears the depth of
+  // the scissor box first: the capture pass clears no depth of its own
+  // while capture draws are all that use it. The render manager gives it.
   using CaptureSceneDrawer =
       std::function<bool(SceneLayer* pLayer, XCamera* pCamera, const int32_t aViewport[4], const int32_t aScissor[4])>;
   void SetCaptureSceneDrawer(CaptureSceneDrawer drawer) { m_DrawCaptureScene = std::move(drawer); }
@@ -52,6 +53,9 @@ class XOpenGLPrimitiveSystem : public XPrimitiveSystem {
     m_fDisplayWidth = fWidth;
     m_fDisplayHeight = fHeight;
   }
+  // The 3-D captures drawn since the start (each a draw of an object into
+  // its rectangle of the scratch surface).
+  uint64_t GetCaptureObjectDraws() const { return m_uCaptureObjectDraws; }
   // The last message of a program that failed ("" when none did).
   const std::string& GetLastShaderError() const { return m_strLastError; }
   // The shader texts of a type (vertex, fragment) with their version lines,
@@ -73,5 +77,6 @@ class XOpenGLPrimitiveSystem : public XPrimitiveSystem {
   bool m_bShadersFailed = false;  // on m_uContextSerial
   float m_fDisplayWidth = 0.0f;
   float m_fDisplayHeight = 0.0f;
+  uint64_t m_uCaptureObjectDraws = 0;
   std::string m_strLastError;
 };

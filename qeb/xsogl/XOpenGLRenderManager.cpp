@@ -110,6 +110,13 @@ bool XOpenGLRenderManager::DrawCaptureScene(SceneLayer* pLayer, XCamera* pCamera
   m_pContext->GetScissor(&aSavedScissor[0], &aSavedScissor[1], &aSavedScissor[2], &aSavedScissor[3]);
   m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
   m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+  // The depth of this rectangle only: the capture pass leaves the whole
+  // surface's uncleared, and the rectangles of one frame do not overlap.
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  const bool bScissor = gl->QueryInteger(XGL_SCISSOR_TEST) != 0;
+  if (!bScissor) gl->Enable(XGL_SCISSOR_TEST);
+  m_pContext->Clear(XOglContext::kClearDepth);
+  if (!bScissor) gl->Disable(XGL_SCISSOR_TEST);
   bool bDrawn = false;
   XDisplayList* pList = pCull->SortBins();
   if (pList && pList->m_Children && pList->m_Children->GetElementCount() != 0) {
@@ -1251,7 +1258,11 @@ bool XOpenGLRenderManager::IsDepthClearUnseen(ScenePass* pPass, uint32_t uPassIn
       const SceneCallRecord* pCall = pLayer->GetCallback(c);
       if (pCall && pCall->bEnabled && pCall->pfnFunction) return false;
     }
-    if (m_PrimitiveSystem.LayerHasPrimitives(static_cast<int32_t>(i))) return false;
+    // Primitives draw without depth, but for the 3-D captures of the
+    // capture pass, which clear the depth of their own rectangles.
+    if (m_PrimitiveSystem.LayerHasPrimitives(static_cast<int32_t>(i)) &&
+        pPass != m_PrimitiveSystem.GetCapture().GetPass())
+      return false;
     if (pLayer->IsEnabled() && 2 * i + 1 < m_pCullSort->GetBinCount() &&
         (m_pCullSort->GetBinItemCount(2 * i) != 0 || m_pCullSort->GetBinItemCount(2 * i + 1) != 0))
       return false;

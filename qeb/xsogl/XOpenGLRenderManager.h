@@ -340,6 +340,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // It collects records from construction on, so callers need no display;
   // its programs are made on the first context it draws on.
   XOpenGLPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
+  const XOpenGLPrimitiveSystem& GetPrimitiveSystem() const { return m_PrimitiveSystem; }
   // The primitive layer of a scene-script layer ("pass:layer", or a shared
   // layer's bare name): its index, or -1 without a script or for a name the
   // script lacks. Callers that draw flat primitives keep the index.
@@ -612,7 +613,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // only its depth, no other pass of the script has that depth surface, and
   // nothing of the pass's culled layers (uLowest to uHighest) draws or runs
   // a callback this frame. Its depth is then read by nobody before the pass
-  // next draws, and that frame clears it first.
+  // next draws, and that frame clears it first. The primitive system's
+  // capture pass may hold primitives: they draw without depth but for the
+  // 3-D captures, and each of those clears its own rectangle's depth.
   bool IsDepthClearUnseen(ScenePass* pPass, uint32_t uPassIndex, uint32_t uLowest, uint32_t uHighest);
   uint32_t m_uPassesDrawnNow = 0;
   // The pass's or layer's attachment when it is a camera, else null.

@@ -79,21 +79,27 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   // The land's damage is drawn by the scene script's damage pass.
   EXPECT_NE(run.strOutput.find(kDamagePassLine), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
-  // A minute into its frames the window says how many it drew and how many
-  // logic ticks each ran (the view counts the frames it paints).
+  // A minute into its frames the window says how many it drew, how many
+  // logic ticks each ran (the view counts the frames it paints) and how
+  // many 3-D captures they drew.
   const std::string strRate = "QtSystem_GameView: Window: ";
   const size_t uRate = run.strOutput.find(strRate);
   ASSERT_NE(uRate, std::string::npos) << run.strOutput;
-  unsigned uFrames = 0;
+  unsigned uFrames = 0, uCaptures = 0;
   double dSeconds = 0.0, dRate = 0.0, dTicks = 0.0;
   ASSERT_EQ(std::sscanf(run.strOutput.c_str() + uRate + strRate.size(),
-                        "%u frames in the last %lf s (%lf frames per second), %lf logic ticks per frame", &uFrames,
-                        &dSeconds, &dRate, &dTicks),
-            4)
+                        "%u frames in the last %lf s (%lf frames per second), %lf logic ticks per frame, %u 3-D "
+                        "captures drawn",
+                        &uFrames, &dSeconds, &dRate, &dTicks, &uCaptures),
+            5)
       << run.strOutput.substr(uRate, 200);
   EXPECT_GT(uFrames, 0u);
   EXPECT_GE(dSeconds, 60.0);
   EXPECT_GT(dTicks, 0.0);
+  // The match's only 3-D item, the wind indicator, plays the calm wind's
+  // clip, which poses it the same at every time: it is captured when its
+  // clip starts, not in each frame.
+  EXPECT_LT(uCaptures, uFrames / 10u + 1u) << run.strOutput.substr(uRate, 200);
   // On the wall clock the frames keep to the logic ticks' rate, however
   // fast the small screen draws: a frame in each 1/60 s at most, so none
   // draws the last tick's picture again.

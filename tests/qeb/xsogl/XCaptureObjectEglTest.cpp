@@ -41,15 +41,27 @@ namespace {
 
 constexpr int32_t kPictureWidth = 64, kPictureHeight = 32;
 
-// A group holding one shape: a red sprite of half size 10 at (0, 0, 100),
-// drawn with a white picture through a program of its own.
-XGroup* MakeRedSpriteGroup() {
+// A group holding one shape: a sprite of a half size at a depth, drawn
+// with a white picture through a program of its own, red and of half size
+// 10 at (0, 0, 100) unless told otherwise; with bDepth it tests and writes
+// depth.
+XGroup* MakeRedSpriteGroup(float fZ = 100.0f, float fHalf = 10.0f, XColor4ub colour = XColor4ub{255, 0, 0, 255},
+                           bool bDepth = false) {
   XPsTexFont* pFont = MakeWhiteSheetSpriteFont();
+  if (bDepth) {
+    auto* pTest = XSNewContainer<XDepthTest>();
+    auto* pWrite = XSNewContainer<XZBufferWriteEnable>();
+    for (XContainer* pAttribute : {static_cast<XContainer*>(pTest), static_cast<XContainer*>(pWrite)}) {
+      XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_ShaderAttributes),
+                               static_cast<IXSerializable*>(pAttribute));
+      pAttribute->Release();
+    }
+  }
   auto* pSprites = XSNewContainer<XSpriteSet>();
   XArrayResize<uint8_t>(pSprites->m_FrameNumber, 1)[0] = 0;
-  XArrayResize<XCoord3f>(pSprites->m_Position, 1)[0] = XCoord3f{0.0f, 0.0f, 100.0f};
-  XArrayResize<XVector2f>(pSprites->m_Size, 1)[0] = XVector2f{10.0f, 10.0f};
-  XArrayResize<XColor4ub>(pSprites->m_Color, 1)[0] = XColor4ub{255, 0, 0, 255};
+  XArrayResize<XCoord3f>(pSprites->m_Position, 1)[0] = XCoord3f{0.0f, 0.0f, fZ};
+  XArrayResize<XVector2f>(pSprites->m_Size, 1)[0] = XVector2f{fHalf, fHalf};
+  XArrayResize<XColor4ub>(pSprites->m_Color, 1)[0] = colour;
   XArrayResize<uint8_t>(pSprites->m_Enable, 1)[0] = 1;
   auto* pShape = XSNewContainer<XShape>();
   pShape->m_pShader = pFont;
@@ -176,6 +188,116 @@ TEST(XCaptureObjectEglTest, AnObjectCapturedIn3DIsDrawnOnceWithTheScratchCameraA
     pRm->SetSceneScript(nullptr);
     pGroup->Release();
     object.Release();
+  }
+  test_support::ReleaseEglTestContext(pEgl);
+}
+
+// The capture pass clears no depth of its own: each 3-D capture clears the
+// depth of its rectangle. A far object captured again into the rectangle
+// where a near one stood in the frame before draws whole (no depth of the
+// near one is left to hide it), and so does the near one captured anew in
+// another rectangle of the same frame.
+TEST(XCaptureObjectEglTest, EachCaptureClearsTheDepthOfItsOwnRectangleSoNoneHidesBehindAnOlderOne) {
+  StartDrawActionOnce();
+  std::string strWhy;
+  std::unique_ptr<sys::GlEglContext> pEgl = test_support::MakeEglTestContext(strWhy);
+  if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  {
+    test_support::GameDisplayRenderManager started;
+    ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
+    XOpenGLRenderManager* pRm = started.Get();
+    ASSERT_TRUE(pRm && pRm->GetContext());
+    SceneScript* pScript = test_support::InstallSceneScript(
+        pRm,
+        "Define Surface 'PrimScratch' Format 'ARGB8' Width 256 Height 256 MinFilter 'Nearest' MagFilter 'Nearest'\n"
+        "Define Surface 'PrimScratchDepth' Format 'DEPTH24STENCIL8' Width 256 Height 256 MinFilter 'Nearest' "
+        "MagFilter 'Nearest'\n"
+        "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth 'PrimScratchDepth'\n"
+        "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent Clear Depth\n"
+        "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
+        "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n",
+        kPictureWidth, kPictureHeight);
+    ASSERT_NE(pScript, nullptr);
+    ASSERT_TRUE(pRm->InitialiseCapture());
+    SceneLayer* pLayer = pScript->FindLayer("Win:P");
+    SceneLayer* pLayer3D = pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch3D");
+    ASSERT_TRUE(pLayer && pLayer3D);
+    QebPtr<XCamera> pCamera = new XCamera;
+    pCamera->SetFrustum(-kPictureWidth * 0.5f, kPictureWidth * 0.5f, -kPictureHeight * 0.5f, kPictureHeight * 0.5f,
+                        -1.0f, 1.0f, true);
+    EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    // Near: red, 100 units from the camera; far: green, 200 units, twice
+    // the size (the same size on the picture).
+    XGroup* pNearGroup = MakeRedSpriteGroup(100.0f, 10.0f, XColor4ub{255, 0, 0, 255}, true);
+    XGroup* pFarGroup = MakeRedSpriteGroup(0.0f, 20.0f, XColor4ub{0, 255, 0, 255}, true);
+    for (XGroup* pGroup : {pNearGroup, pFarGroup})
+      XMFImpl::AppendInterface(pLayer3D->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+    CapturedObject nearObject(pNearGroup), farObject(pFarGroup);
+    nearObject.AddRef();  // the test's own references
+    farObject.AddRef();
+    XPrimitiveSystem& prims = pRm->GetPrimitiveSystem();
+    auto capture = [&](CXPrimitiveCaptureNode* pNode, CapturedObject& rObject) {
+      prims.BeginCapture(pNode, true);
+      XPrimitive* pRecord = prims.AddPrimitive(pLayer->GetIndex(), true);
+      EXPECT_NE(pRecord, nullptr);
+      if (!pRecord) return prims.EndCapture();
+      pRecord->uKind = XPrimitive::kCaptureObject;
+      rObject.AddRef();
+      pRecord->pObject = &rObject;
+      pRecord->fX = -10.0f;
+      pRecord->fY = 10.0f;
+      pRecord->fWidth = 20.0f;
+      pRecord->fHeight = 20.0f;
+      pRecord->afPointA[2] = 200.0f;
+      return prims.EndCapture();
+    };
+    std::vector<uint8_t> picture;
+    uint32_t uStride = 0;
+    // (The surface's texture is known to the window's layer from the first
+    // frame's end: that frame shows the node untextured.)
+    auto frame = [&](const std::vector<std::pair<CXPrimitiveCaptureNode*, float>>& shown, int iFrames) {
+      for (int i = 0; i < iFrames; ++i) {
+        for (const auto& [pNode, fX] : shown)
+          EXPECT_TRUE(prims.DrawCapturedNode(pLayer->GetIndex(), 0, fX, 0.0f, pNode));
+        pRm->Render(1.0f / 60.0f, -1, -1);
+      }
+      XImage* pWindow = pRm->CaptureScreen(nullptr);
+      ASSERT_NE(pWindow, nullptr);
+      uStride = pWindow->GetStride(0);
+      picture.assign(pWindow->GetData(), pWindow->GetData() + uStride * kPictureHeight);
+      pWindow->Release();
+    };
+    auto at = [&](int32_t x, int32_t y) {
+      const uint8_t* p = &picture[static_cast<size_t>(y) * uStride + static_cast<size_t>(x) * 3];
+      return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> kRed{255, 0, 0}, kGreen{0, 255, 0}, kGrey{40, 40, 40};
+    // The near object first, shown left of the middle.
+    CXPrimitiveCaptureNode* pFirst = capture(nullptr, nearObject);
+    ASSERT_NE(pFirst, nullptr);
+    const float fFirstX = pFirst->m_fX, fFirstY = pFirst->m_fY;
+    ASSERT_NO_FATAL_FAILURE(frame({{pFirst, -16.0f}}, 2));
+    EXPECT_EQ(at(16, 16), kRed);
+    // The far one into the same rectangle, the near one into another.
+    CXPrimitiveCaptureNode* pAgain = capture(pFirst, farObject);
+    CXPrimitiveCaptureNode* pSecond = capture(nullptr, nearObject);
+    ASSERT_TRUE(pAgain && pSecond);
+    EXPECT_EQ(pAgain->m_fX, fFirstX) << "captured again in its place";
+    EXPECT_EQ(pAgain->m_fY, fFirstY);
+    EXPECT_TRUE(pSecond->m_fX != fFirstX || pSecond->m_fY != fFirstY);
+    ASSERT_NO_FATAL_FAILURE(frame({{pAgain, -16.0f}, {pSecond, 16.0f}}, 1));
+    for (const int32_t dx : {0, -4, 4}) {
+      SCOPED_TRACE(dx);
+      EXPECT_EQ(at(16 + dx, 16), kGreen) << "the far object, where the near one stood";
+      EXPECT_EQ(at(48 + dx, 16), kRed) << "the near one in its new place";
+    }
+    EXPECT_EQ(at(16 - 10, 16), kGrey);
+    pRm->SetSceneScript(nullptr);
+    pNearGroup->Release();
+    pFarGroup->Release();
+    nearObject.Release();
+    farObject.Release();
   }
   test_support::ReleaseEglTestContext(pEgl);
 }
