@@ -97,6 +97,14 @@ class CVI2QebItemTest : public vi2itemtest::ItemStage {
     pItem->SetDataLooping(bLooping);
     pItem->SetDataPending(true);
   }
+  // The item's object records on the 3-D capture layer this frame.
+  size_t CapturesOf(const cVI2_2DQeb* pItem) {
+    size_t uCount = 0;
+    for (const XPrimitive& r : m_Rm.Records(m_Rm.Primitives().GetCaptureLayer3D()))
+      uCount += r.uKind == XPrimitive::kCaptureObject &&
+                r.pObject == static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pItem->GetObject()));
+    return uCount;
+  }
   uint32_t IdOf(const char* pszName) const {
     uint32_t uIndex = 0;
     EXPECT_EQ(m_pItem->GetObject()->FindAnimation(pszName, &uIndex), 0);
@@ -315,13 +323,6 @@ TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDraw
   m_pItem->SetDefaultAnimation("Walk", true);
   m_pItem->SetResID(Scene());
   const int32_t i3D = m_Rm.Primitives().GetCaptureLayer3D();
-  const auto capturesOf = [&](const cVI2_2DQeb* pItem) {
-    size_t uCount = 0;
-    for (const XPrimitive& r : m_Rm.Records(i3D))
-      uCount += r.uKind == XPrimitive::kCaptureObject &&
-                r.pObject == static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pItem->GetObject()));
-    return uCount;
-  };
   enum Seen { kDrawn, kUnseen, kDebugView };
   const struct {
     Seen eSeen;
@@ -353,8 +354,8 @@ TEST_F(CVI2QebItemTest, ACaptureIsMadeAgainOnlyWhenItsItemChangedAndAFrameIsDraw
     pStill->Render();
     m_pItem->Render();
     QebSetTextureDebug(false);
-    EXPECT_EQ(capturesOf(pStill), frame.uStill);
-    EXPECT_EQ(capturesOf(m_pItem), frame.uMoving);
+    EXPECT_EQ(CapturesOf(pStill), frame.uStill);
+    EXPECT_EQ(CapturesOf(m_pItem), frame.uMoving);
     if (frame.uStill + frame.uMoving == 0) {
       EXPECT_TRUE(m_Rm.Records(i3D).empty()) << "the capture pass has nothing to draw";
     }
@@ -390,14 +391,6 @@ TEST_F(CVI2QebItemTest, AStillClipIsCapturedOnceAndAMovingOneInEveryFrame) {
   pHung->SetDefaultAnimation("Walk", true);
   pHung->SetParent(XID(VI2UI_TYPE_QEB, 5).ToU32(), "Arm");
   for (cVI2_2DQeb* pItem : {pStill, pHolder, pHung, m_pItem}) pItem->SetResID(Scene());
-  const int32_t i3D = m_Rm.Primitives().GetCaptureLayer3D();
-  const auto capturesOf = [&](const cVI2_2DQeb* pItem) {
-    size_t uCount = 0;
-    for (const XPrimitive& r : m_Rm.Records(i3D))
-      uCount += r.uKind == XPrimitive::kCaptureObject &&
-                r.pObject == static_cast<IXUnknown*>(static_cast<IXResourceInstance*>(pItem->GetObject()));
-    return uCount;
-  };
   // Each frame one tick on: "Jump" (30 ticks) loops three times in the
   // first hundred.
   const struct {
@@ -415,10 +408,10 @@ TEST_F(CVI2QebItemTest, AStillClipIsCapturedOnceAndAMovingOneInEveryFrame) {
       for (cVI2_2DQeb* pItem : {pStill, pHolder, pHung, m_pItem}) pItem->Render();
       ASSERT_TRUE(pStill->GetObject() && pHolder->GetObject() && m_pItem->GetObject());
       ASSERT_TRUE(pHung->IsAttached());
-      EXPECT_EQ(capturesOf(pStill), iFrame == span.iFrom ? span.uStillFirst : span.uStill);
-      EXPECT_EQ(capturesOf(m_pItem), span.uMoving);
-      EXPECT_EQ(capturesOf(pHolder), 1u) << "a still clip with a moving object under it";
-      EXPECT_EQ(capturesOf(pHung), 0u) << "it draws through its holder";
+      EXPECT_EQ(CapturesOf(pStill), iFrame == span.iFrom ? span.uStillFirst : span.uStill);
+      EXPECT_EQ(CapturesOf(m_pItem), span.uMoving);
+      EXPECT_EQ(CapturesOf(pHolder), 1u) << "a still clip with a moving object under it";
+      EXPECT_EQ(CapturesOf(pHung), 0u) << "it draws through its holder";
     }
   }
   EXPECT_EQ(pStill->GetPlayingID(), IdOf("Jump"));
