@@ -104,6 +104,41 @@ class CapturedObject : public XResourceInstance {
   XGroup* m_pGroup;
 };
 
+// The capture's scene script on a window of the picture's size: the
+// scratch pass (with bDepth a depth surface, which the pass is told to
+// clear, as the game's is) and the window's pass, whose camera shows the
+// picture's pixels.
+struct CaptureScene {
+  SceneLayer* pLayer = nullptr;    // the window's 'Win:P'
+  SceneLayer* pLayer3D = nullptr;  // the 3-D capture's layer
+  QebPtr<XCamera> pCamera;
+};
+void SetUpCaptureScene(XOpenGLRenderManager* pRm, bool bDepth, CaptureScene& rScene) {
+  const std::string strScript =
+      std::string(
+          "Define Surface 'PrimScratch' Format 'ARGB8' Width 256 Height 256 MinFilter 'Nearest' "
+          "MagFilter 'Nearest'\n") +
+      (bDepth ? "Define Surface 'PrimScratchDepth' Format 'DEPTH24STENCIL8' Width 256 Height 256 "
+                "MinFilter 'Nearest' MagFilter 'Nearest'\n"
+                "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth 'PrimScratchDepth'\n"
+                "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent Clear Depth\n"
+              : "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth None\n"
+                "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent\n") +
+      "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
+      "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n";
+  SceneScript* pScript =
+      test_support::InstallSceneScript(pRm, strScript.c_str(), kPictureWidth, kPictureHeight);
+  ASSERT_NE(pScript, nullptr);
+  ASSERT_TRUE(pRm->InitialiseCapture());
+  rScene.pLayer = pScript->FindLayer("Win:P");
+  rScene.pLayer3D = pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch3D");
+  ASSERT_TRUE(rScene.pLayer && rScene.pLayer3D);
+  rScene.pCamera = new XCamera;
+  rScene.pCamera->SetFrustum(-kPictureWidth * 0.5f, kPictureWidth * 0.5f, -kPictureHeight * 0.5f,
+                             kPictureHeight * 0.5f, -1.0f, 1.0f, true);
+  EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(rScene.pCamera.Get())), 0);
+}
+
 TEST(XCaptureObjectEglTest, AnObjectCapturedIn3DIsDrawnOnceWithTheScratchCameraAndShownFromItsRectangle) {
   StartDrawActionOnce();
   std::string strWhy;
@@ -115,23 +150,10 @@ TEST(XCaptureObjectEglTest, AnObjectCapturedIn3DIsDrawnOnceWithTheScratchCameraA
     ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
     XOpenGLRenderManager* pRm = started.Get();
     ASSERT_TRUE(pRm && pRm->GetContext());
-    SceneScript* pScript = test_support::InstallSceneScript(
-        pRm,
-        "Define Surface 'PrimScratch' Format 'ARGB8' Width 256 Height 256 MinFilter 'Nearest' MagFilter 'Nearest'\n"
-        "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth None\n"
-        "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent\n"
-        "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
-        "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n",
-        kPictureWidth, kPictureHeight);
-    ASSERT_NE(pScript, nullptr);
-    ASSERT_TRUE(pRm->InitialiseCapture());
-    SceneLayer* pLayer = pScript->FindLayer("Win:P");
-    SceneLayer* pLayer3D = pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch3D");
-    ASSERT_TRUE(pLayer && pLayer3D);
-    QebPtr<XCamera> pCamera = new XCamera;
-    pCamera->SetFrustum(-kPictureWidth * 0.5f, kPictureWidth * 0.5f, -kPictureHeight * 0.5f, kPictureHeight * 0.5f,
-                        -1.0f, 1.0f, true);
-    EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    CaptureScene scene;
+    ASSERT_NO_FATAL_FAILURE(SetUpCaptureScene(pRm, false, scene));
+    SceneLayer* pLayer = scene.pLayer;
+    SceneLayer* pLayer3D = scene.pLayer3D;
     // The object's scene stands in the 3-D layer, hidden.
     XGroup* pGroup = MakeRedSpriteGroup();
     XMFImpl::AppendInterface(pLayer3D->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
@@ -207,25 +229,10 @@ TEST(XCaptureObjectEglTest, EachCaptureClearsTheDepthOfItsOwnRectangleSoNoneHide
     ASSERT_TRUE(started.Start(pEgl.get(), strWhy)) << strWhy;
     XOpenGLRenderManager* pRm = started.Get();
     ASSERT_TRUE(pRm && pRm->GetContext());
-    SceneScript* pScript = test_support::InstallSceneScript(
-        pRm,
-        "Define Surface 'PrimScratch' Format 'ARGB8' Width 256 Height 256 MinFilter 'Nearest' MagFilter 'Nearest'\n"
-        "Define Surface 'PrimScratchDepth' Format 'DEPTH24STENCIL8' Width 256 Height 256 MinFilter 'Nearest' "
-        "MagFilter 'Nearest'\n"
-        "Define Canvas 'DRC_PrimScratch' Colour 'PrimScratch' Depth 'PrimScratchDepth'\n"
-        "Define Pass 'Pass_PrimScratch' Using Canvas 'DRC_PrimScratch' Transparent Clear Depth\n"
-        "{\n 'Layer_PrimScratch'\n 'Layer_PrimScratch3D'\n}\n"
-        "Define Pass 'Win' Using Canvas None Transparent Clear Colour(40,40,40,255)\n{\n 'P'\n}\n",
-        kPictureWidth, kPictureHeight);
-    ASSERT_NE(pScript, nullptr);
-    ASSERT_TRUE(pRm->InitialiseCapture());
-    SceneLayer* pLayer = pScript->FindLayer("Win:P");
-    SceneLayer* pLayer3D = pScript->FindLayer("Pass_PrimScratch:Layer_PrimScratch3D");
-    ASSERT_TRUE(pLayer && pLayer3D);
-    QebPtr<XCamera> pCamera = new XCamera;
-    pCamera->SetFrustum(-kPictureWidth * 0.5f, kPictureWidth * 0.5f, -kPictureHeight * 0.5f, kPictureHeight * 0.5f,
-                        -1.0f, 1.0f, true);
-    EXPECT_EQ(pRm->SetLayerCamera("Win:P", static_cast<IXUnknown*>(pCamera.Get())), 0);
+    CaptureScene scene;
+    ASSERT_NO_FATAL_FAILURE(SetUpCaptureScene(pRm, true, scene));
+    SceneLayer* pLayer = scene.pLayer;
+    SceneLayer* pLayer3D = scene.pLayer3D;
     // Near: red, 100 units from the camera; far: green, 200 units, twice
     // the size (the same size on the picture).
     XGroup* pNearGroup = MakeRedSpriteGroup(100.0f, 10.0f, XColor4ub{255, 0, 0, 255}, true);
