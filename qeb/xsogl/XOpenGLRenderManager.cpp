@@ -1137,6 +1137,10 @@ void XOpenGLRenderManager::NoteCoveredPrimitiveLayers(ScenePass* pPass, uint32_t
       continue;
     layers.push_back(pLayer);
   }
+  // A cover is told by the programs it would draw with: on a context that
+  // has drawn no primitive yet they are made here, as the pass's first
+  // primitive layer would make them a moment later.
+  if (layers.size() < 2 || !m_PrimitiveSystem.EnsureShaders()) return;
   const auto fWidth = static_cast<float>(target.iWidth), fHeight = static_cast<float>(target.iHeight);
   for (size_t k = layers.size(); k-- > 1;) {
     if (!m_PrimitiveSystem.LayerHasOpaqueCover(layers[k]->GetIndex(), PrimitiveViewProjection(pPass, layers[k]),
