@@ -268,28 +268,32 @@ std::string LobbyWithLists(const std::string& strShipped) {
 // seat a computer player; Left reaches the drop-down, Enter opens it, Down and Enter commit
 // the second scheme; Left reaches the selector, which shows that scheme's
 // turn time (30 s), Right steps it to the next (45 s), Down reaches the start button and Enter starts the match.
+// The menu comes after the boot's threaded preload, which the fixed-step
+// frames wait for only so long: on a machine loaded enough to outlast that
+// wait the menu comes thousands of frames later. The keys count from the
+// frame the lobby is shown, not from the start, so that none of them lands
+// in another scene.
 constexpr const char* kLobbyKeys =
-    "# tick key state\n" ZARNS_START_SCREEN_KEYS
-    "4000 28 down\n4010 28 up\n"
-    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
-    "4600 203 down\n4603 203 up\n"
-    "4700 28 down\n4703 28 up\n4800 208 down\n4803 208 up\n4900 28 down\n4903 28 up\n"
-    "5000 203 down\n5003 203 up\n5100 205 down\n5103 205 up\n"
-    "5200 208 down\n5203 208 up\n5300 28 down\n5310 28 up\n";
+    ZARNS_TO_THE_LOCAL_LOBBY_KEYS
+    "ui 390 208 down\nui 393 208 up\nui 490 28 down\nui 500 28 up\n"
+    "ui 590 203 down\nui 593 203 up\n"
+    "ui 690 28 down\nui 693 28 up\nui 790 208 down\nui 793 208 up\nui 890 28 down\nui 893 28 up\n"
+    "ui 990 203 down\nui 993 203 up\nui 1090 205 down\nui 1093 205 up\n"
+    "ui 1190 208 down\nui 1193 208 up\nui 1290 28 down\nui 1300 28 up\n";
 
 TEST(ZarnsFrontEndListsTest, InTheLobbyTheChosenSchemeAndTurnTimeAreTheMatchsWithTheSeatedTeams) {
   ScratchData data("front_end_lists_lobby");
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   shelltest::PrepareLocalMatchStart(data, kLobbyKeys);
   // The lobby grows the farm's landscape, whose land holds the match.
   shelltest::SetUserSeed(data, shelltest::kFarmSeed);
   const std::string strLobby = LobbyWithLists(data.Read("UIData/menus/PQX_LocalLobby.scn"));
   ASSERT_FALSE(strLobby.empty());
   data.Write("UIData/menus/PQX_LocalLobby.scn", strLobby);
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+  // The limit is a quiet machine's: the wait stretches it by the load.
+  const RunResult run = data.RunUntil({}, {}, 360.0, [](const std::string& strOutput) {
     return strOutput.find("BaseRoundLogic: round running") != std::string::npos;
   });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   size_t uAt = 0;
   std::string strTurnTime;
   for (const std::string& strStep :
