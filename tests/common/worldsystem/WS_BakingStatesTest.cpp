@@ -60,10 +60,17 @@ TEST(WS_BakingStatesTest, AClearEmptiesCellsWrittenAnyWayEveryTime) {
 // the grid before it reads its cells).
 TEST(WS_BakingStatesTest, AClearOfAGridNeverWrittenLeavesItsPagesUntouched) {
   WS_BakingStates states;
+  const size_t uBefore = ResidentPages(states);
+  ASSERT_NE(uBefore, SIZE_MAX) << "mincore failed";
+  const size_t uPages = kCells / static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  // Only fresh pages show what the clear does: an allocator that hands the
+  // grid a block it reused and zeroed itself (the C library does, once the
+  // other tests' grids have raised its threshold for mapping big blocks)
+  // leaves nothing to count.
+  if (uBefore >= uPages / 100)
+    GTEST_SKIP() << uBefore << " of " << uPages << " pages were resident before the clear";
   states.Clear();
   const size_t uResident = ResidentPages(states);
-  ASSERT_NE(uResident, SIZE_MAX) << "mincore failed";
-  const size_t uPages = kCells / static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   EXPECT_LT(uResident, uPages / 100) << "of " << uPages << " pages";
   EXPECT_TRUE(AllZero(states));
 }
