@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -90,6 +91,70 @@ inline constexpr const char* kLocalMatchKeys =
     ZARNS_TO_THE_LOCAL_LOBBY_KEYS
     "ui 200 28 down\nui 210 28 up\n"
     "ui 300 208 down\nui 310 208 up\nui 400 28 down\nui 410 28 up\n";
+
+// A scene of the front end whose keys, in a script written with a quiet
+// machine's front-end frames, are the lines after iFrom.
+struct SceneKeys {
+  int iFrom;
+  const char* pszScene;
+};
+
+// The start screen's keys (ZARNS_START_SCREEN_KEYS), then the front end's
+// plain lines given (written with a quiet machine's frames, the main menu's
+// from 4000 on), each scene's lines waiting for their scene: a line after
+// scenes[k].iFrom (and not after the next scene's) is handed out as many
+// frames after scene k is shown as it was written after iFrom; its wait
+// starts at the last line of the scene before (70 frames after the start
+// screen's wait for the first). Lines before the first scene's keep their
+// own frames. The main menu is shown after the boot's threaded preload,
+// which the fixed-step frames wait for only so long: on a loaded machine it
+// comes thousands of frames later than on a quiet one, and keys at fixed
+// frames would land in other scenes. The scenes come in frame order.
+inline std::string WaitingForEachScene(const std::string& strLines, std::initializer_list<SceneKeys> scenes) {
+  std::string strOut = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
+  const SceneKeys* pScene = nullptr;  // the scene whose lines are being written
+  long lLastInScene = 70;             // the last line's frame from the scene's (or the start screen's) wait
+  for (size_t uAt = 0; uAt < strLines.size();) {
+    size_t uEnd = strLines.find('\n', uAt);
+    if (uEnd == std::string::npos) uEnd = strLines.size();
+    const std::string strLine = strLines.substr(uAt, uEnd - uAt);
+    uAt = uEnd + 1;
+    char* pEnd = nullptr;
+    const long lFrame = std::strtol(strLine.c_str(), &pEnd, 10);
+    if (pEnd == strLine.c_str()) {  // a comment or a blank line
+      if (!strLine.empty() && strLine[0] == '#') continue;
+      strOut += strLine + "\n";
+      continue;
+    }
+    const SceneKeys* pOf = nullptr;
+    for (const SceneKeys& scene : scenes)
+      if (lFrame > scene.iFrom) pOf = &scene;
+    if (pOf == nullptr) {
+      strOut += strLine + "\n";
+      continue;
+    }
+    if (pOf != pScene) {
+      strOut += "ui " + std::to_string(lLastInScene) + " wait " + pOf->pszScene + "\n";
+      pScene = pOf;
+    }
+    lLastInScene = lFrame - pOf->iFrom;
+    strOut += "ui " + std::to_string(lLastInScene) + pEnd + "\n";
+  }
+  return strOut;
+}
+
+// "at tick N " of the line written at iFrame for the scene (WaitingForEachScene)
+// in the run whose log is given: N counts from the frame the log says the
+// scene was shown.
+inline std::string AtSceneFrame(const std::string& strOutput, const SceneKeys& scene, int iFrame) {
+  return "at tick " + std::to_string(WaitMetAt(strOutput, scene.pszScene) + iFrame - scene.iFrom) + " ";
+}
+
+// The main menu's keys as written from 4000 on, 100 frames after it is
+// shown (as ZARNS_TO_THE_LOCAL_LOBBY_KEYS presses them).
+inline constexpr SceneKeys kMainMenuKeys = {3900, "Front End"};
+// The local lobby's, opened by Return at the main menu at 4000 (up at 4010).
+inline constexpr SceneKeys kLocalLobbyKeys = {4010, "Local Lobby"};
 
 // The copy's start on fixed steps with its front-end key script (keys.txt)
 // and no quit time of its own: the caller's wait stops the run once its log

@@ -116,10 +116,10 @@ inline std::string WonMissionEntry(const QebScript::Datum* pFile, const std::str
 // when the save never came.
 inline zarnstest::RunResult RunTheCareerMatchToItsResults(const zarnstest::ScratchData& data,
                                                           const char* pszSums, long long& llSaveMs) {
-  const int iSeconds = static_cast<int>(300.0 * LoadFactor());
   std::chrono::steady_clock::time_point over{}, saved{};
+  // The limit is a quiet machine's: the wait stretches it by the load.
   const zarnstest::RunResult run = data.RunUntil(
-      {"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 3.0 * iSeconds,
+      {"/TICKSUMS:" + (data.Data() / pszSums).string()}, {}, 900.0,
       [&](const std::string& strOutput) {
         const auto now = std::chrono::steady_clock::now();
         if (over == std::chrono::steady_clock::time_point{} &&

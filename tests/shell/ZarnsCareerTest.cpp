@@ -47,6 +47,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -66,6 +67,10 @@ namespace {
 namespace fs = std::filesystem;
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
+
+// A whole career match's run, on a quiet machine: each run waits for its
+// match's lines, and the wait stretches the limit by the load.
+constexpr double kRunSeconds = 900.0;
 
 void CareerWrite(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -212,10 +217,9 @@ TEST(ZarnsCareerTest, AFirstWonLocalMatchCompletesTheMilestonesOnceAndASecondAdd
 
 TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAreKeptUnwritten) {
   ScratchData data("career_damaged");  // a copy of its own: the level is baked again
-  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   const std::vector<std::string> args = shelltest::PrepareWonMission(data);
   ASSERT_FALSE(::testing::Test::HasFailure());
-  const RunResult first = data.RunUntil(args, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  const RunResult first = data.RunUntil(args, {}, kRunSeconds, shelltest::WonMissionSaved);
   ASSERT_FALSE(first.bHung) << first.HowFar();
   ASSERT_NE(first.strOutput.find("BaseRoundLogic: mission Campaign1 completed"), std::string::npos) << first.strOutput;
   const fs::path folder = shelltest::WonMissionSaveFolder(data);
@@ -231,7 +235,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   // Flipped bytes: the generation before is loaded, the mission is not yet
   // won there; winning it again saves a whole "MainData".
   CareerFlipTheMiddle(main, true);
-  const RunResult flipped = data.RunUntil(args, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  const RunResult flipped = data.RunUntil(args, {}, kRunSeconds, shelltest::WonMissionSaved);
   ASSERT_FALSE(flipped.bHung) << flipped.HowFar();
   EXPECT_EQ(shelltest::FirstOutOfOrder(flipped.strOutput,
                                        {": MainData is not used (", "): loaded MainDataPrev instead; the next save "
@@ -255,7 +259,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
     CareerWrite(main, bytes);
   }
   const std::vector<uint8_t> half = shelltest::WonMissionBytes(main);
-  const RunResult cut = data.RunUntil(args, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+  const RunResult cut = data.RunUntil(args, {}, kRunSeconds, [](const std::string& strOutput) {
     return strOutput.find("ProgressTracking: mission Campaign1 unlocks") != std::string::npos;
   });
   ASSERT_FALSE(cut.bHung) << cut.HowFar();
@@ -264,21 +268,36 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
       << cut.strOutput;
 
   // Both damaged: the start screen asks what to do; "Play on without
-  // saving" (focused; Enter at tick 3000) plays and wins the match on the
+  // saving" (focused; Enter at tick 3000 on a quiet machine) plays and wins the match on the
   // template, and neither file is written over.
   ASSERT_EQ(shelltest::WonMissionBytes(main), half);
   CareerFlipTheMiddle(prev, false);
   const std::vector<uint8_t> damagedMain = shelltest::WonMissionBytes(main);
   const std::vector<uint8_t> damagedPrev = shelltest::WonMissionBytes(prev);
   const std::string strFrontEndKeys = data.Read("keys.txt");
-  // The choice's lines keep their frames from the start (the menu's keys
-  // wait for the menu, which comes after the choice).
+  // The choice is asked on the start screen once its press has read the
+  // save: its lines, written with a quiet machine's frames, count from the
+  // frame the start screen is shown, as its press does, and the menu's wait
+  // starts after the last of them (the menu comes after the choice).
   const std::string strStartKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
-  ASSERT_EQ(strFrontEndKeys.rfind(strStartKeys, 0), 0u) << strFrontEndKeys;
+  const std::string strMenuWait = "ui 70 wait Front End\n";
+  ASSERT_EQ(strFrontEndKeys.rfind(strStartKeys + strMenuWait, 0), 0u) << strFrontEndKeys;
   const auto ChoiceKeys = [&](const std::string& strChoice) {
-    std::string strKeys = strFrontEndKeys;
-    strKeys.insert(strStartKeys.size(), strChoice);
-    data.Write("keys.txt", strKeys);
+    std::string strLines;
+    long lLast = 70;
+    std::istringstream lines(strChoice);
+    for (std::string strLine; std::getline(lines, strLine);) {
+      char* pEnd = nullptr;
+      lLast = std::strtol(strLine.c_str(), &pEnd, 10) - shelltest::kStartScreenWaitFrame;
+      strLines += "ui " + std::to_string(lLast) + pEnd + "\n";
+    }
+    data.Write("keys.txt", strStartKeys + strLines + "ui " + std::to_string(lLast) + " wait Front End\n" +
+                               strFrontEndKeys.substr(strStartKeys.size() + strMenuWait.size()));
+  };
+  // "at tick N " of the choice's line written at iFrame, in the run's log.
+  const auto AtChoiceFrame = [](const std::string& strOutput, int iFrame) {
+    return "at tick " + std::to_string(shelltest::WaitMetAt(strOutput, "Splash") + iFrame -
+                                       shelltest::kStartScreenWaitFrame) + " ";
   };
   ChoiceKeys("2900 shot SaveChoice\n3000 28 down\n3010 28 up\n");
   // The run goes on for two seconds after the passes of the round's save,
@@ -288,7 +307,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   std::vector<std::string> shotArgs = args;
   shotArgs.push_back("/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures));
   std::chrono::steady_clock::time_point passed{};
-  const RunResult both = data.RunUntil(shotArgs, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+  const RunResult both = data.RunUntil(shotArgs, {}, kRunSeconds, [&](const std::string& strOutput) {
     const size_t uOver = strOutput.find(shelltest::kWonMissionRoundOver);
     const bool bPassed = uOver != std::string::npos &&
                          strOutput.find(shelltest::kWonMissionMilestonePass, uOver) != std::string::npos &&
@@ -309,7 +328,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   EXPECT_EQ(shelltest::FirstOutOfOrder(both.strOutput,
                                        {": MainData cannot be used (",
                                         "UICB_Scene_SplashScreen: the save cannot be read: the player chooses",
-                                        "Key script: key 28 down at tick 3000",
+                                        "Key script: key 28 down " + AtChoiceFrame(both.strOutput, 3000),
                                         "UICB_Scene_SplashScreen: play on without saving: the save is kept as it is",
                                         "BaseRoundLogic: mission Campaign1 completed"}),
             "")
@@ -325,7 +344,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   // damaged MainData at once; the damaged generation before stays until a
   // later save puts the new one there.
   ChoiceKeys("3000 205 down\n3010 205 up\n3100 28 down\n3110 28 up\n");
-  const RunResult fresh = data.RunUntil(args, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+  const RunResult fresh = data.RunUntil(args, {}, kRunSeconds, [](const std::string& strOutput) {
     const size_t uNew = strOutput.find("UICB_Scene_SplashScreen: a new save is started");
     return uNew != std::string::npos && strOutput.find("MainData is saved", uNew) != std::string::npos;
   });
@@ -333,7 +352,7 @@ TEST(ZarnsCareerTest, ADamagedSaveFallsBackToTheGenerationBeforeAndBothDamagedAr
   EXPECT_EQ(shelltest::FirstOutOfOrder(fresh.strOutput, {": MainData cannot be used (",
                                                          "UICB_Scene_SplashScreen: the save cannot be read: the "
                                                          "player chooses",
-                                                         "Key script: key 28 down at tick 3100",
+                                                         "Key script: key 28 down " + AtChoiceFrame(fresh.strOutput, 3100),
                                                          "UICB_Scene_SplashScreen: a new save is started over the "
                                                          "one that cannot be read",
                                                          "MainData is saved"}),
@@ -540,7 +559,6 @@ std::string CareerFixtureWithTeams(const char* pszName) {
 
 TEST(ZarnsCareerTest, AnOlderSavesProgressIsShownInTheResultsOfTheNextWonMatch) {
   ScratchData data("career_older_match");  // a copy of its own: the level is baked again
-  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
   const struct {
     const char* pszFixture;
@@ -563,7 +581,7 @@ TEST(ZarnsCareerTest, AnOlderSavesProgressIsShownInTheResultsOfTheNextWonMatch) 
     ASSERT_FALSE(strText.empty());
     std::string strImage;
     const fs::path folder = shelltest::WriteSaveText(data, strText, strImage);
-    const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+    const RunResult run = data.RunUntil({}, {}, kRunSeconds, [](const std::string& strOutput) {
       return shelltest::WonMissionSaved(strOutput) &&
              strOutput.find("UICB_Scene_RoundResults: the player's progress under the winner: ") != std::string::npos;
     });
@@ -593,13 +611,12 @@ TEST(ZarnsCareerTest, AnOlderSavesProgressIsShownInTheResultsOfTheNextWonMatch) 
 
 TEST(ZarnsCareerTest, ASecondWonRunKeepsTheFirstAsTheGenerationBeforeAndPlaysTheSameMatch) {
   ScratchData data("career_twice");  // a copy of its own: the level is baked again
-  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   std::vector<std::string> args = shelltest::PrepareWonMission(data);
   ASSERT_FALSE(::testing::Test::HasFailure());
   const auto Run = [&](const char* pszSums) {
     std::vector<std::string> runArgs = args;
     runArgs.push_back("/TICKSUMS:" + (data.Data() / pszSums).string());
-    return data.RunUntil(runArgs, {}, 3.0 * iSeconds, shelltest::WonMissionSaved);
+    return data.RunUntil(runArgs, {}, kRunSeconds, shelltest::WonMissionSaved);
   };
   const RunResult first = Run("sums_first.txt");
   ASSERT_FALSE(first.bHung) << first.HowFar();
@@ -655,7 +672,6 @@ TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRun
   ASSERT_TRUE(pStore->IsReady()) << pStore->GetLog();
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + pStore->GetSocket()};
   ScratchData data("career_web");  // a copy of its own: the level is baked again
-  const int iSeconds = static_cast<int>(300.0 * shelltest::LoadFactor());
   ASSERT_TRUE(shelltest::PrepareCareerMatch(data));
   std::string strStore = data.Read("PlatformStore.txt");
   const size_t uAppId = strStore.find("app_id = 480;");
@@ -664,7 +680,7 @@ TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRun
   data.Write("PlatformStore.txt", strStore);
 
   // The data's own configuration names no web service.
-  const RunResult offline = data.RunUntil({}, env, 3.0 * iSeconds, shelltest::WonMissionSaved);
+  const RunResult offline = data.RunUntil({}, env, kRunSeconds, shelltest::WonMissionSaved);
   ASSERT_FALSE(offline.bHung) << offline.HowFar();
   EXPECT_EQ(shelltest::FirstOutOfOrder(offline.strOutput,
                                        {"MilestoneMan: milestone FirstBlood completed",
@@ -680,7 +696,7 @@ TEST(ZarnsCareerTest, ExperienceEarnedWithoutTheWebServiceIsUploadedByTheNextRun
   data.Write("HttpConfig.txt", shelltest::WebHttpConfig(web));
   // (or, without one, 30 s after the save).
   std::chrono::steady_clock::time_point saved{};
-  const RunResult online = data.RunUntil({}, env, 3.0 * iSeconds, [&saved](const std::string& strOutput) {
+  const RunResult online = data.RunUntil({}, env, kRunSeconds, [&saved](const std::string& strOutput) {
     if (!shelltest::WonMissionSaved(strOutput)) return false;
     const auto now = std::chrono::steady_clock::now();
     if (saved == std::chrono::steady_clock::time_point{}) saved = now;

@@ -198,35 +198,36 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusLeaderboardsShowTheBoardsRowsEvery
 // store service the check finds the platform online and the player allowed
 // to read leaderboards, sends no names to check, and the boards open; with
 // no store service the check fails and the menu comes back without the
-// boards. The keys come well after the menu's threaded preload.
+// boards. The menu's keys come 100 frames after it is shown.
 struct LeaderboardsRoad {
   bool bHung = false;
   std::string strOutput;
+  std::string strHowFar;  // RunResult::HowFar
 };
 LeaderboardsRoad RunToTheLeaderboards(const char* pszScratch, const std::string& strSocket, bool bUntilBoards) {
   ScratchData data(pszScratch);
-  std::string strKeys = kStartKeys;
+  std::string strKeys;
   constexpr uint32_t kDown = 0xD0, kUp = 0xC8, kRight = 0xCD, kEnter = 0x1C;
   shelltest::AddKeyPresses(strKeys, 4000, {kDown, kDown, kDown, kRight, kUp, kEnter});
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareNormalStart(data, shelltest::WaitingForEachScene(strKeys, {shelltest::kMainMenuKeys}).c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   std::vector<std::string> env;
   if (!strSocket.empty()) env.push_back("ZARNS_STORE_SOCKET=" + strSocket);
-  const RunResult run = data.RunUntil({}, env, 3.0 * iSeconds, [bUntilBoards](const std::string& strOutput) {
+  // The limit is a quiet machine's: the wait stretches it by the load.
+  const RunResult run = data.RunUntil({}, env, 360.0, [bUntilBoards](const std::string& strOutput) {
     const size_t uCheck = strOutput.find("Flow scene 'Leaderboards Connection' entered");
     if (uCheck == std::string::npos) return false;
     return strOutput.find(bUntilBoards ? "Flow scene 'Leaderboards' entered" : "Flow scene 'Front End' entered again",
                           uCheck) != std::string::npos;
   });
-  return {run.bHung, run.strOutput};
+  return {run.bHung, run.strOutput, run.HowFar()};
 }
 
 TEST(ZarnsHomeSceneTest, TheMainMenusLeaderboardsOpenAfterTheLeaderboardsConnectionCheckPasses) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   const LeaderboardsRoad road = RunToTheLeaderboards("leaderboards_check", service.GetSocket(), true);
-  ASSERT_FALSE(road.bHung) << road.strOutput;
+  ASSERT_FALSE(road.bHung) << road.strHowFar << "\n" << road.strOutput;
   shelltest::ExpectInOrder(road.strOutput, {"store: logged on to the store service at", kHomeEntered,
                                  "Flow question 35 (Leaderboards Check) answered 0",
                                  "Flow scene 'Leaderboards Connection' entered", "+++ UICB_SND_State_Available",
@@ -243,7 +244,7 @@ TEST(ZarnsHomeSceneTest, TheMainMenusLeaderboardsOpenAfterTheLeaderboardsConnect
 
 TEST(ZarnsHomeSceneTest, WithoutAStoreTheLeaderboardsConnectionCheckFailsBackToTheMainMenu) {
   const LeaderboardsRoad road = RunToTheLeaderboards("leaderboards_check_offline", "", false);
-  ASSERT_FALSE(road.bHung) << road.strOutput;
+  ASSERT_FALSE(road.bHung) << road.strHowFar << "\n" << road.strOutput;
   shelltest::ExpectInOrder(road.strOutput, {kHomeEntered, "Flow scene 'Leaderboards Connection' entered",
                                  "+++ UICB_SND_State_Available", "Flow scene 'Front End' entered again"});
   EXPECT_EQ(road.strOutput.find("Flow scene 'Leaderboards' entered"), std::string::npos) << road.strOutput;
@@ -393,12 +394,12 @@ TEST(ZarnsHomeSceneTest, InAWindowTheMainMenusWorkshopChecksForUpdatesAsTheGolde
 TEST(ZarnsHomeSceneTest, WithoutAWindowTheNormalStartReachesTheMainMenuAndEndsCleanly) {
   ScratchData data("home_scene_headless");
   shelltest::PrepareNormalStart(data, kStartKeys);
-  const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+  // The limit is a quiet machine's: the wait stretches it by the load.
+  const RunResult run = data.RunUntil({}, {}, 135.0, [](const std::string& strOutput) {
     return strOutput.find(kHomeEntered) != std::string::npos;
   });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
   ExpectTheRoadToTheMenu(run.strOutput);
   shelltest::ExpectInOrder(run.strOutput,
@@ -421,13 +422,17 @@ TEST(ZarnsHomeSceneTest, TheMainMenuPlaysItsThemesMusicRoundAndRound) {
   for (const auto& c : kRuns) {
     SCOPED_TRACE(c.pszTune);
     ScratchData data(std::string("home_scene_music_") + c.pszTune);
-    shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS "1900 quit\n");
+    // The run ends 800 frames after the menu is shown (at frame 1900 on a
+    // quiet machine, whose menu comes at about frame 1100).
+    shelltest::PrepareNormalStart(data,
+                                  "# tick key state\n" ZARNS_START_SCREEN_KEYS "ui 70 wait Front End\nui 800 quit\n");
     const fs::path samples = data.Root() / "home_music.f32";
     data.Write("Default.cfg", std::string("/RUNMODE:GAME_ONLY /FIXEDSTEP") + c.pszOptions +
                                   " /AUDIOLOOPBACK:" + samples.string() +
                                   " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-    const RunResult run = data.Run({}, {"ALSOFT_DRIVERS=null"}, 3.0 * 45.0 * shelltest::LoadFactor());
-    ASSERT_FALSE(run.bHung) << run.strOutput;
+    // The limit is a quiet machine's: the wait stretches it by the load.
+    const RunResult run = data.Run({}, {"ALSOFT_DRIVERS=null"}, 135.0);
+    ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
     EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
     ExpectTheRoadToTheMenu(run.strOutput);
     const std::string strStart =

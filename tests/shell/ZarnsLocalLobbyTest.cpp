@@ -40,30 +40,33 @@ namespace fs = std::filesystem;
 // Right reaches
 // the turn time's "<" button, whose press steps the turn time down; Left
 // goes back to "Add Computer", Down reaches the start button and Enter
-// starts the match. The menu comes after a threaded preload, at about tick
-// 1650 here; its keys come at 4000, so that a slower machine's preload
-// still ends before them. Arrow keys are tapped (held for fewer ticks than
-// the navigation's repeat delay), as a person taps them.
-constexpr const char* kKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
-                              "4000 28 down\n4010 28 up\n"
-                                                            "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
-                              "4600 205 down\n4603 205 up\n4700 28 down\n4710 28 up\n"
-                              "4800 203 down\n4803 203 up\n"
-                              "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n";
+// starts the match. The keys are written with a quiet machine's frames
+// (the menu's from 4000 on) and each scene's wait for it to be shown: the
+// menu comes after a threaded preload, which the fixed-step frames wait
+// for only so long, thousands of frames late on a loaded machine. Arrow
+// keys are tapped (held for fewer ticks than the navigation's repeat
+// delay), as a person taps them.
+const std::string kKeys = shelltest::WaitingForEachScene(
+    "4000 28 down\n4010 28 up\n"
+    "4400 208 down\n4403 208 up\n4500 28 down\n4510 28 up\n"
+    "4600 205 down\n4603 205 up\n4700 28 down\n4710 28 up\n"
+    "4800 203 down\n4803 203 up\n"
+    "4900 208 down\n4903 208 up\n5000 28 down\n5010 28 up\n",
+    {shelltest::kMainMenuKeys, shelltest::kLocalLobbyKeys});
 
 // The lobby road with "UserSeed" set (unless no seed is given) and a fixed
 // placement seed, the tick sums written to a file; the run ends once the
 // match is entered.
 RunResult RunTheLobbyRoad(ScratchData& data, const char* pszSeed, std::vector<std::string>* pTickSums = nullptr,
                           const std::string& strOptions = std::string()) {
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
-  shelltest::PrepareLocalMatchStart(data, kKeys);
+  shelltest::PrepareLocalMatchStart(data, kKeys.c_str());
   if (pszSeed) shelltest::SetUserSeed(data, pszSeed);
   const fs::path sums = data.Root() / "ticksums.txt";
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY" + strOptions + " /FIXEDSTEP /PLACEMENTSEED:961 /TICKSUMS:" +
                                 sums.string() +
                                 " /FRONTENDKEYS:" + (data.Data() / "keys.txt").string() + "\n");
-  RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+  // The limit is a quiet machine's: the wait stretches it by the load.
+  RunResult run = data.RunUntil({}, {}, 360.0, [](const std::string& strOutput) {
     return strOutput.find("Flow scene 'Main Game' entered") != std::string::npos;
   });
   if (pTickSums) *pTickSums = shelltest::ReadLines(sums.string().c_str());
@@ -268,32 +271,34 @@ TEST(ZarnsLocalLobbyTest, TwoLobbyStartsWithTheSameSeedTextBakeTheSameLandscapeA
 // screen goes back to the lobby, whose focus is still on "Add Pad Player":
 // a second press there leads to the screen again, whose button seats a
 // second guest in the next slot.
-constexpr const char* kPadKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS
-                                 "4000 28 down\n4010 28 up\n"
-                                 "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
-                                 "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
-                                 "4700 28 down\n4710 28 up\n"
-                                 "5000 28 down\n5010 28 up\n"
-                                 "5300 28 down\n5310 28 up\n"
-                                 "5600 28 down\n5610 28 up\n";
+const std::string kPadKeys = shelltest::WaitingForEachScene(
+    "4000 28 down\n4010 28 up\n"
+    "4300 208 down\n4303 208 up\n4400 208 down\n4403 208 up\n"
+    "4500 208 down\n4503 208 up\n4600 208 down\n4603 208 up\n"
+    "4700 28 down\n4710 28 up\n"
+    "5000 28 down\n5010 28 up\n"
+    "5300 28 down\n5310 28 up\n"
+    "5600 28 down\n5610 28 up\n",
+    {shelltest::kMainMenuKeys, shelltest::kLocalLobbyKeys});
 
 TEST(ZarnsLocalLobbyTest, TheLobbysPadPlayerButtonLeadsToThePadScreenWhoseButtonSeatsAGuestAndComesBackToTheLobby) {
   ScratchData data("local_lobby_pad_headless");
-  shelltest::PrepareNormalStart(data, kPadKeys);
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
+  shelltest::PrepareNormalStart(data, kPadKeys.c_str());
   shelltest::WriteStoppedFrontEndKeysStart(data);
-  const RunResult run = data.RunUntil({}, {}, 3.0 * iSeconds * shelltest::LoadFactor(), [](const std::string& strOutput) {
+  // The limit is a quiet machine's: the wait stretches it by the load.
+  const RunResult run = data.RunUntil({}, {}, 360.0, [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_PadDiscovery: Guest 2 of") != std::string::npos;
   });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   size_t uAt = 0;
-  for (const char* pszStep :
-       {"UICB_Scene_LocalLobby: entered with 1 players", "Flow scene 'Pad Discovery' entered",
+  for (const std::string& strStep : std::vector<std::string>{
+           "UICB_Scene_LocalLobby: entered with 1 players", "Flow scene 'Pad Discovery' entered",
         "UICB_Scene_PadDiscovery: Guest 1 of", "joins in slot 1", "Triggering OnLeave for scene: Pad Discovery",
-        "Key script: key 28 down at tick 5300", "Flow scene 'Pad Discovery' entered",
+        "Key script: key 28 down " + shelltest::AtSceneFrame(run.strOutput, shelltest::kLocalLobbyKeys, 5300),
+        "Flow scene 'Pad Discovery' entered",
         "UICB_Scene_PadDiscovery: Guest 2 of", "joins in slot 2"}) {
-    const size_t uStep = run.strOutput.find(pszStep, uAt);
-    ASSERT_NE(uStep, std::string::npos) << pszStep << "\n" << run.strOutput;
+    const size_t uStep = run.strOutput.find(strStep, uAt);
+    ASSERT_NE(uStep, std::string::npos) << strStep << "\n" << run.strOutput;
     uAt = uStep;
   }
   EXPECT_EQ(run.strOutput.find("Failed to find"), std::string::npos) << run.strOutput;
@@ -380,7 +385,7 @@ TEST(ZarnsLocalLobbyTest, InAWindowTheDemosEnglandMatchLiesOnEnglandsChalkDowns)
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ScratchData data("local_lobby_demo_match_window", ScratchData::Copy::kHardLinks);
-  shelltest::PrepareNormalStart(data, kKeys);
+  shelltest::PrepareNormalStart(data, kKeys.c_str());
   shelltest::SetUserSeed(data, "17179870025");
   data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /UI_MODE:DEMO /FIXEDSTEP /PLACEMENTSEED:961 /FRONTENDKEYS:" +
                                 (data.Data() / "keys.txt").string() + "\n");

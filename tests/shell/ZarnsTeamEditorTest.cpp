@@ -32,10 +32,11 @@ namespace {
 using zarnstest::RunResult;
 using zarnstest::ScratchData;
 
-// Down (208) and Enter (28) taps; the menu shows at about tick 1650, its
-// keys come at 4000.
+// Down (208) and Enter (28) taps, written with a quiet machine's frames:
+// the menu's from 4000 on, the editor's from 4700 on; each scene's keys
+// are handed out once it is shown (shelltest::WaitingForEachScene).
+constexpr shelltest::SceneKeys kEditorKeys = {4210, "Team Editor"};
 constexpr const char* kTeamEditorKeys =
-    "# tick key state\n" ZARNS_START_SCREEN_KEYS
     "4000 208 down\n4003 208 up\n4100 208 down\n4103 208 up\n4200 28 down\n4210 28 up\n"
     "4700 28 down\n4710 28 up\n"
     "4800 44 down\n4805 44 up\n4850 18 down\n4855 18 up\n4900 32 down\n4905 32 up\n"
@@ -45,12 +46,12 @@ constexpr const char* kTeamEditorKeys =
 
 // The next start of the program (Enter at the start screen) loads three
 // saved teams from the save file.
-void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
+void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, double dSeconds) {
   data.Write("keys.txt", "# tick key state\n" ZARNS_START_SCREEN_KEYS);
-  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [](const std::string& strOutput) {
+  const RunResult again = data.RunUntil({}, {}, dSeconds, [](const std::string& strOutput) {
     return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
   });
-  ASSERT_FALSE(again.bHung) << again.strOutput;
+  ASSERT_FALSE(again.bHung) << again.HowFar() << "\n" << again.strOutput;
   EXPECT_NE(again.strOutput.find("SaveGameMan: 3 saved teams of peep 1 loaded"), std::string::npos)
       << again.strOutput;
 }
@@ -59,17 +60,17 @@ void ExpectTheNextStartLoadsThreeTeams(const ScratchData& data, int iSeconds) {
 // start, then Down twice and Enter at the main menu): its saved-team list
 // shows the three teams in the save's order, "zed" last and marked with the
 // star text as the team in use.
-void ExpectASecondRunListsTheTeamInUseWithTheStar(const ScratchData& data, int iSeconds) {
+void ExpectASecondRunListsTheTeamInUseWithTheStar(const ScratchData& data, double dSeconds) {
   std::string strKeys = kTeamEditorKeys;
   strKeys.resize(strKeys.find("4700 28 down"));
-  data.Write("keys.txt", strKeys);
+  data.Write("keys.txt", shelltest::WaitingForEachScene(strKeys, {shelltest::kMainMenuKeys}));
   // The run ends once the third row has shown something.
   const std::string strStarred = "nds_user_team: saved team 3 shows \"* zed\"";
-  const RunResult again = data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+  const RunResult again = data.RunUntil({}, {}, dSeconds, [&](const std::string& strOutput) {
     const size_t uRow = strOutput.find("nds_user_team: saved team 3 shows \"");
     return uRow != std::string::npos && strOutput.find('\n', uRow) != std::string::npos;
   });
-  ASSERT_FALSE(again.bHung) << again.strOutput;
+  ASSERT_FALSE(again.bHung) << again.HowFar() << "\n" << again.strOutput;
   shelltest::ExpectInOrder(again.strOutput, {"SaveGameMan: 3 saved teams of peep 1 loaded",
                                              "Flow scene 'Team Editor' entered", strStarred});
   // The two older teams keep their places and carry no star.
@@ -86,9 +87,13 @@ void ExpectASecondRunListsTheTeamInUseWithTheStar(const ScratchData& data, int i
 // The editor's run, on fixed steps, with the keys given: it ends once the
 // log shows the line given and, after it, the main menu entered again.
 constexpr const char* kBackAtTheMenu = "Flow scene 'Front End' entered again";
-RunResult RunUntilBackAfter(ScratchData& data, int iSeconds, const std::string& strKeys, const std::string& strLine) {
-  shelltest::PrepareLocalMatchStart(data, strKeys.c_str());
-  return data.RunUntil({}, {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+// The keys are written with a quiet machine's frames (kTeamEditorKeys).
+// The limits are a quiet machine's: the wait stretches them by the load.
+constexpr double kRunSeconds = 360.0;
+RunResult RunUntilBackAfter(ScratchData& data, const std::string& strKeys, const std::string& strLine) {
+  shelltest::PrepareLocalMatchStart(
+      data, shelltest::WaitingForEachScene(strKeys, {shelltest::kMainMenuKeys, kEditorKeys}).c_str());
+  return data.RunUntil({}, {}, kRunSeconds, [&](const std::string& strOutput) {
     const size_t uLine = strOutput.find(strLine);
     return uLine != std::string::npos && strOutput.find(kBackAtTheMenu, uLine) != std::string::npos;
   });
@@ -96,10 +101,9 @@ RunResult RunUntilBackAfter(ScratchData& data, int iSeconds, const std::string& 
 
 TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile) {
   ScratchData data("team_editor");
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   const std::string strBack = kBackAtTheMenu;
-  const RunResult run = RunUntilBackAfter(data, iSeconds, kTeamEditorKeys, "\" is the team in use");
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const RunResult run = RunUntilBackAfter(data, kTeamEditorKeys, "\" is the team in use");
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   size_t uAt = run.strOutput.find("SaveGameMan: 2 saved teams of peep 1 loaded");
   ASSERT_NE(uAt, std::string::npos) << run.strOutput;
   for (const std::string& strStep :
@@ -112,8 +116,8 @@ TEST(ZarnsTeamEditorTest, FromTheMainMenuANewTeamIsMadeUsedAndKeptInTheSaveFile)
   }
   // The save file holds the team: the next start loads three, and the
   // editor lists it there with the star of the team in use.
-  ExpectTheNextStartLoadsThreeTeams(data, iSeconds);
-  ExpectASecondRunListsTheTeamInUseWithTheStar(data, iSeconds);
+  ExpectTheNextStartLoadsThreeTeams(data, kRunSeconds);
+  ExpectASecondRunListsTheTeamInUseWithTheStar(data, kRunSeconds);
   EXPECT_EQ(run.strOutput.find("Problem "), std::string::npos) << run.strOutput;
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
@@ -145,23 +149,23 @@ std::vector<std::string> SavedTeamNames(const std::filesystem::path& user) {
 // the team under its new name only, and the next start loads the three.
 TEST(ZarnsTeamEditorTest, ATeamRenamedInTheEditorIsSavedUnderItsNewNameOnly) {
   ScratchData data("team_editor_rename");
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   // The keys up to Use's Enter, then the rename's.
   std::string strKeys = kTeamEditorKeys;
   strKeys.resize(strKeys.find("5400 208 down"));
   const std::string strRenamed = "nds_user_team: team \"zed\" renamed \"kit\"";
-  const RunResult run = RunUntilBackAfter(data, iSeconds, strKeys + kRenameKeys, strRenamed);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const RunResult run = RunUntilBackAfter(data, strKeys + kRenameKeys, strRenamed);
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput,
                            {"SaveGameMan: 2 saved teams of peep 1 loaded", "Flow scene 'Team Editor' entered",
                             "nds_user_team: team \"zed\" made, 3 saved teams", "nds_user_team: \"zed\" is the team in use",
-                            "Key script: key 14 down at tick 5640", "Key script: key 20 down at tick 5800", strRenamed,
+                            "Key script: key 14 down " + shelltest::AtSceneFrame(run.strOutput, kEditorKeys, 5640),
+                            "Key script: key 20 down " + shelltest::AtSceneFrame(run.strOutput, kEditorKeys, 5800), strRenamed,
                             "is saved", kBackAtTheMenu});
   const std::vector<std::string> names = SavedTeamNames(data.User());
   ASSERT_EQ(names.size(), 3u) << run.strOutput;
   EXPECT_EQ(std::count(names.begin(), names.end(), "kit"), 1) << names[0] << ", " << names[1] << ", " << names[2];
   EXPECT_EQ(std::count(names.begin(), names.end(), "zed"), 0) << names[0] << ", " << names[1] << ", " << names[2];
-  ExpectTheNextStartLoadsThreeTeams(data, iSeconds);
+  ExpectTheNextStartLoadsThreeTeams(data, kRunSeconds);
   EXPECT_EQ(run.strOutput.find("AddressSanitizer"), std::string::npos) << run.strOutput;
 }
 
@@ -207,10 +211,9 @@ const QebScript::Datum* SavedTeam(const QebScript::Datum* pNode, const char* psz
 
 TEST(ZarnsTeamEditorTest, TwoCreaturesNamedInTheEditorAreSavedWithTheTeamInUse) {
   ScratchData data("team_editor_creatures");
-  const int iSeconds = static_cast<int>(120.0 * shelltest::LoadFactor());
   const std::string strUsed = "nds_user_team: \"zed\" is the team in use";
-  const RunResult run = RunUntilBackAfter(data, iSeconds, CreatureKeys(), strUsed);
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  const RunResult run = RunUntilBackAfter(data, CreatureKeys(), strUsed);
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   shelltest::ExpectInOrder(run.strOutput,
                            {"Flow scene 'Team Editor' entered", "nds_user_team: team \"zed\" made, 3 saved teams",
                             "nds_user_team: creature 3 of \"zed\" named \"bob\"",
