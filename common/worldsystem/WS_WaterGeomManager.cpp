@@ -522,10 +522,10 @@ bool WS_WaterGeomManager::Initialise() {
 }
 
 bool WS_WaterGeomManager::Shutdown() {
-  if (m_bInitialised) {
-    Reset();
-    m_bInitialised = false;
-  }
+  // The records are made by CreateWaterInstances, which the world's update
+  // calls whether or not Initialise has run (the front end's water): they
+  // go back either way.
+  Reset();
   return true;
 }
 

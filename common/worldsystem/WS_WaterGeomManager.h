@@ -102,6 +102,7 @@ class WS_WaterGeomManager {
   // background objects).
   void Reset();
   bool Initialise();
+  // Lets every record, mesh and pass go (Reset), initialised or not.
   bool Shutdown();
   bool IsInitialised() const { return m_bInitialised; }
   // Also enables or disables the four water passes that were found.

@@ -1447,13 +1447,20 @@ HRESULT GameApp::Shutdown() {
     pDeferred->Reset();
     CDeferredRenderer::DestroyInstance();
   }
-  // The world's sky box, fish tanks and background meshes are instances of
-  // the graphical resource manager: they go back to it before it shuts down.
-  // (Let go later, with the world, they would never be freed: the manager
-  // that frees them is gone, and their pool's static destructor runs after
-  // the container classes have stopped, so the graphs they hold could not
-  // free their lists.)
-  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetWaterGeomManager().ReleaseResources();
+  // The world's sky box, fish tanks and background meshes, and the water's
+  // own shapes, are instances of the graphical resource manager: they go
+  // back to it before it shuts down. (Let go later, with the world, they
+  // would never be freed: the manager that frees them is gone, and their
+  // pool's static destructor runs after the container classes have stopped,
+  // or after they have started again in a process that runs the engine
+  // twice, when a container's class id names another class and its
+  // destructor reads the wrong fields.) The front end's water is made by the
+  // world's update before any level initialises the water manager.
+  if (WS_System* pWorld = WS_System::PeekInstance()) {
+    WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+    water.ReleaseResources();
+    water.Shutdown();
+  }
   // So do the in-game GUI's text and sprite instances (the GUI itself goes
   // after the engine, below): its fonts' text resources then go with the
   // fonts while the container classes still run.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformRealm.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/XResourcePool.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysLocale.h"
 #include "sys/gl/SysGlEgl.h"
@@ -67,8 +69,23 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   QtShell_Logging::SetEchoStream(&log);
   char name[] = "zarns";
   char* argv[] = {name, nullptr};
-  EXPECT_EQ(QtShell_Main(1, argv), 0);
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(QtShell_Main(1, argv), 0);
+    // Every instance of the graphical resource manager went back to it
+    // before it shut down (its shut-down checks each kind's pool). One let
+    // go later (the front end's water was, by the world's shut-down) frees
+    // its graph after the container classes have stopped; one never let go
+    // is destroyed by its pool's static destructor at exit, after a later
+    // start of the engine in the same process may have given its classes'
+    // ids to other classes, whose fields its destructor then reads.
+    EXPECT_FALSE(asserts.HasExpression("GetNumAllocatedInstances() == 0"))
+        << "a kind of resource still had instances in use when the manager shut down";
+  }
   QtShell_Logging::SetEchoStream(nullptr);
+  for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind)
+    if (const IXResourcePool* pPool = XGraphicalResourceManager::GetKindPool(iKind))
+      EXPECT_EQ(pPool->GetNumAllocatedInstances(), 0u) << "resource kind " << iKind;
   unsetenv("ZARNS_DATA_ROOT");
   if (pszUser != nullptr)
     setenv("XDG_DATA_HOME", strUserBefore.c_str(), 1);

@@ -133,6 +133,29 @@ TEST(WSWaterGeomManagerTest, TheFirstRecordOfEachLayerIsFullQualityAndTheMeshesS
   EXPECT_EQ(resources.scope.pGrm->GetNumFreeInstances(kRDT_Custom), uFree + 4);
 }
 
+// The world's update makes the water before any level has initialised the
+// manager (the front end's water): its shut-down gives those records back
+// all the same, while the resource manager that takes them is there. Kept
+// past it, they were destroyed by their pool's static destructor at exit,
+// after the container classes had stopped or started again.
+TEST(WSWaterGeomManagerTest, WaterMadeBeforeAnyInitialiseGoesBackAtTheShutdown) {
+  wstest::WorldResourceScope resources;
+  ASSERT_TRUE(resources.IsReady());
+  WS_WaterGeomManager water;
+  const uint32_t uFree = resources.scope.pGrm->GetNumFreeInstances(kRDT_Custom);
+  ASSERT_TRUE(water.CreateWaterInstances());
+  ASSERT_FALSE(water.IsInitialised());
+  EXPECT_EQ(resources.scope.pGrm->GetNumFreeInstances(kRDT_Custom), uFree - 4);
+  EXPECT_TRUE(water.Shutdown());
+  resources.scope.pGrm->FlushPendingFrees();
+  EXPECT_EQ(resources.scope.pGrm->GetNumFreeInstances(kRDT_Custom), uFree);
+  EXPECT_FALSE(water.HasWaterGeometry());
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(water.GetRecord(true, i).m_pInstance, nullptr);
+    EXPECT_EQ(water.GetRecord(false, i).m_pInstance, nullptr);
+  }
+}
+
 // Without a started resource manager, or without the water's resources,
 // no record is made and the next try may still make them.
 TEST(WSWaterGeomManagerTest, WithoutTheWatersResourcesThereIsNoWaterUntilTheyCome) {
