@@ -114,11 +114,7 @@ inline std::string WaitingForEachScene(const std::string& strLines, std::initial
   std::string strOut = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
   const SceneKeys* pScene = nullptr;  // the scene whose lines are being written
   long lLastInScene = 70;             // the last line's frame from the scene's (or the start screen's) wait
-  for (size_t uAt = 0; uAt < strLines.size();) {
-    size_t uEnd = strLines.find('\n', uAt);
-    if (uEnd == std::string::npos) uEnd = strLines.size();
-    const std::string strLine = strLines.substr(uAt, uEnd - uAt);
-    uAt = uEnd + 1;
+  for (const std::string& strLine : ScriptLines(strLines)) {
     char* pEnd = nullptr;
     const long lFrame = std::strtol(strLine.c_str(), &pEnd, 10);
     if (pEnd == strLine.c_str()) {  // a comment or a blank line

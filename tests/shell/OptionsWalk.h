@@ -42,11 +42,7 @@ inline std::string WalkIntoTheOptions(const std::string& strLines) {
                        "ui 70 wait Front End\n"
                        "ui 100 208 down\nui 103 208 up\nui 200 28 down\nui 210 28 up\n"
                        "ui 210 wait Options\n";
-  for (size_t uAt = 0; uAt < strLines.size();) {
-    size_t uEnd = strLines.find('\n', uAt);
-    if (uEnd == std::string::npos) uEnd = strLines.size();
-    const std::string strLine = strLines.substr(uAt, uEnd - uAt);
-    uAt = uEnd + 1;
+  for (const std::string& strLine : ScriptLines(strLines)) {
     char* pEnd = nullptr;
     const long lFrame = std::strtol(strLine.c_str(), &pEnd, 10);
     if (pEnd == strLine.c_str() || lFrame < kOptionsWalkFrame)

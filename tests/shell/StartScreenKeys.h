@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Return at the start screen ("Splash"): at frame 900, as the tests have
 // always pressed it, or 60 frames after the scene takes input when it does
@@ -25,6 +26,20 @@
 namespace shelltest {
 inline constexpr const char* kStartScreenKeys = ZARNS_START_SCREEN_KEYS;
 inline constexpr const char* kStartScreenProgramClockKeys = ZARNS_START_SCREEN_PROGRAM_CLOCK_KEYS;
+
+// A script's lines in order, without their line ends; a last line needs
+// none.
+inline std::vector<std::string> ScriptLines(const std::string& strScript) {
+  std::vector<std::string> lines;
+  for (size_t uAt = 0; uAt < strScript.size();) {
+    size_t uEnd = strScript.find('\n', uAt);
+    if (uEnd == std::string::npos) uEnd = strScript.size();
+    lines.push_back(strScript.substr(uAt, uEnd - uAt));
+    uAt = uEnd + 1;
+  }
+  return lines;
+}
+
 // The frame the start screen's wait is met at on a machine whose boot shows
 // the scene in time: the lines after it count from there.
 inline constexpr int kStartScreenWaitFrame = 840;
