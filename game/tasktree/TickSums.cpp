@@ -266,6 +266,34 @@ inline uint64_t FinalLanes(TickSums::HashWay eWay, const uint64_t* pIn, const ui
   return MergeLanes(lanes, uSize);
 }
 
+// One bit for each of the 64 marks of a block (each 0 or 1) at p, mark k
+// at bit k.
+QEB_UNCHECKED inline uint64_t MarkBitsPlain(const uint8_t* p) {
+  uint64_t auWords[8];
+  std::memcpy(auWords, p, sizeof auWords);
+  uint64_t uAny = 0;
+  for (uint64_t uWord : auWords) uAny |= uWord;
+  if (uAny == 0) return 0;
+  uint64_t uBits = 0;
+  // The product gathers a word's eight marks in its top byte.
+  for (uint32_t k = 0; k < 8; ++k) uBits |= ((auWords[k] * 0x0102040810204080ull) >> 56) << (8 * k);
+  return uBits;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx512f,avx512bw")]] QEB_UNCHECKED inline uint64_t MarkBitsAvx512(const uint8_t* p) {
+  const __m512i marks = _mm512_loadu_si512(p);
+  return _mm512_test_epi8_mask(marks, marks);
+}
+#endif
+
+inline uint64_t MarkBits(const uint8_t* p) {
+#if defined(__x86_64__)
+  if (g_bAvx512) return MarkBitsAvx512(p);
+#endif
+  return MarkBitsPlain(p);
+}
+
 // The ways are chosen once: the widest the host has.
 const TickSums::HashWay g_eWidestWay = WidestWay();
 
@@ -499,23 +527,27 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       for (size_t i = 0; i < uCount; ++i) s_Visit.push_back(static_cast<uint32_t>(i));
     } else {
       for (size_t b = 0; b < uCount; b += 64) {
-        uint64_t auWords[8];
-        std::memcpy(auWords, pMarks + b, sizeof auWords);
-        uint64_t uAny = 0;
-        for (uint64_t uWord : auWords) uAny |= uWord;
-        if (uAny == 0 && uNextSwept >= b + 64) continue;
-        uint64_t uBits = 0;
-        // Each mark is 0 or 1: the product gathers a word's eight marks in
-        // its top byte.
-        for (uint32_t k = 0; k < 8; ++k) uBits |= ((auWords[k] * 0x0102040810204080ull) >> 56) << (8 * k);
+        uint64_t uBits = MarkBits(pMarks + b);
+        if (uBits == 0 && uNextSwept >= b + 64) continue;
         for (; uNextSwept < b + 64; uNextSwept += uSweepStep) uBits |= 1ull << (uNextSwept - b);
         for (; uBits != 0; uBits &= uBits - 1) {
           const size_t i = b + static_cast<size_t>(std::countr_zero(uBits));
           if (i >= uCount) break;
           s_Visit.push_back(static_cast<uint32_t>(i));
-          __builtin_prefetch(pEntries[i].pObject);
         }
       }
+      // The entries first, all at once, then their objects: each object's
+      // line is asked for once its entry is in, and the entries' loads
+      // overlap instead of each waiting for the one before.
+      for (const uint32_t i : s_Visit) __builtin_prefetch(&pEntries[i]);
+      for (const uint32_t i : s_Visit) __builtin_prefetch(pEntries[i].pObject);
+      // The swept objects rest, cold in the caches: their further lines are
+      // asked for with the first ones.
+      if (s_uSweepTicks != 0)
+        for (size_t i = uTick % s_uSweepTicks; i < uCount; i += s_uSweepTicks) {
+          const auto* p = reinterpret_cast<const char*>(pEntries[i].pObject);
+          for (uint32_t uLine = 1; uLine < kSweptLinesAskedFor; ++uLine) __builtin_prefetch(p + 64 * uLine);
+        }
     }
     // An object read: its sum part, its stale count and whether its hash is
     // kept, in the order of the reads.

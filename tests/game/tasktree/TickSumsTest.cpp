@@ -97,6 +97,28 @@ class TickSumsTest : public ::testing::Test {
     return sz;
   }
 
+  // A restore of the object's block with another value, its flags as they are.
+  static void RestoreValue(SumObject& rObject, uint32_t uValue) {
+    uint8_t block[5];
+    std::memcpy(block, &uValue, 4);
+    block[4] = rObject.GetFlags();
+    rObject.RestoreData(block);
+  }
+  // Each step made in turn, a tick each: the kept hash (with the check or
+  // without) is the fresh one, and nothing counts as stale.
+  void ExpectTheFreshHashAfterEachStep(const std::vector<Step>& steps, bool bCheck) const {
+    uint32_t uTick = 0;
+    for (const Step& step : steps) {
+      step.change();
+      uint32_t uStale = 1;
+      EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pRoot.Get(), bCheck, &uStale),
+                TickSums::StateHash(uTick, m_pRoot.Get()))
+          << step.pszWhat;
+      EXPECT_EQ(uStale, 0u) << step.pszWhat;
+      ++uTick;
+    }
+  }
+
   QebPtr<TaskMan> m_pTaskMan;
   QebPtr<SumObject> m_pRoot, m_pA, m_pA1, m_pHidden, m_pUnder, m_pB;
   std::string m_Path;
@@ -180,18 +202,11 @@ TEST_F(TickSumsTest, AFileThatCannotBeMadeIsRefusedAndNothingIsWritten) {
 // object whose logical data comes or goes, and an object taken out.
 TEST_F(TickSumsTest, KeptHashesGiveTheFreshHashWhateverChangesInTheTree) {
   QebPtr<SumObject> pNew;
-  const Step steps[] = {
+  const std::vector<Step> steps = {
       {"nothing", [] {}},
       {"a leaves play", [&] { m_pA->SuspendNow(); }},
       {"a rests", [] {}},
-      {"a restored with another value",
-       [&] {
-         uint8_t block[5];
-         uint32_t uValue = 77;
-         std::memcpy(block, &uValue, 4);
-         block[4] = m_pA->GetFlags();
-         m_pA->RestoreData(block);
-       }},
+      {"a restored with another value", [&] { RestoreValue(*m_pA, 77); }},
       {"a back in play", [&] { m_pA->Resume(); }},
       {"a new object under b",
        [&] {
@@ -203,15 +218,36 @@ TEST_F(TickSumsTest, KeptHashesGiveTheFreshHashWhateverChangesInTheTree) {
       {"the new object taken out", [&] { TaskMan::RemoveChild(m_pB.Get(), pNew.Get()); }},
       {"b leaves play", [&] { m_pB->SuspendNow(); }},
   };
-  uint32_t uTick = 0;
-  for (const Step& step : steps) {
-    step.change();
-    uint32_t uStale = 1;
-    EXPECT_EQ(TickSums::KeptStateHash(uTick, m_pRoot.Get(), true, &uStale), TickSums::StateHash(uTick, m_pRoot.Get()))
-        << step.pszWhat;
-    EXPECT_EQ(uStale, 0u) << step.pszWhat;
-    ++uTick;
-  }
+  ExpectTheFreshHashAfterEachStep(steps, true);
+}
+
+// Without the check and the sweep, the marks alone bring objects into the
+// walk: each change is in the same tick's hash, whether it lands on an
+// object in play (read every tick, marked or not), on a resting one (its
+// mark or its flags call it in), or makes logical data appear or go (the
+// subtree joins or leaves the order).
+TEST_F(TickSumsTest, TheMarkedWalkGivesTheFreshHashInTheTickOfEachChange) {
+  QebPtr<SumObject> pNew;
+  const std::vector<Step> steps = {
+      {"nothing", [] {}},
+      {"a's value written in play without a mark", [&] { m_pA->m_Value = 20; }},
+      {"a leaves play", [&] { m_pA->SuspendNow(); }},
+      {"a restored with another value while it rests", [&] { RestoreValue(*m_pA, 21); }},
+      {"the hidden object's data appears under a resting parent", [&] { m_pHidden->SetLogical(true); }},
+      {"the object under it written in play", [&] { m_pUnder->m_Value = 50; }},
+      {"a back in play", [&] { m_pA->Resume(); }},
+      {"a new object under b",
+       [&] {
+         pNew = new SumObject(9);
+         m_pB->AddChild(pNew.Get());
+       }},
+      {"the new object's data goes", [&] { pNew->SetLogical(false); }},
+      {"the new object's data comes back", [&] { pNew->SetLogical(true); }},
+      {"a1's data goes", [&] { m_pA1->SetLogical(false); }},
+      {"b leaves play and its new child with it", [&] { m_pB->SuspendNow(); }},
+  };
+  TickSums::SetSweep(0);
+  ExpectTheFreshHashAfterEachStep(steps, false);
 }
 
 // A write to a resting object that leaves no mark makes the kept hash lie;
