@@ -3,9 +3,10 @@
 # runs the unit test programs through CTest. The program runs (the shell's
 # test_shell_* entries, which start zarns and play whole matches) are the
 # sanitizer suite's: here they would only repeat it, slower to build than to
-# learn from. What this adds is the optimiser's view of the same code:
-# uninitialised reads, undefined behaviour and order faults that -O0/-O1
-# with sanitizers hides show here as differing results.
+# learn from. What this adds is another compiler's optimiser on the same
+# code, without the sanitizers' redzones and fills: uninitialised reads,
+# undefined behaviour and order faults that the sanitizer build hides show
+# here as differing results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
