@@ -150,9 +150,13 @@ void cVI2_InputAction::InterceptForCommit() {
 void cVI2_InputAction::UpdateDigital(bool bPressed) {
   using namespace cVI2_InputSystemDetail;
   QEB_ASSERT(m_pParentSystem != nullptr && "m_pParentSystem != NULL");
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  if (!m_pParentSystem || !p2D || !CurrentScene()) return;
+  if (!m_pParentSystem) return;
   cVI2_InputSystem& input = *m_pParentSystem;
+  // An idle action that stays released does nothing: most of the channels
+  // fed every tick, answered before the look-up of the current scene.
+  if (m_State == kIdle && !bPressed && input.m_InputSource != cVI2_InputSystem::kSourceReplay) return;
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D || !CurrentScene()) return;
   if (input.m_InputSource == cVI2_InputSystem::kSourceReplay) {
     m_State = bPressed ? kPressed : kReleased;
   } else {
@@ -245,7 +249,7 @@ void cVI2_InputUser::IndexChannels() {
   // From the last action down, so that the first bound to a channel stays.
   for (int32_t i = VI2_INPUT_ACTION_MAX - 1; i >= 0; --i) {
     const uint32_t uChannel = m_Actions[i].m_Channel;
-    if (cVI2_InputSystemDetail::IsChannel(uChannel) && uChannel < kChannels)
+    if (cVI2_InputSystemDetail::IsChannel(uChannel) && uChannel < kIndexedChannels)
       m_ActionOfChannel[uChannel] = static_cast<int8_t>(i);
   }
 }
@@ -260,7 +264,7 @@ float cVI2_InputUser::GetChannelValue(uint32_t uChannel) const {
 
 cVI2_InputAction* cVI2_InputUser::FindActionByChannel(uint32_t uChannel) {
   if (!cVI2_InputSystemDetail::IsChannel(uChannel)) return nullptr;
-  if (uChannel < kChannels) {
+  if (uChannel < kIndexedChannels) {
     const int8_t iAction = m_ActionOfChannel[uChannel];
     return iAction < 0 ? nullptr : &m_Actions[iAction];
   }

@@ -74,10 +74,13 @@ class cVI2_InputUser {
   cVI2_InputAction m_Actions[VI2_INPUT_ACTION_MAX];
 
  private:
-  // The first action bound to each channel below kChannels, -1 for none:
-  // the users' channels are fed many times a tick, and this finds each
-  // one's action at once (kept by Bind, the only writer of a binding).
-  int8_t m_ActionOfChannel[kChannels];
+  // The first action bound to each channel below kIndexedChannels, -1 for
+  // none: the users' channels are fed many times a tick, and this finds
+  // each one's action at once (kept by Bind, the only writer of a
+  // binding). It reaches past the kept values: the game's channels run
+  // beyond them, and every one is fed each tick.
+  static constexpr uint32_t kIndexedChannels = 256;
+  int8_t m_ActionOfChannel[kIndexedChannels];
   void IndexChannels();
 
  public:

@@ -99,6 +99,31 @@ TEST_F(CVI2InputSystemTest, AChannelFindsTheFirstActionBoundToItAfterEveryRebind
   EXPECT_EQ(user.FindActionByChannel(111), nullptr);
 }
 
+// Every channel, below the kept values, beyond them (the game's last
+// channels), at the end of the index and past it, finds the first action
+// bound to it, after each rebinding.
+TEST_F(CVI2InputSystemTest, EveryChannelFindsItsFirstActionWhereverItLies) {
+  for (const uint32_t uChannel : {1u, 110u, 111u, 123u, 255u, 256u, 500u}) {
+    SCOPED_TRACE(uChannel);
+    Input().ClearActionStates();
+    cVI2_InputUser& user = *Input().GetUser(6);
+    EXPECT_EQ(user.FindActionByChannel(uChannel), nullptr);
+    ASSERT_TRUE(Input().BindAction(6, 7, uChannel, true));
+    ASSERT_TRUE(Input().BindAction(6, 5, uChannel, true));
+    EXPECT_EQ(user.FindActionByChannel(uChannel), &user.GetAction(5));
+    ASSERT_TRUE(Input().BindAction(6, 5, 1000, true));
+    EXPECT_EQ(user.FindActionByChannel(uChannel), &user.GetAction(7));
+    ASSERT_TRUE(Input().BindAction(6, 7, 1001, true));
+    EXPECT_EQ(user.FindActionByChannel(uChannel), nullptr);
+    // A press on the channel reaches the action bound to it now.
+    ASSERT_TRUE(Input().BindAction(6, 12, uChannel, true));
+    Input().FeedChannel(6, uChannel, 1.0f);
+    EXPECT_EQ(user.GetAction(12).m_State, cVI2_InputAction::kPressed);
+    Input().FeedChannel(6, uChannel, 0.0f);
+    ASSERT_TRUE(Input().BindAction(6, 12, 1002, true));
+  }
+}
+
 TEST_F(CVI2InputSystemTest, OnlyTheActiveUserIsListenedToUnlessItIsMinusOne) {
   Input().SetActiveUser(5);
   Feed(3, 12, 1.0f);
@@ -166,6 +191,44 @@ TEST_F(CVI2InputSystemTest, ADigitalInputStampsTheLogicalTime) {
   m_p2D->GetClock().Advance(13.0);
   Feed(0, 12, 0.0f);  // the release is an input too
   EXPECT_EQ(m_p2D->GetClock().GetLastInputTime(), 13.0f);
+}
+
+// A released channel fed to an idle action every tick is the common case
+// and takes nothing; a replayed release is still taken as one, and the
+// source the replay set goes back to normal after it.
+TEST_F(CVI2InputSystemTest, AnIdleActionFedAReleaseTakesItOnlyFromAReplay) {
+  struct Case {
+    uint32_t uSource;
+    int32_t iState;
+    uint32_t uSourceAfter;
+    int iReleases;
+    float fStamp;
+  };
+  const Case aCases[] = {
+      {cVI2_InputSystem::kSourceNormal, cVI2_InputAction::kIdle, cVI2_InputSystem::kSourceNormal, 0, 0.0f},
+      {cVI2_InputSystem::kSourceCommit, cVI2_InputAction::kIdle, cVI2_InputSystem::kSourceCommit, 0, 0.0f},
+      {cVI2_InputSystem::kSourceReplay, cVI2_InputAction::kReleased, cVI2_InputSystem::kSourceNormal, 1, 7.0f},
+  };
+  cVI2_2DEvent* pRelease = Watch(m_pItem, 42);
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.uSource);
+    Input().ClearActionStates();
+    m_p2D->GetClock().SetLastInputTime(0.0f);
+    m_p2D->GetClock().Advance(7.0);
+    pRelease->SetActive(false);
+    Input().SetInputSource(c.uSource);
+    for (int iTick = 0; iTick < 3 && State(0, 12) == cVI2_InputAction::kIdle; ++iTick) Feed(0, 12, 0.0f);
+    EXPECT_EQ(State(0, 12), c.iState);
+    EXPECT_EQ(Input().GetInputSource(), c.uSourceAfter);
+    EXPECT_EQ(pRelease->IsActive() ? 1 : 0, c.iReleases);
+    EXPECT_EQ(m_p2D->GetClock().GetLastInputTime(), c.fStamp);
+    // Pressed after the idle feeds, the action starts from idle.
+    Input().SetInputSource(cVI2_InputSystem::kSourceNormal);
+    Input().ClearActionStates();
+    Feed(0, 12, 0.0f);
+    Feed(0, 12, 1.0f);
+    EXPECT_EQ(State(0, 12), cVI2_InputAction::kPressed);
+  }
 }
 
 TEST_F(CVI2InputSystemTest, WithoutACurrentFlowSceneNoDigitalInputIsTaken) {
