@@ -42,6 +42,17 @@ class InputSource {
   // The value of an action index; out of range reports
   // "Index < m_Device->GetActionCount()" and gives 0.
   float GetActionValue(uint32_t uIndex) const;
+  // The first action value that is not 0, in index order; when there is
+  // none, the last value (0 with no action). Asked of the keyboard for
+  // every peep each tick.
+  float GetFirstNonZeroValue() const {
+    float fValue = 0.0f;
+    for (const float f : m_Values) {
+      fValue = f;
+      if (f != 0.0f) break;
+    }
+    return fValue;
+  }
   // What the source's owner does as input arrives; out of range reports
   // "Index < GetDevice()->GetActionCount()" and stores nothing.
   void SetActionValue(uint32_t uIndex, float fValue);

@@ -67,9 +67,7 @@ void ComputeAnyInput(const UserManState& s, const UserMan::Peep& rPeep, uint32_t
                      float* pRecordable) {
   float fAny = 0.0f, fRecordable = 0.0f;
   if (s.uRivalFilter == 0) {
-    if (const InputSource* pKeyboard = InputSystem::FindSource("Keyboard"))
-      for (uint32_t i = 0; i < pKeyboard->GetActionCount() && fAny == 0.0f; ++i)
-        fAny = pKeyboard->GetActionValue(i);
+    if (const InputSource* pKeyboard = InputSystem::FindSource("Keyboard")) fAny = pKeyboard->GetFirstNonZeroValue();
   }
   for (uint32_t c = 0; c < uChannels && (fAny == 0.0f || fRecordable == 0.0f); ++c) {
     if (c >= s.AnyInput.size() || s.AnyInput[c] == 0) continue;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "game/input/DebugKeyboard.h"
 #include "game/input/InputDevice.h"
@@ -213,6 +216,40 @@ TEST(DebugKeyboardWithoutSource, EveryOperationIsANoOp) {
   EXPECT_STREQ(kb.TakeText(), "");
   EXPECT_EQ(kb.GetKeyIndex("A"), -1);
   EXPECT_FALSE(kb.WasPressed(0));
+}
+
+// The any-input test of every peep each tick: the first value that is
+// not 0 wins (a negative axis and a NaN count), else the last value read.
+TEST(InputSource, TheFirstNonZeroValueIsTheFirstInIndexOrder) {
+  struct Case {
+    std::vector<float> values;
+    float fExpected;
+  };
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const Case aCases[] = {
+      {{}, 0.0f},
+      {{0.0f, 0.0f, 0.0f}, 0.0f},
+      {{0.0f, 0.0f, 0.5f}, 0.5f},
+      {{0.25f, 1.0f}, 0.25f},
+      {{0.0f, -1.0f, 1.0f}, -1.0f},
+      {{0.0f, -0.0f}, -0.0f},
+      {{0.0f, fNaN, 1.0f}, fNaN},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.values.size());
+    QebPtr<InputDevice> pDevice = new InputDevice("Keys");
+    for (uint32_t i = 0; i < c.values.size(); ++i) pDevice->AddAction(("K" + std::to_string(i)).c_str(), i + 1);
+    QebPtr<InputSource> pSource = new InputSource("Keys", pDevice.Get());
+    ASSERT_EQ(pSource->GetActionCount(), c.values.size());
+    for (uint32_t i = 0; i < c.values.size(); ++i) pSource->SetActionValue(i, c.values[i]);
+    const float fFirst = pSource->GetFirstNonZeroValue();
+    if (std::isnan(c.fExpected)) {
+      EXPECT_TRUE(std::isnan(fFirst));
+    } else {
+      EXPECT_EQ(fFirst, c.fExpected);
+      EXPECT_EQ(std::signbit(fFirst), std::signbit(c.fExpected));
+    }
+  }
 }
 
 TEST(InputSource, StatusSlot) {
