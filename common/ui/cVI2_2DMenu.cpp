@@ -28,9 +28,16 @@ void ReadString(const Json::Value& block, const char* pszKey, cVUZ_String& rOut)
 }
 }  // namespace cVI2_2DMenuDetail
 
-cVI2_2DMenu::cVI2_2DMenu() { cVI2_2DMenu::Reset(); }
+cVI2_2DMenu::cVI2_2DMenu() {
+  m_bIsMenu = true;
+  cVI2_2DMenu::Reset();
+}
 
-cVI2_2DMenu::~cVI2_2DMenu() { cVI2_2DMenu::Reset(); }
+cVI2_2DMenu::~cVI2_2DMenu() {
+  cVI2_2DMenu::Reset();
+  // The item part's own teardown sees a plain item, as in any destructor.
+  m_bIsMenu = false;
+}
 
 XIDBase* cVI2_2DMenu::Clone() const {
   auto* pMenu = new cVI2_2DMenu();

@@ -24,7 +24,6 @@ class cVI2_2DMenu : public cVI2_2DP {
 
   XIDBase* Clone() const override;
   uint16_t GetType() const override { return VI2UI_TYPE_MENU; }
-  bool IsMenu() const override { return true; }
   void Reset() override;
   // Game mode: reports the legend to the scene the flow shows, and the
   // analytics screen once per priming; nothing is drawn. Editing (the UI

@@ -202,7 +202,10 @@ class cVI2_2DP : public XIDBase {
   // --- drawing and transform
   virtual void SetOwnerScene(cVI2_2DScene* pScene) { m_pOwnerScene = pScene; }
   cVI2_2DScene* GetOwnerScene() const { return m_pOwnerScene; }
-  virtual bool IsMenu() const { return false; }
+  // A menu (cVI2_2DMenu or a kind built on it): asked of every item each
+  // update, so a mark its constructor sets rather than a virtual call. The
+  // mark is the object's own, never copied with its data.
+  bool IsMenu() const { return m_bIsMenu; }
   virtual void UpdateTransform(uint32_t uParentDirty, bool bParentActive, const XMatrix4f& parentWorld,
                                const cVI2_ColourSet& parentColours, float fValue1, float fValue2, bool bRecurse);
   virtual void Render();
@@ -562,6 +565,7 @@ class cVI2_2DP : public XIDBase {
   void UnlinkLayer();
 
   uint8_t m_bPrimed = 0;
+  bool m_bIsMenu = false;
   uint32_t m_Flags = 0;
   uint32_t m_DirtyFlags = 0x7F;
   cVUZ_String m_Name;
