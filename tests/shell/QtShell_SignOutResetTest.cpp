@@ -111,10 +111,15 @@ bool WatchSignOut() {
       shelltest::RunProgramOnDataCopy("shell_sign_out", "240", nullptr, strLog, [](const std::filesystem::path& root) {
         // The normal start; start is pressed on the start screen, and again
         // (now and then) once the player has signed out. The watch ends the
-        // run as the main menu comes back after the second sign-in.
-        std::string strKeys = ZARNS_START_SCREEN_KEYS;
-        for (int iFrame = 1500; iFrame <= 6000; iFrame += 300)
-          strKeys += std::to_string(iFrame) + " 28 down\n" + std::to_string(iFrame + 10) + " 28 up\n";
+        // run as the main menu comes back after the second sign-in. The
+        // presses count from the frame the main menu is first shown (the
+        // watch signs the player out there): on a loaded machine the boot's
+        // preload brings the menu thousands of frames later than on a quiet
+        // one, and presses at fixed frames from the start would all have
+        // passed before the start screen came back.
+        std::string strKeys = ZARNS_START_SCREEN_KEYS "ui 70 wait Front End\n";
+        for (int iFrame = 400; iFrame <= 4900; iFrame += 300)
+          strKeys += "ui " + std::to_string(iFrame) + " 28 down\nui " + std::to_string(iFrame + 10) + " 28 up\n";
         shelltest::StartNormallyWithKeys(root, "240", strKeys, false);
       });
   QtShell_App::SetQuitQuery(nullptr);
