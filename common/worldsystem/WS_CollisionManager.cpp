@@ -665,11 +665,18 @@ uint32_t WS_CollisionManager::IsRectSolid(float fLeft, float fTop, float fRight,
   const uint32_t uFirstMask = 0xFFFFFFFFu << (offsetLeftX % 32);
   const uint8_t* pBytes = m_pLandstateTextureRawData.get();
   const uint32_t uLastWord = static_cast<uint32_t>(iFirstWord + numberOfSlots - 1);
+  // The band of blocks whose bits were last asked, and their answer: the
+  // rows of a band that may hold a solid pixel share it.
+  int32_t iKnownBand = -1;
   for (int32_t row = offsetBottomY; row < offsetTopY; ++row) {
     // Rows of blocks without a solid pixel are passed over to the block's end.
-    if (!BlocksMayHoldSolid(static_cast<uint32_t>(row), static_cast<uint32_t>(iFirstWord), uLastWord)) {
-      row |= static_cast<int32_t>(kSolidBlockRows - 1);
-      continue;
+    const int32_t iBand = row / static_cast<int32_t>(kSolidBlockRows);
+    if (iBand != iKnownBand) {
+      if (!BlocksMayHoldSolid(static_cast<uint32_t>(row), static_cast<uint32_t>(iFirstWord), uLastWord)) {
+        row |= static_cast<int32_t>(kSolidBlockRows - 1);
+        continue;
+      }
+      iKnownBand = iBand;
     }
     const uint32_t uRowWord = static_cast<uint32_t>(row) * (LANDSTATE_TEXTURE_WIDTH / 4);
     for (int32_t i = 0; i < numberOfSlots; ++i) {
@@ -749,14 +756,21 @@ bool WS_CollisionManager::IsByteMaskOnSolid(int32_t iLeft, int32_t iTop, const u
   const uint32_t uFirstMask = 0xFFFFFFFFu << (c0 & 31);
   const uint32_t uLastMask = 0xFFFFFFFFu >> (31 - (c1 & 31));
   const uint8_t* pBytes = m_pLandstateTextureRawData.get();
+  // As in IsRectSolid: the band whose blocks may hold a solid pixel, asked
+  // once for all its rows.
+  int64_t iKnownBand = -1;
   for (int32_t j = 0; j < iHeight; ++j) {
     const int64_t r = int64_t{iTop} - j + 2048;
     if (r < 0 || r >= kRows) continue;
     // Downwards: the rows of a block without a solid pixel below r in it
     // are passed over too.
-    if (!BlocksMayHoldSolid(static_cast<uint32_t>(r), uFirstWord, uLastWord)) {
-      j += static_cast<int32_t>(r % kSolidBlockRows);
-      continue;
+    const int64_t iBand = r / kSolidBlockRows;
+    if (iBand != iKnownBand) {
+      if (!BlocksMayHoldSolid(static_cast<uint32_t>(r), uFirstWord, uLastWord)) {
+        j += static_cast<int32_t>(r % kSolidBlockRows);
+        continue;
+      }
+      iKnownBand = iBand;
     }
     const uint32_t uRowWord = static_cast<uint32_t>(r) * (LANDSTATE_TEXTURE_WIDTH / 4);
     bool bAny = false;
