@@ -1,5 +1,6 @@
 #include "game/creatures/Zarn.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1148,29 +1149,39 @@ int32_t Zarn::WalkCheck(Vec2f& pos, int32_t iDirection, float dx, int32_t iStepU
     return pPhysics != nullptr && pPhysics->CheckSweepCandidates(this, x, y, uTypeMask, t_Near) != nullptr;
   };
   // The walk position at x + dx: the lowest free spot from iStepUp above to
-  // iStepDown below the current height that stands on something.
+  // iStepDown below the current height that stands on something. Nothing
+  // moves while it looks, so a height already found free is not asked
+  // again: the walk down starts on the free height, and each height it
+  // reaches is, to the bit, the one found free below the last.
   auto find = [&](float fx, Vec2f& out) -> int32_t {
     for (int32_t up = -iStepUp; up <= iStepDown; ++up) {
       const float fy = pos.y + static_cast<float>(up);
       if (blocked(fx, fy)) continue;
       // The first free height found from the top: walk down to the ground.
+      float fFree = fy;
       for (int32_t down = up; down <= iStepDown; ++down) {
         const float gy = pos.y + static_cast<float>(down);
-        if (blocked(fx, gy + 1.0f)) {
+        const float fBelow = gy + 1.0f;
+        if (blocked(fx, fBelow)) {
           out = {fx, gy};
           return 1;
         }
-        if (blocked(fx, gy)) break;
+        if (std::bit_cast<uint32_t>(gy) != std::bit_cast<uint32_t>(fFree) && blocked(fx, gy)) break;
+        fFree = fBelow;
       }
       return -1;
     }
     return 0;
   };
   Vec2f out = pos;
-  int32_t iResult = find(pos.x + dx, out);
+  const float fAt = pos.x + dx;
+  int32_t iResult = find(fAt, out);
   if (iResult == -1) {
+    // A step of one unit has looked at that column already and found it -1.
+    const float fNext = pos.x + static_cast<float>(iDirection);
     Vec2f one = pos;
-    iResult = find(pos.x + static_cast<float>(iDirection), one) == -1 ? -1 : 1;
+    if (std::bit_cast<uint32_t>(fNext) != std::bit_cast<uint32_t>(fAt))
+      iResult = find(fNext, one) == -1 ? -1 : 1;
     if (iResult == -1) out = {pos.x + dx, pos.y};
   }
   if (iResult != 0) pos = out;

@@ -329,6 +329,75 @@ TEST_F(ZarnTest, ACreatureThatWalkedAndStoppedTakesTheGroundNormalUnderIt) {
   EXPECT_NE(q->Ld().m_ZarnFlags & Zarn::kZarn_Walked, 0);
 }
 
+// The walk check's answer asked point by point (IsBlockedAt), every height
+// of both columns from the top, as the check is specified: the lowest free
+// spot from the step up above to the step down below that stands on
+// something, at x + dx, else at x + direction.
+int32_t WalkCheckByEveryPoint(Zarn& z, Zarn::Vec2f& pos, int32_t iDirection, float dx, int32_t iStepUp,
+                              int32_t iStepDown) {
+  const auto find = [&](float fx, Zarn::Vec2f& out) -> int32_t {
+    for (int32_t up = -iStepUp; up <= iStepDown; ++up) {
+      if (z.IsBlockedAt(fx, pos.y + static_cast<float>(up))) continue;
+      for (int32_t down = up; down <= iStepDown; ++down) {
+        const float gy = pos.y + static_cast<float>(down);
+        if (z.IsBlockedAt(fx, gy + 1.0f)) {
+          out = {fx, gy};
+          return 1;
+        }
+        if (z.IsBlockedAt(fx, gy)) break;
+      }
+      return -1;
+    }
+    return 0;
+  };
+  Zarn::Vec2f out = pos;
+  int32_t iResult = find(pos.x + dx, out);
+  if (iResult == -1) {
+    Zarn::Vec2f one = pos;
+    iResult = find(pos.x + static_cast<float>(iDirection), one) == -1 ? -1 : 1;
+    if (iResult == -1) out = {pos.x + dx, pos.y};
+  }
+  if (iResult != 0) pos = out;
+  return iResult;
+}
+
+// Over a floor with a block on it and an edge to walk off, from heights on,
+// above and inside the ground, whole and between units: the check answers
+// as every point asked one by one, for steps of one unit (whose second
+// column is the first) and longer, either way. Each answer shows up: a
+// wall, a fall, a spot found at x + dx and one found only a unit on.
+TEST_F(ZarnTest, TheWalkCheckAnswersAsEveryPointAskedOneByOne) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  const float fFloorY = p->GetLegacyPosition().y;
+  m_pWorld->Add(TaskType_Crate, CollisionMask_SmallBox, 150.0f, fFloorY - 2.0f, 0xFFFFFFFFu);
+  struct Steps {
+    int32_t iUp, iDown;
+  };
+  int32_t aiSeen[3] = {0, 0, 0};
+  int32_t iFoundOnlyOneOn = 0;
+  for (float x = 120.0f; x <= 236.0f; x += 1.75f)
+    for (const float fRise : {0.0f, 0.25f, 3.0f, -1.5f, -6.0f})
+      for (const float dx : {1.0f, 2.0f, 3.0f, 0.5f, 6.0f})
+        for (const int32_t iDirection : {1, -1})
+          for (const Steps steps : {Steps{3, 3}, Steps{8, 8}, Steps{0, 2}, Steps{2, 0}}) {
+            const Zarn::Vec2f start{x, fFloorY + fRise};
+            Zarn::Vec2f walked = start, asked = start;
+            const float fStep = dx * static_cast<float>(iDirection);
+            const int32_t iWalked = p->WalkCheck(walked, iDirection, fStep, steps.iUp, steps.iDown);
+            const int32_t iAsked = WalkCheckByEveryPoint(*p, asked, iDirection, fStep, steps.iUp, steps.iDown);
+            ASSERT_EQ(iWalked, iAsked) << x << "," << start.y << " dx " << fStep << " steps " << steps.iUp << "/"
+                                       << steps.iDown;
+            ASSERT_EQ(walked.x, asked.x) << x << "," << start.y << " dx " << fStep;
+            ASSERT_EQ(walked.y, asked.y) << x << "," << start.y << " dx " << fStep;
+            ++aiSeen[iWalked + 1];
+            if (iWalked == 1 && walked.x == start.x) ++iFoundOnlyOneOn;
+          }
+  EXPECT_GT(aiSeen[0], 0) << "no fall";
+  EXPECT_GT(aiSeen[1], 0) << "no wall";
+  EXPECT_GT(aiSeen[2], 0) << "no spot found";
+  EXPECT_GT(iFoundOnlyOneOn, 0) << "no spot found only a unit on";
+}
+
 TEST_F(ZarnTest, LeftAndRightTogetherDoNotWalk) {
   ZarnTestZarn* p = MakeOnFloor(100.0f);
   for (int32_t i = 0; i < 5; ++i) {
