@@ -219,7 +219,11 @@ class WS_CollisionManager {
   // bytes were written through GetLandState.
   void RecountSolidBlocks();
   // Rows of a block: a block is one land-state word (32 columns) across.
-  static constexpr uint32_t kSolidBlockRows = 32;
+  // Eight rows, not more: a creature standing on the land reads the rows of
+  // air above the ground in its block, and a taller block holds more of
+  // them (with 32 rows the whole first match cost about 4 % more CPU; with
+  // 4 no less than with 8). The bits take 16 KiB.
+  static constexpr uint32_t kSolidBlockRows = 8;
 
  private:
   bool HasBakedMiddleLayer() const;
