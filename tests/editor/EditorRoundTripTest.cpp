@@ -154,11 +154,26 @@ void Key(QWidget& window, Qt::Key eKey, Qt::KeyboardModifiers modifiers = Qt::No
   QTest::keyClick(&window, eKey, modifiers);
 }
 
-// Lets the view draw a few frames, then writes its picture.
-void Frames(int iMilliseconds) { QTest::qWait(iMilliseconds); }
+// Lets the view run at least the given number of frames more.
+void WaitFrames(const WE_EditorView& view, uint32_t uFrames) {
+  const uint32_t uUntil = view.GetFramesRun() + uFrames;
+  for (int i = 0; i < 200 && view.GetFramesRun() < uUntil; ++i) QTest::qWait(20);
+}
 
+// Lets the shown window's 3-D view draw the given number of frames more:
+// the frames, not the time they take, place the nodes and draw the
+// picture, so a quiet machine waits no longer than they need and a loaded
+// one as long as they take.
+void Frames(uint32_t uFrames) {
+  const WE_EditorWindow* pWindow = FindWindow();
+  const auto* pView = pWindow ? qobject_cast<const WE_EditorView*>(pWindow->GetGLView()) : nullptr;
+  if (!pView) return Finding("no 3-D view to draw frames in");
+  WaitFrames(*pView, uFrames);
+}
+
+// Lets the view draw a few frames, then writes its picture.
 void SaveViewPicture(QWidget& view, const char* pszFile) {
-  Frames(800);
+  Frames(4);
   const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (!picture.save(QString::fromStdString((g_Session.out / pszFile).string())))
     Finding(std::string("could not save ") + pszFile);
@@ -167,7 +182,7 @@ void SaveViewPicture(QWidget& view, const char* pszFile) {
 // The world once the frames have placed its nodes (their final places
 // and bounds are worked out as they draw).
 Json::Value WorldJson() {
-  Frames(300);
+  Frames(3);
   Json::Value world;
   if (!WS_System::GetInstance()->SerialiserOut(world)) Finding("the world does not serialise");
   return world;
@@ -269,12 +284,6 @@ float TypeRotation(WE_EditorWindow& w, const char* pszName, const char* pszText)
   return TurnOf(pszName);
 }
 
-// Lets the view run at least the given number of frames more.
-void WaitFrames(const WE_EditorView& view, uint32_t uFrames) {
-  const uint32_t uUntil = view.GetFramesRun() + uFrames;
-  for (int i = 0; i < 200 && view.GetFramesRun() < uUntil; ++i) QTest::qWait(20);
-}
-
 // Shift + left drag through the window system's own path (the events go
 // to the window as the X server's would, so the application's keyboard
 // state holds Shift as a real key does): the camera follows the drag's
@@ -340,7 +349,7 @@ void CaptureLevel(WE_EditorView& view) {
   view.SetCameraPos(300.0f, -200.0f, 0.0f);
   pWorld->SetShowGrid(true);
   if (WS_SGNodeBase* pNode = ImportedNode()) view.SelectNode(pNode);
-  Frames(300);
+  Frames(3);
   const QSize size = view.size();
   // The picture is drawn into the water front pass's target at the
   // capture's size; afterwards the target is made again at the view's size.
@@ -540,7 +549,7 @@ void RunSession(WE_EditorWindow& w) {
   };
   move(start, Qt::NoButton);
   QTest::mousePress(pView, Qt::LeftButton, Qt::NoModifier, start);
-  Frames(500);
+  Frames(3);
   const auto& selection = pView->GetSelection();
   Expect(selection.size() == 1 && selection[0].pNode == pNode,
          "the press at " + std::to_string(start.x()) + ", " + std::to_string(start.y()) +
@@ -548,10 +557,10 @@ void RunSession(WE_EditorWindow& w) {
              (selection.empty() ? std::string() : std::string(", ") + selection[0].pNode->GetName()));
   for (int i = 1; i <= 4; ++i) {
     move(start + (end - start) * i / 4, Qt::LeftButton);
-    Frames(150);
+    Frames(2);
   }
   QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, end);
-  Frames(300);
+  Frames(3);
   QPointF from(start), to(end);
   pView->ScreenToWorld(from);
   pView->ScreenToWorld(to);
@@ -621,7 +630,7 @@ void RunSession(WE_EditorWindow& w) {
   QtShell_Logging::GetInstance()->Log20(
       "EditorRoundTripTest", "The editor's bake (F5 to completion) took %.1f s",
       std::chrono::duration<double>(std::chrono::steady_clock::now() - bakeStart).count());
-  Frames(300);
+  Frames(3);
   Expect(fs::exists(baked), "F5 baked no RoundTrip.bkw");
   // The shipped island is less than the least share of land the options
   // ask for: the bake warns, and goes on once the box is closed.
