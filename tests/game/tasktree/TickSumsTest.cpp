@@ -1,6 +1,7 @@
 #include "game/tasktree/TickSums.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1161,6 +1162,68 @@ TEST(TickSumsHashTest, AStreamGivesTheOneShotValueHoweverTheBytesAreSplit) {
   EXPECT_EQ(stream.GetHash(), 0xD50666002AA8016Aull);
   stream.Add(pinned.data() + 77, 123);
   EXPECT_EQ(stream.GetHash(), 0xE587D5BA295C0BE9ull);
+}
+
+// A piece that goes past a stream's buffer is read where it lies, and only
+// there: the stripe it completes and what is left of it after its whole
+// stripes, never a byte before or after it. Pieces
+// lie at the start and at the end of a page between two that cannot be
+// read, after a buffer holding every length of part stripe (and whole
+// stripes before it), and again with every byte around them changed; each
+// gives the one-shot hash of the concatenation, by every way.
+TEST(TickSumsHashTest, APieceHashedWhereItLiesIsReadWithinItsBoundsAlone) {
+  const auto uPage = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  auto* pPages = static_cast<uint8_t*>(
+      ::mmap(nullptr, 3 * uPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pPages, MAP_FAILED);
+  ASSERT_EQ(::mprotect(pPages, uPage, PROT_NONE), 0);
+  ASSERT_EQ(::mprotect(pPages + 2 * uPage, uPage, PROT_NONE), 0);
+  uint8_t* pMiddle = pPages + uPage;
+  uint32_t uSeed = 4242;
+  const auto fill = [&](uint8_t* p, size_t uSize) {
+    for (size_t i = 0; i < uSize; ++i) {
+      uSeed = uSeed * 1103515245u + 12345u;
+      p[i] = static_cast<uint8_t>(uSeed >> 16);
+    }
+  };
+  std::vector<uint8_t> head(330);
+  fill(head.data(), head.size());
+  for (const TickSums::HashWay eWay : HostWays()) {
+    SCOPED_TRACE(static_cast<int>(eWay));
+    for (const uint32_t uPiece : {128u, 129u, 190u, 191u, 255u, 300u})
+      for (const bool bAtEnd : {false, true})
+        for (uint32_t uHead = 0; uHead < head.size(); uHead += uHead < 70 ? 1 : 37) {
+          SCOPED_TRACE(::testing::Message()
+                       << uPiece << (bAtEnd ? " at the page's end" : " at its start") << " after " << uHead);
+          uint8_t* pPiece = bAtEnd ? pMiddle + uPage - uPiece : pMiddle;
+          std::vector<uint8_t> whole(head.begin(), head.begin() + uHead);
+          uint64_t uFirst = 0;
+          for (uint32_t uRound = 0; uRound < 2; ++uRound) {
+            // The second round changes every byte of the page but the piece's.
+            fill(pMiddle, uPage);
+            if (uRound == 0) {
+              whole.insert(whole.end(), pPiece, pPiece + uPiece);
+              whole.push_back(0x5A);
+            } else {
+              std::memcpy(pPiece, whole.data() + uHead, uPiece);
+            }
+            TickSums::Stream stream(eWay);
+            // The head in two pieces, so that the buffer's part stripe is
+            // made of gathered pieces before the big one comes.
+            stream.Add(head.data(), uHead / 2);
+            stream.Add(head.data() + uHead / 2, uHead - uHead / 2);
+            stream.Add(pPiece, uPiece);
+            const uint8_t uLast = 0x5A;
+            stream.Add(&uLast, 1);
+            const uint64_t uHash = stream.GetHash();
+            EXPECT_EQ(uHash, TickSums::HashBytesBy(TickSums::HashWay::kPlain, whole.data(),
+                                                   static_cast<uint32_t>(whole.size())));
+            if (uRound == 0) uFirst = uHash;
+            EXPECT_EQ(uHash, uFirst);
+          }
+        }
+  }
+  ::munmap(pPages, 3 * uPage);
 }
 
 // The lanes are not a plain sum of the words: the same stripes in another
