@@ -202,8 +202,10 @@ HRESULT DataSnapshot::Take(uint16_t uFlags) {
     pEngine->GetLogicalRandomState(&random);
     static_assert(sizeof(XRandom) == kRandomStateSize);
     std::memcpy(m_SnapData.data() + 2, &random, kRandomStateSize);
-    if (pTaskMan->SaveSnapshot(m_SnapData.data() + kTreeOffset, uTreeSize) + TaskMan::kSnapshotHeaderSize !=
-        uTreeSize)
+    // The buffer was sized from the tree just measured: the save need not
+    // measure it again.
+    if (pTaskMan->SaveSnapshot(m_SnapData, kTreeOffset) + TaskMan::kSnapshotHeaderSize != uTreeSize ||
+        m_SnapData.size() != uSnapSize)
       return E_FAIL;
   }
   {

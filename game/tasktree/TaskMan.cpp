@@ -1,5 +1,6 @@
 #include "game/tasktree/TaskMan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -532,6 +533,28 @@ uint32_t TaskMan::SaveSnapshot(uint8_t* pOut, uint32_t uCapacity) {
   };
   ForEachLogicalUnheld(m_pRoot.Get(), save);
   return uPos - kSnapshotHeaderSize;
+}
+
+// Without a walk to measure the tree first: each object's block is made
+// room for as it comes.
+uint32_t TaskMan::SaveSnapshot(std::vector<uint8_t>& rOut, size_t uOffset) {
+  QEB_ASSERT(!m_InUpdate);
+  auto pre = [](TaskObject* p) { p->PreSaveSnapshot(); };
+  ForEachPreOrderUnheld(m_pRoot.Get(), pre);
+  size_t uPos = uOffset + kSnapshotHeaderSize;
+  if (rOut.size() < uPos) rOut.resize(uPos);
+  WriteF32(rOut.data() + uOffset, m_LogicalTime);
+  WriteU32(rOut.data() + uOffset + 4, m_LogicalFrame);
+  auto save = [&](TaskObject* pObj) {
+    const uint32_t uExpected = pObj->GetDataSize();
+    if (rOut.size() < uPos + uExpected) rOut.resize(std::max(uPos + uExpected, rOut.size() + rOut.size() / 2));
+    const uint32_t uSize = pObj->SaveData(rOut.data() + uPos);
+    QEB_ASSERT(uSize == uExpected);
+    (void)uSize;
+    uPos += uExpected;
+  };
+  ForEachLogicalUnheld(m_pRoot.Get(), save);
+  return static_cast<uint32_t>(uPos - uOffset - kSnapshotHeaderSize);
 }
 
 bool TaskMan::RestoreSnapshot(const uint8_t* pIn, uint32_t uSize) {

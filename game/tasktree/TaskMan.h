@@ -162,6 +162,11 @@ class TaskMan : public Service {
   // Writes at most uCapacity bytes; returns the bytes written after the
   // header, or 0 (writing nothing) when the buffer is too small.
   uint32_t SaveSnapshot(uint8_t* pOut, uint32_t uCapacity);
+  // The same snapshot written at uOffset of rOut in one walk of the tree,
+  // the buffer grown as far as it must be (never shrunk: a buffer reused
+  // tick after tick stops growing); returns the bytes written after the
+  // header. Bytes past the snapshot are left as they were.
+  uint32_t SaveSnapshot(std::vector<uint8_t>& rOut, size_t uOffset);
   // Restores the clocks and every object. The buffer must hold exactly the
   // snapshot of a tree shaped like this one: anything else is refused with
   // false and changes nothing.

@@ -318,18 +318,8 @@ void FlowHarness::Tick(uint32_t uCount) {
 }
 
 
-// The save measures the tree itself and refuses a buffer that is too small;
-// only then is the tree measured here, for a buffer with room to grow. (A
-// walk of the whole tree to measure it before every save was a tenth of a
-// checksummed tick.)
 uint32_t FlowHarness::TreeChecksum() {
-  uint32_t uSaved =
-      m_Snapshot.empty() ? 0 : m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
-  if (uSaved == 0) {
-    const uint32_t uSize = m_pTaskMan->GetSavedSnapshotSize();
-    m_Snapshot.resize(uSize + uSize / 8);
-    uSaved = m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
-  }
+  const uint32_t uSaved = m_pTaskMan->SaveSnapshot(m_Snapshot, 0);
   return HashSnapshot(m_Snapshot.data(), uSaved + TaskMan::kSnapshotHeaderSize);
 }
 

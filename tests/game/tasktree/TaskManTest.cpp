@@ -473,6 +473,57 @@ TEST_F(TaskManTest, SnapshotRoundTripAndSkipping) {
   EXPECT_EQ(m_pTaskMan->SaveSnapshot(again.data(), uSize - 1), 0u);  // too small: nothing written
 }
 
+// The one-walk save into a growing buffer writes the measured save's bytes
+// exactly, at its offset, over a reused buffer and as the tree grows.
+TEST_F(TaskManTest, SnapshotIntoAGrowingBufferHasTheMeasuredSavesBytes) {
+  BuildTree();
+  m_pA->m_Value = 7;
+  m_pB->m_bLogical = false;  // left out with its subtree
+  m_pTaskMan->LogicalUpdate(0.0f);
+  auto measured = [&] {
+    std::vector<uint8_t> bytes(m_pTaskMan->GetSavedSnapshotSize());
+    m_pTaskMan->SaveSnapshot(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return bytes;
+  };
+  const std::vector<uint8_t> expected = measured();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> buffer;
+    size_t uOffset;
+  };
+  std::vector<Case> cases = {{"empty", {}, 0},
+                             {"after three bytes of another's", {0xA1, 0xA2, 0xA3}, 3},
+                             {"larger and stale", std::vector<uint8_t>(expected.size() + 40, 0xEE), 0}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> before = c.buffer;
+    const uint32_t uSaved = m_pTaskMan->SaveSnapshot(c.buffer, c.uOffset);
+    ASSERT_EQ(uSaved + 8u, expected.size());
+    ASSERT_GE(c.buffer.size(), c.uOffset + expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), c.buffer.begin() + c.uOffset));
+    // What lies before the offset and past the snapshot is kept.
+    EXPECT_TRUE(std::equal(c.buffer.begin(), c.buffer.begin() + c.uOffset, before.begin()));
+    if (before.size() > c.uOffset + expected.size()) {
+      EXPECT_EQ(c.buffer.size(), before.size());
+      EXPECT_TRUE(std::equal(c.buffer.begin() + c.uOffset + expected.size(), c.buffer.end(),
+                             before.begin() + c.uOffset + expected.size()));
+    }
+  }
+  // A tree that grew: the reused buffer grows with it and restores.
+  std::vector<uint8_t>& reused = cases[0].buffer;
+  m_pB->m_bLogical = true;
+  for (int i = 0; i < 3; ++i) m_pA->AddChild(new Recorder("grown"));
+  m_pTaskMan->LogicalUpdate(0.0f);
+  m_pA->m_Value = 11;
+  const std::vector<uint8_t> grown = measured();
+  ASSERT_GT(grown.size(), expected.size());
+  ASSERT_EQ(m_pTaskMan->SaveSnapshot(reused, 0) + 8u, grown.size());
+  EXPECT_TRUE(std::equal(grown.begin(), grown.end(), reused.begin()));
+  m_pA->m_Value = 12;
+  ASSERT_TRUE(m_pTaskMan->RestoreSnapshot(reused.data(), static_cast<uint32_t>(grown.size())));
+  EXPECT_EQ(m_pA->m_Value, 11);
+}
+
 TEST_F(TaskManTest, RestoreRefusesMismatchedBufferAndChangesNothing) {
   BuildTree();
   m_pA->m_Value = 5;
