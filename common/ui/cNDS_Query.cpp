@@ -33,7 +33,7 @@ void cNDS_Query::Reset() {
   m_TextureName2.Empty();
   m_bTextureFlag = false;
   m_Text2.Empty();
-  m_Flags &= ~3u;
+  m_Flags &= ~(NDSQUERY_USER_ACTION | NDSQUERY_SEND_CHOICE | NDSQUERY_NOTHING_UNTIL_DATA);
   m_DisplayText = "-";
   m_bDisplayTextLiteral = false;
 }

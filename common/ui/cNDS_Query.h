@@ -35,6 +35,12 @@ class cNDS_Query {
   // Bit 1: a drop-down sends its chosen id (in m_ContextID) to a second
   // field; the user-action bit is clear.
   static constexpr uint32_t NDSQUERY_SEND_CHOICE = 1u << 1;
+  // Bit 2, set by a primer that answers 0 because the data it reads does
+  // not exist yet: its answer stays nothing, for any item, context or
+  // request bits, until the data system's data stamp moves
+  // (cNDS_System::NoteDataAppeared). The item keeps its data dirty, as
+  // after any answer of 0, but is not asked again before the stamp moves.
+  static constexpr uint32_t NDSQUERY_NOTHING_UNTIL_DATA = 1u << 2;
 
   cNDS_Query() { Reset(); }
   ~cNDS_Query() = default;

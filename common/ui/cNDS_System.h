@@ -9,6 +9,7 @@
 // it lives. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,12 @@ class cNDS_System {
   void ClearHingeFlags();
   XID m_LastListSelection;
 
+  // Moves whenever data a primer waits for may have appeared (see
+  // cNDS_Query::NDSQUERY_NOTHING_UNTIL_DATA); one stamp for the process,
+  // whichever database is loaded.
+  static void NoteDataAppeared() { s_uDataStamp.fetch_add(1, std::memory_order_relaxed); }
+  static uint32_t GetDataStamp() { return s_uDataStamp.load(std::memory_order_relaxed); }
+
   cVI2_CBRegistry& GetRegistry() { return m_Registry; }
   const cVI2_CBRegistry& GetRegistry() const { return m_Registry; }
 
@@ -107,4 +114,5 @@ class cNDS_System {
   XUID m_FieldIDs;
   cVI2_CBRegistry m_Registry;
   Hinge m_Hinges[kHinges];
+  static inline std::atomic<uint32_t> s_uDataStamp{1};
 };

@@ -24,6 +24,7 @@
 #include "qeb/xmath/XVector3.h"
 
 struct XPrimitive;
+class cNDS_Field;
 class cNDS_Query;
 class cNDS_Store;
 class cVI2_2DScene;
@@ -561,6 +562,8 @@ class cVI2_2DP : public XIDBase {
   virtual void OnInvalidated() {}
   // The side-lock offset, truncated towards zero.
   void GetSideLockOffset(float& fX, float& fY) const;
+  // The value refresh's request to the field and what its answer sets.
+  void PrimeValue(cNDS_ID& binding, const cNDS_Field& field);
   void LinkLayerHead();
   void UnlinkLayer();
 
@@ -611,6 +614,12 @@ class cVI2_2DP : public XIDBase {
   // Set by RefreshData when it asked the binding for the data (a list's
   // rows or a value), clear when it found nothing to refresh.
   uint8_t m_bDataRefreshed = 0;
+  // The value's field answered nothing until its data appears
+  // (cNDS_Query::NDSQUERY_NOTHING_UNTIL_DATA): the field and the data
+  // stamp of that answer, which stands while both are the same.
+  uint8_t m_bNothingUntilData = 0;
+  XID m_NothingUntilDataField;
+  uint32_t m_uNothingUntilDataStamp = 0;
   int16_t m_FocusGroup = -1;
   int16_t m_FocusOrder = -1;
   uint8_t m_bDirtyOnFocus = 0;

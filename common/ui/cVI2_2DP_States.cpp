@@ -325,6 +325,22 @@ bool cVI2_2DP::RefreshData() {
     return true;
   }
   if (!GetIntValue() && !GetByteValue() && !GetFloatValue() && !HasNoValue()) return true;
+  if (m_bNothingUntilData && m_NothingUntilDataField == binding.m_FieldID &&
+      m_uNothingUntilDataStamp == cNDS_System::GetDataStamp() &&
+      cVI2_2DPStatesDetail::s_pUserActionItem != this) {
+    // The field said it has nothing until the data it reads appears: that
+    // answer stands, and applies nothing, as it would if asked again (an
+    // accept on the item still asks).
+    binding.m_Flags |= cNDS_ID::kFlagGotInitialVals;
+  } else {
+    PrimeValue(binding, *pField);
+  }
+  AfterRefresh();
+  m_bValuePending = 0;
+  return true;
+}
+
+void cVI2_2DP::PrimeValue(cNDS_ID& binding, const cNDS_Field& field) {
   const int32_t* piValue = GetIntValue();
   const int32_t iBefore = piValue ? *piValue : kNoIntValue;
   const uint8_t* pbValue = GetByteValue();
@@ -332,11 +348,19 @@ bool cVI2_2DP::RefreshData() {
   cNDS_Query query;
   query.m_pItem = this;
   if (cVI2_2DPStatesDetail::s_pUserActionItem == this) query.m_Flags |= cNDS_Query::NDSQUERY_USER_ACTION;
-  if (binding.Prime(&query, false) != 0) {
+  // (The stamp before the request: data appearing while it runs is asked for.)
+  const uint32_t uStamp = cNDS_System::GetDataStamp();
+  const int iAnswer = binding.Prime(&query, false);
+  m_bNothingUntilData = iAnswer == 0 && (query.m_Flags & cNDS_Query::NDSQUERY_NOTHING_UNTIL_DATA) != 0;
+  if (m_bNothingUntilData) {
+    m_NothingUntilDataField = binding.m_FieldID;
+    m_uNothingUntilDataStamp = uStamp;
+  }
+  if (iAnswer != 0) {
     m_bDataChanged = 1;
     m_bDataRefreshed = 1;
     binding.m_SentToID = query.m_ContextID;
-    if (pField->m_bString) {
+    if (field.m_bString) {
       SetTitleToken(query.m_TitleToken.c_str());
       if (!query.m_DisplayText.IsEmpty() || query.m_bForceDisplayText) {
         SetTokenResolved(query.m_bTokenResolved);
@@ -358,17 +382,14 @@ bool cVI2_2DP::RefreshData() {
     SetValueFromQuery(query);
     m_DirtyFlags &= ~kDirtyData;
     bool bChanged = true;
-    if (pField->m_bValue) {
+    if (field.m_bValue) {
       const int32_t* piAfter = GetIntValue();
       bChanged = (piAfter ? *piAfter : kNoIntValue) != iBefore;
-    } else if (pField->m_bString) {
+    } else if (field.m_bString) {
       bChanged = strBefore != (query.m_DisplayText.c_str() ? query.m_DisplayText.c_str() : "");
     }
     if (bChanged) m_DirtyFlags |= kDirtyAppearance;
   }
-  AfterRefresh();
-  m_bValuePending = 0;
-  return true;
 }
 
 void cVI2_2DP::ReplaceID(XID oldID, XID newID, bool bKeepTree) {

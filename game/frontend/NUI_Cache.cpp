@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -20,23 +21,23 @@
 #include "game/input/Sibling.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
-#include "game/saves/SaveGameHelper.h"
-#include "game/saves/SaveGameMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/Scheme.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
-#include "qeb/qebplatform/QebPlatformGamer.h"
-#include "game/tasktree/GameUnit.h"
 #include "game/render/AntiAliasing.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
+#include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/BackgroundMan.h"
 #include "game/world/RLGRules.h"
 #include "qeb/qebhelp/CRm.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xapp/XServiceClass.h"
@@ -105,7 +106,7 @@ NUI_Cache::~NUI_Cache() {
   if (m_pInstance != this) return;
   NUI_CacheDetail::Disconnect();
   ResetMatchValues();
-  m_KeyBindingEdit = nullptr;
+  SetKeyBindingEdit(nullptr);
   m_pInstance = nullptr;
 }
 
@@ -279,18 +280,24 @@ void NUI_Cache::ReadGraphicsOptions() {
   }
 }
 
+void NUI_Cache::SetKeyBindingEdit(QebPtr<QebScript::Datum> pBindings) {
+  m_KeyBindingEdit = std::move(pBindings);
+  cNDS_System::NoteDataAppeared();
+}
+
 void NUI_Cache::BeginKeyBindingEdit() {
-  m_KeyBindingEdit = nullptr;
+  SetKeyBindingEdit(nullptr);
   const uint32_t uPeep = UserMan::GetPrimaryPeep();
   if (!UserMan::IsPeepActive(uPeep)) return;
   // The saved bindings (a copy), else the defaults of a fresh binder.
   QebPtr<QebScript::Datum> pSaved;
   if (SUCCEEDED(SaveGameHelper::GetBinder(pSaved, UserMan::GetPeepSibling(uPeep))) && pSaved &&
       pSaved->GetChildCount() > 0) {
-    m_KeyBindingEdit = pSaved;
+    SetKeyBindingEdit(pSaved);
     return;
   }
-  if (const QebPtr<InputBinder> pDefault = UserMan::CreateDefaultBinder(uPeep)) m_KeyBindingEdit = pDefault->ToDatum();
+  if (const QebPtr<InputBinder> pDefault = UserMan::CreateDefaultBinder(uPeep))
+    SetKeyBindingEdit(pDefault->ToDatum());
 }
 
 bool NUI_Cache::AreKeyBindingsComplete() const {
@@ -391,7 +398,7 @@ void NUI_Cache::Reset() {
   for (int32_t& i : m_LobbyPeeps) i = kNoPeep;
   for (int32_t& i : m_LobbyGuestNumbers) i = -1;
   m_Unused2 = 0;
-  m_KeyBindingEdit = nullptr;
+  SetKeyBindingEdit(nullptr);
   m_KeyBindingController = 0;
   m_Unused3 = 0;
   m_Unused4 = 0;

@@ -119,7 +119,7 @@ class NUI_Cache : public Service {
   uint32_t GetRemapControllerType() const { return m_KeyBindingController; }
   void BeginKeyBindingEdit();
   // The copy becomes the given bindings (a "Binder" tree; null: none).
-  void SetKeyBindingEdit(QebPtr<QebScript::Datum> pBindings) { m_KeyBindingEdit = pBindings; }
+  void SetKeyBindingEdit(QebPtr<QebScript::Datum> pBindings);
   // Counts the changes made to the copy (a remap written, the defaults
   // restored): a screen that keeps the count it saw when it took the copy
   // knows whether there is anything to put into effect.
@@ -432,7 +432,13 @@ class NUI_Cache : public Service {
   // The round logic, not a loading scene, steps the loading states of the
   // match being entered.
   bool m_bRoundDrivesLoading = false;
+
+ private:
+  // Written only through SetKeyBindingEdit: the rows that show it answer
+  // nothing while there is none, and are asked again when it changes.
   QebPtr<QebScript::Datum> m_KeyBindingEdit;
+
+ public:
   uint32_t m_KeyBindingController = 0;
   uint32_t m_uKeyBindingEdits = 0;
   XDisplaySettings m_DisplaySettings;

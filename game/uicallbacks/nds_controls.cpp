@@ -99,6 +99,15 @@ QebScript::Datum* RemapMap(UserMan::eControllerType* peDevice) {
   return pCache->GetKeyBindingEdit();
 }
 
+// Without a key-binding edit (none exists until the controls are opened)
+// a row's answer is nothing, whatever its row, until the edit changes: the
+// row need not be asked again before.
+void NothingUntilAnEdit(cNDS_Query* pQuery) {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache != nullptr && pCache->GetKeyBindingEdit() == nullptr)
+    pQuery->m_Flags |= cNDS_Query::NDSQUERY_NOTHING_UNTIL_DATA;
+}
+
 // Action k - 1 of the map for a remap context k; null past the map.
 const QebScript::Datum* RemapAction(const QebScript::Datum& map, XID context) {
   if (context.GetType() != kControlRemapType || context.GetIndex() == 0) return nullptr;
@@ -177,7 +186,10 @@ int NDSPRIMER_RemapActionBinding(cNDS_Query* pQuery) {
   LiteralBlank(pQuery);
   UserMan::eControllerType eDevice = UserMan::RCT_Keyboard;
   const QebScript::Datum* pMap = RemapMap(&eDevice);
-  if (pMap == nullptr) return 0;
+  if (pMap == nullptr) {
+    NothingUntilAnEdit(pQuery);
+    return 0;
+  }
   if (const QebScript::Datum* pAction = RemapAction(*pMap, pQuery->m_ContextID)) {
     std::string strText, strKey;
     bool bUnbound = false, bAxisPending = false;
@@ -193,7 +205,10 @@ int NDSPRIMER_RemapActionName(cNDS_Query* pQuery) {
   LiteralBlank(pQuery);
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   const QebScript::Datum* pMap = pCache != nullptr ? pCache->GetKeyBindingEdit() : nullptr;
-  if (pMap == nullptr) return 0;
+  if (pMap == nullptr) {
+    NothingUntilAnEdit(pQuery);
+    return 0;
+  }
   if (const QebScript::Datum* pAction = RemapAction(*pMap, pQuery->m_ContextID))
     pQuery->m_DisplayText = ActionText(*pAction).c_str();
   return 1;

@@ -1,7 +1,9 @@
 // The item base's states: activation, focus, accept and the data refresh.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "VI2FlowSceneSupport.h"
@@ -471,6 +473,158 @@ TEST_F(CVI22DPPrimeOrderTest, AColourTheFirstPrimeGivesIsTheItemsFromTheNextPass
   // Later passes keep it.
   pItem->UpdateTransform(0, true, identity, white, 0.0f, 0.0f, false);
   EXPECT_TRUE(pItem->GetFinalColours().Equals(want));
+}
+
+}  // namespace cVI2_2DPStatesTestCases
+
+namespace cVI2_2DPStatesTestCases {
+
+// Fields whose data may not exist yet: while it does not, each answers
+// nothing, two of them saying that nothing comes until the data appears
+// (one may make it appear while it is asked, too late for that answer),
+// the third not; once it exists each answers its value.
+constexpr uint16_t kWaitingField = 5, kOtherWaitingField = 6, kPlainField = 7;
+bool g_bDataThere = false;
+bool g_bAppearWhileAsked = false;
+int g_iWaitingCalls = 0, g_iPlainCalls = 0;
+int AnswerWhenThere(cNDS_Query* pQuery, bool bSaysSo) {
+  if (!pQuery) return 0;
+  if (!g_bDataThere) {
+    if (bSaysSo) {
+      pQuery->m_Flags |= cNDS_Query::NDSQUERY_NOTHING_UNTIL_DATA;
+      if (g_bAppearWhileAsked) {
+        g_bAppearWhileAsked = false;
+        g_bDataThere = true;
+        cNDS_System::NoteDataAppeared();
+      }
+    }
+    return 0;
+  }
+  pQuery->m_Value = g_iServed;
+  return 1;
+}
+int ServeWaiting(cNDS_Query* pQuery) {
+  ++g_iWaitingCalls;
+  return AnswerWhenThere(pQuery, true);
+}
+int ServePlain(cNDS_Query* pQuery) {
+  ++g_iPlainCalls;
+  return AnswerWhenThere(pQuery, false);
+}
+bool RegisterWaiting(cVI2_CBRegistry& reg) {
+  const auto id = [](uint16_t u) { return static_cast<int32_t>(XID(cNDS_System::kFieldType, u).ToU32()); };
+  return reg.RegisterCallback(&ServeWaiting, id(kWaitingField), 0) &&
+         reg.RegisterCallback(&ServeWaiting, id(kOtherWaitingField), 0) &&
+         reg.RegisterCallback(&ServePlain, id(kPlainField), 0);
+}
+
+// An item that counts the refreshes that reached their end.
+class CountedItem : public ValueItem {
+ public:
+  void AfterRefresh() override { ++m_iAfterRefresh; }
+  int m_iAfterRefresh = 0;
+};
+
+class CVI22DPNothingUntilDataTest : public FlowSceneTest {
+ protected:
+  void SetUp() override {
+    m_DataRegistrars = {&RegisterWaiting};
+    FlowSceneTest::SetUp();
+    for (const uint16_t u : {kWaitingField, kOtherWaitingField, kPlainField}) {
+      cNDS_Field* pField = m_p2D->GetDataSystem().AddField(u);
+      ASSERT_NE(pField, nullptr);
+      pField->m_bValue = 1;
+    }
+    g_bDataThere = false;
+    g_bAppearWhileAsked = false;
+    g_iServed = 0;
+    // The plain item first: each update asks it before the waiting one.
+    m_pPlain = Add(61, kPlainField);
+    m_pWaiting = Add(60, kWaitingField);
+  }
+  CountedItem* Add(uint16_t uIndex, uint16_t uField) {
+    auto* pItem = new CountedItem();
+    pItem->SetID(XID(VI2UI_TYPE_BUTTON, uIndex));
+    m_pScene->GetRoot()->AddChild(pItem);
+    m_pScene->AddSubtree(pItem);
+    pItem->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, uField);
+    return pItem;
+  }
+  static auto State(CountedItem* p) {
+    return std::make_tuple(p->m_iValue, p->GetDirtyFlags(), p->m_iAfterRefresh, p->GetNDSID().m_Flags,
+                           p->m_bDataChanged, p->m_bActivated);
+  }
+  CountedItem* m_pWaiting = nullptr;
+  CountedItem* m_pPlain = nullptr;
+};
+
+// An item whose field answered that nothing comes until its data appears
+// is asked again only when the data stamp moves, its field changes or the
+// user accepts it, and ends every step as an item asked on every refresh
+// does (value, dirty bits, refreshes ended, binding flags, change mark):
+// only the number of requests differs.
+TEST_F(CVI22DPNothingUntilDataTest, TheItemIsAskedAgainOnlyWhenItsAnswerMayHaveChanged) {
+  struct Step {
+    const char* pszWhat;
+    std::function<void()> before;
+    int iUpdates;
+    int iWaitingCalls, iPlainCalls;  // over the step
+    bool bAccept = false;            // one refresh as the user's accept instead of updates
+  };
+  const auto dirtyBoth = [this] {
+    m_pWaiting->MarkDirty(cVI2_2DP::kDirtyData);
+    m_pPlain->MarkDirty(cVI2_2DP::kDirtyData);
+  };
+  const Step steps[] = {
+      {"no data yet", [] {}, 4, 1, 4},
+      {"the stamp moves, the data still missing", [] { cNDS_System::NoteDataAppeared(); }, 3, 1, 3},
+      {"the data appears",
+       [] {
+         g_bDataThere = true;
+         g_iServed = 7;
+         cNDS_System::NoteDataAppeared();
+       },
+       3, 1, 1},
+      {"the data goes and the value is asked for",
+       [&] {
+         g_bDataThere = false;
+         cNDS_System::NoteDataAppeared();
+         dirtyBoth();
+       },
+       3, 1, 3},
+      {"the binding's first-answer mark cleared",
+       [this] {
+         m_pWaiting->GetNDSID().m_Flags &= ~cNDS_ID::kFlagGotInitialVals;
+         m_pPlain->GetNDSID().m_Flags &= ~cNDS_ID::kFlagGotInitialVals;
+       },
+       2, 0, 2},
+      {"another field that waits",
+       [this] { m_pWaiting->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kOtherWaitingField); }, 2, 1,
+       2},
+      {"an accept", [] {}, 0, 1, 1, true},
+      {"the data appears while the field is asked",
+       [] {
+         g_bAppearWhileAsked = true;
+         g_iServed = 9;
+         cNDS_System::NoteDataAppeared();
+       },
+       3, 2, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.pszWhat);
+    step.before();
+    g_iWaitingCalls = 0;
+    g_iPlainCalls = 0;
+    if (step.bAccept) {
+      m_pWaiting->RefreshDataAsUserAction();
+      m_pPlain->RefreshDataAsUserAction();
+    }
+    for (int i = 0; i < step.iUpdates; ++i) m_pScene->Update(0.0, 1.0f / 60.0f);
+    EXPECT_EQ(g_iWaitingCalls, step.iWaitingCalls);
+    EXPECT_EQ(g_iPlainCalls, step.iPlainCalls);
+    EXPECT_EQ(State(m_pWaiting), State(m_pPlain));
+  }
+  EXPECT_EQ(m_pWaiting->m_iValue, 9);
 }
 
 }  // namespace cVI2_2DPStatesTestCases

@@ -219,14 +219,14 @@ TEST_F(NUI_CacheTest, TheSettingsCopyStartsAtItsDefaultsAndResetDropsTheEditStat
   // Reset drops the key-binding copy, the edited team and the preview
   // scene; the settings copy and the match's mission name stay.
   QebPtr<QebScript::Datum> pEdit(new QebScript::Datum());
-  m_pCache->m_KeyBindingEdit = pEdit;
+  m_pCache->SetKeyBindingEdit(pEdit);
   m_pCache->m_KeyBindingController = 1;
   m_pCache->m_EditTeam.SetNames("Edited", "", "");
   m_pCache->m_LandscapePreviewScene = reinterpret_cast<cRM_Scene*>(&pEdit);
   m_pCache->m_Options.m_MusicVolume = 0.25f;
   m_pCache->SetMissionName("Kept");
   m_pCache->Reset();
-  EXPECT_EQ(m_pCache->m_KeyBindingEdit.Get(), nullptr);
+  EXPECT_EQ(m_pCache->GetKeyBindingEdit(), nullptr);
   EXPECT_EQ(pEdit->GetRefCount(), 1);  // the cache let its reference go
   EXPECT_EQ(m_pCache->m_KeyBindingController, 0u);
   EXPECT_TRUE(m_pCache->m_EditTeam.GetTeamName().IsEmpty());

@@ -89,8 +89,8 @@ class ControllerRemapTest : public uicbtest::SceneTest {
   // pad the action's binding kind is found from the map itself (the edited
   // copy has the shape of the defaults).
   void Open(const char* pszMap, uint32_t uAction, UserMan::eControllerType eType) {
-    Cache()->m_KeyBindingEdit = InputTestSupport::ParseText(pszMap);
-    ASSERT_TRUE(Cache()->m_KeyBindingEdit);
+    Cache()->SetKeyBindingEdit(InputTestSupport::ParseText(pszMap));
+    ASSERT_TRUE(Cache()->GetKeyBindingEdit());
     Cache()->m_KeyBindingController = static_cast<uint32_t>(eType);
     m_Flow.m_CameFrom = XID(13032, static_cast<uint16_t>(uAction + 1));
     ASSERT_EQ(UICallback_ControllerRemap(Caller(), VI2CB_MSG_ENTER), 1);
@@ -113,7 +113,7 @@ class ControllerRemapTest : public uicbtest::SceneTest {
   InputSource* Pad() const { return m_Pads[0].Get(); }
   const UICB_ControllerRemapData& Data() const { return gUICB_ControllerRemap_DATA; }
   std::string Text(uint32_t uAction, const char* pszPath) const {
-    const Datum* pNode = Cache()->m_KeyBindingEdit->GetChild(uAction)->Find(pszPath);
+    const Datum* pNode = Cache()->GetKeyBindingEdit()->GetChild(uAction)->Find(pszPath);
     return pNode != nullptr && pNode->GetValueText() != nullptr ? pNode->GetValueText() : "<none>";
   }
   bool Closed() const { return m_pClose->IsActive(); }
@@ -253,7 +253,7 @@ TEST_F(ControllerRemapTest, ABareActionNodeOfAPadTakesAButtonWithoutRangeWrites)
   Play(Pad(), "B", {1.0f});
   EXPECT_EQ(asserts.Count(), 0u);
   EXPECT_EQ(Text(kTaunt, "Action"), "B");
-  EXPECT_EQ(Cache()->m_KeyBindingEdit->GetChild(kTaunt)->GetChildCount(), 2u);
+  EXPECT_EQ(Cache()->GetKeyBindingEdit()->GetChild(kTaunt)->GetChildCount(), 2u);
   EXPECT_TRUE(Closed());
 }
 
@@ -291,8 +291,8 @@ TEST_F(ControllerRemapTest, TheDefaultBindingOfTheActionChoosesTheNodeToRewrite)
   ASSERT_NE(uPeep, UserMan::kInvalidPeep);
   UserMan::SetPrimaryPeep(uPeep);
   Cache()->BeginKeyBindingEdit();
-  ASSERT_TRUE(Cache()->m_KeyBindingEdit);
-  const int iAction = Cache()->m_KeyBindingEdit->FindIndex("NavigateLeft");
+  ASSERT_TRUE(Cache()->GetKeyBindingEdit());
+  const int iAction = Cache()->GetKeyBindingEdit()->FindIndex("NavigateLeft");
   ASSERT_GE(iAction, 0);
   Cache()->m_KeyBindingController = UserMan::RCT_GamePad;
   m_Flow.m_CameFrom = XID(13032, static_cast<uint16_t>(iAction + 1));
@@ -338,8 +338,8 @@ TEST_F(ControllerRemapTest, AnActionWithoutAnInputOfTheControllerGainsOneThatThe
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pszAction);
     Cache()->BeginKeyBindingEdit();
-    ASSERT_TRUE(Cache()->m_KeyBindingEdit);
-    const int iAction = Cache()->m_KeyBindingEdit->FindIndex(c.pszAction);
+    ASSERT_TRUE(Cache()->GetKeyBindingEdit());
+    const int iAction = Cache()->GetKeyBindingEdit()->FindIndex(c.pszAction);
     ASSERT_GE(iAction, 0);
     const auto uAction = static_cast<uint32_t>(iAction);
     for (const char* pszInput : {c.pszInput, c.pszAgain}) {
@@ -366,7 +366,7 @@ TEST_F(ControllerRemapTest, AnActionWithoutAnInputOfTheControllerGainsOneThatThe
     }
     // The saved form, loaded as a turn's start loads it.
     const QebPtr<InputBinder> pBinder = new InputBinder();
-    EXPECT_EQ(pBinder->LoadFromDatum(Cache()->m_KeyBindingEdit->GetChild(uAction)), 0);
+    EXPECT_EQ(pBinder->LoadFromDatum(Cache()->GetKeyBindingEdit()->GetChild(uAction)), 0);
     const InputMapper* pMapper = pBinder->GetChannelMapperByName(c.pszAction);
     ASSERT_NE(pMapper, nullptr);
     for (InputSource* pSource : {c.pSource, c.pOldSource}) {
@@ -389,7 +389,7 @@ TEST_F(ControllerRemapTest, AnUnboundActionTakesTheNewInputAlone) {
   EXPECT_EQ(Text(0, "Mapper.Source"), "GamePad0");
   EXPECT_EQ(Text(0, "Mapper.Action"), "A");
   const QebPtr<InputBinder> pBinder = new InputBinder();
-  EXPECT_EQ(pBinder->LoadFromDatum(Cache()->m_KeyBindingEdit->GetChild(0u)), 0);
+  EXPECT_EQ(pBinder->LoadFromDatum(Cache()->GetKeyBindingEdit()->GetChild(0u)), 0);
 }
 
 TEST_F(ControllerRemapTest, TheTreeSearchesFollowMapsAndXorsAndReportAnUnknownKind) {

@@ -3,16 +3,16 @@
 // descriptions of each layout ("FE.Controls.Jump" and
 // "FE.Controls.FireSelect" swap in the modern layout), and the remap device
 // list, which holds only the keyboard while no pad is available.
-#include "game/uicallbacks/nds_controls.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DButton.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVUZ_Filter.h"
@@ -23,6 +23,7 @@
 #include "game/saves/SaveGame.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
+#include "game/uicallbacks/nds_controls.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/qebscript/Datum.h"
@@ -280,7 +281,7 @@ TEST_F(NdsControlsTest, TheRemapFieldsShowTheMapsActionsForTheDevice) {
   int iAnswer = 0;
   EXPECT_TRUE(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer).empty());
   EXPECT_EQ(iAnswer, 0);
-  pCache->m_KeyBindingEdit = ControlMap(kIncompleteMap);
+  pCache->SetKeyBindingEdit(ControlMap(kIncompleteMap));
   ASSERT_NE(pCache->GetKeyBindingEdit(), nullptr);
   pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
   EXPECT_EQ(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer),
@@ -315,13 +316,72 @@ TEST_F(NdsControlsTest, TheRemapFieldsShowTheMapsActionsForTheDevice) {
   EXPECT_TRUE(List(&NDSPRIMER_RemapActionList, &iCurrent, &iAnswer).empty());
 }
 
+// Without a key-binding edit the two row fields answer nothing and say
+// that nothing comes until an edit exists; every change of the edit moves
+// the data stamp, so that rows waiting on it ask again. With an edit, with
+// one and no device, or without a cache, the answer says no such thing.
+TEST_F(NdsControlsTest, TheRemapRowsWaitForAnEditAndEveryChangeOfTheEditEndsTheWait) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
+  struct Asked {
+    int iAnswer;
+    bool bWaits;
+  };
+  const auto ask = [](int (*pfn)(cNDS_Query*)) {
+    cNDS_Query query;
+    query.m_ContextID = XID(kControlRemapType, 1);
+    const int iAnswer = pfn(&query);
+    return Asked{iAnswer, (query.m_Flags & cNDS_Query::NDSQUERY_NOTHING_UNTIL_DATA) != 0};
+  };
+  const auto expectRows = [&](int iAnswer, bool bWaits) {
+    for (auto* pfn : {&NDSPRIMER_RemapActionBinding, &NDSPRIMER_RemapActionName}) {
+      const Asked asked = ask(pfn);
+      EXPECT_EQ(asked.iAnswer, iAnswer);
+      EXPECT_EQ(asked.bWaits, bWaits);
+    }
+  };
+  expectRows(0, true);
+  struct Change {
+    const char* pszWhat;
+    std::function<void()> change;
+    bool bEdit;
+  };
+  const Change changes[] = {
+      {"an edit given", [&] { pCache->SetKeyBindingEdit(ControlMap(kIncompleteMap)); }, true},
+      {"the edit taken away", [&] { pCache->SetKeyBindingEdit(nullptr); }, false},
+      {"an edit begun from the player's bindings", [&] { pCache->BeginKeyBindingEdit(); }, true},
+      {"the cache reset", [&] { pCache->Reset(); }, false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.pszWhat);
+    const uint32_t uStamp = cNDS_System::GetDataStamp();
+    c.change();
+    EXPECT_NE(cNDS_System::GetDataStamp(), uStamp);
+    pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
+    ASSERT_EQ(pCache->GetKeyBindingEdit() != nullptr, c.bEdit);
+    expectRows(c.bEdit ? 1 : 0, !c.bEdit);
+  }
+  // An edit but no device: the binding answers nothing, without waiting.
+  pCache->SetKeyBindingEdit(ControlMap(kIncompleteMap));
+  pCache->m_KeyBindingController = NUI_Cache::kKeyBindingController_None;
+  const Asked noDevice = ask(&NDSPRIMER_RemapActionBinding);
+  EXPECT_EQ(noDevice.iAnswer, 0);
+  EXPECT_FALSE(noDevice.bWaits);
+  // The cache going moves the stamp too; without one nothing is awaited.
+  const uint32_t uStamp = cNDS_System::GetDataStamp();
+  NUI_Cache::Destroy();
+  EXPECT_NE(cNDS_System::GetDataStamp(), uStamp);
+  expectRows(0, false);
+  NUI_Cache::Create();
+}
+
 // Accepting an incomplete remap (an action without a key) commits nothing;
 // a complete one goes into the save data, saves and clears the scene's
 // modified lock group.
 TEST_F(NdsControlsTest, AnIncompleteRemapCommitsNothing) {
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   pCache->m_KeyBindingController = UserMan::RCT_Keyboard;
-  pCache->m_KeyBindingEdit = ControlMap(kIncompleteMap);
+  pCache->SetKeyBindingEdit(ControlMap(kIncompleteMap));
   cVI2_2DScene scene;
   cVI2_2DButton button;
   button.SetOwnerScene(&scene);
@@ -342,7 +402,7 @@ TEST_F(NdsControlsTest, AnIncompleteRemapCommitsNothing) {
   SaveGameHelper::GetBinder(pSaved, sibling);
   EXPECT_TRUE(!pSaved || pSaved->FindChild("Lost") == nullptr);
 
-  pCache->m_KeyBindingEdit = ControlMap(kCompleteMap);
+  pCache->SetKeyBindingEdit(ControlMap(kCompleteMap));
   ASSERT_TRUE(pCache->AreKeyBindingsComplete());
   cNDS_Query read;
   read.m_pItem = &button;
