@@ -3,8 +3,12 @@
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include <cfenv>
+#include <cstdint>
 #include <thread>
 
 namespace sys {
@@ -24,6 +28,15 @@ std::string GetCurrentThreadName() {
 uint32_t CurrentThreadId() noexcept { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 bool SetFloatRoundToNearest() noexcept {
+#if defined(__x86_64__)
+  // Every logic job sets the mode as it starts, and it is nearly always in
+  // force already: both control words are read (cheap) and written only
+  // when either rounds otherwise (a write of the SSE one stalls the pipe).
+  uint16_t uX87 = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(uX87));
+  const uint32_t uSse = static_cast<uint32_t>(_mm_getcsr());
+  if ((uX87 & 0x0C00u) == 0 && (uSse & 0x6000u) == 0) return true;
+#endif
   std::fesetround(FE_TONEAREST);
   return IsFloatRoundToNearest();
 }

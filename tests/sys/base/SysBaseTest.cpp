@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "sys/base/SysByteOrder.h"
 #include "sys/base/SysClock.h"
@@ -119,6 +123,40 @@ TEST(SysThread, RoundToNearestIsRestored) {
   t.join();
   EXPECT_GE(sys::HardwareThreadCount(), 1u);
 }
+
+#if defined(__x86_64__)
+// The x87 and the SSE control words carry a rounding mode each (bits 10-11
+// and 13-14; 0 is to nearest): whichever of them rounds otherwise, both
+// round to nearest afterwards, and the other bits of both stay.
+TEST(SysThread, RoundToNearestIsRestoredInBothControlWords) {
+  struct Case {
+    uint16_t uX87Mode;
+    uint32_t uSseMode;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {0, 2}, {3, 0}, {0, 3}, {2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.uX87Mode) + " " + std::to_string(c.uSseMode));
+    std::thread t([&c] {
+      uint16_t uX87 = 0;
+      __asm__ volatile("fnstcw %0" : "=m"(uX87));
+      const uint16_t uX87Set = static_cast<uint16_t>((uX87 & ~0x0C00u) | (c.uX87Mode << 10));
+      __asm__ volatile("fldcw %0" : : "m"(uX87Set));
+      const uint32_t uSseSet = (_mm_getcsr() & ~0x6000u) | (c.uSseMode << 13);
+      _mm_setcsr(uSseSet);
+      EXPECT_TRUE(sys::SetFloatRoundToNearest());
+      uint16_t uX87After = 0;
+      __asm__ volatile("fnstcw %0" : "=m"(uX87After));
+      EXPECT_EQ(uX87After, uX87Set & ~0x0C00u);
+      EXPECT_EQ(_mm_getcsr() & ~0x3Fu, uSseSet & ~0x603Fu);  // (not the sticky flags)
+      volatile float a = 1.0f, b = 3.0f;
+      EXPECT_EQ(sys::FloatBits(a / b), 0x3EAAAAABu);
+      volatile long double la = 2.0L, lb = 3.0L;
+      EXPECT_EQ(la / lb, 2.0L / 3.0L);  // (the constant is rounded to nearest)
+    });
+    t.join();
+  }
+}
+#endif
 
 TEST(SysThread, RecursiveLockReenters) {
   sys::RecursiveLock lock;
