@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -572,8 +573,16 @@ PhysicsEntity* PhysicsMan::FindFirstOverlap(PhysicsEntity* pEntity, float x, flo
   const float fRadiusSq1 = pMask1->GetRadiusSq();
   // (The mask table is looked up once for the whole scan.)
   const CollisionMasks* pMasks = CollisionMasks::PeekInstance();
-  for (int32_t iList = 0; iList < kNumTypeLists; ++iList) {
-    if ((uTypeMask & (1u << iList)) == 0) continue;
+  // Over candidates, only the lists holding some are walked (and the land's
+  // for an amphibious entity's water test), in the same order.
+  uint32_t uLists = uTypeMask;
+  if (pCandidates != nullptr) {
+    const uint32_t uLand = pEntity->IsAmphibious() ? 1u << TaskType_Land : 0u;
+    uLists &= pCandidates->m_ListsHeld | uLand;
+  }
+  for (; uLists != 0; uLists &= uLists - 1) {
+    const int32_t iList = std::countr_zero(uLists);
+    if (iList >= kNumTypeLists) break;
     const uint32_t* pIDs = m_Ld.m_TypeLists[iList].m_ColEntIDs;
     uint32_t uCount = m_Ld.m_TypeLists[iList].m_TailIndex;
     if (pCandidates != nullptr) {
@@ -628,6 +637,7 @@ void PhysicsMan::GatherSweepCandidates(PhysicsEntity* pEntity, float xMin, float
                        yMax <= kFarAway && xMin <= xMax && yMin <= yMax;
   const float fRadiusSq1 = pMask1 != nullptr ? pMask1->GetRadiusSq() : 0.0f;
   uint32_t uCount = 0;
+  out.m_ListsHeld = 0;
   for (int32_t iList = 0; iList < kNumTypeLists; ++iList) {
     out.m_ListBegin[iList] = uCount;
     if ((uTypeMask & (1u << iList)) == 0) continue;
@@ -654,6 +664,7 @@ void PhysicsMan::GatherSweepCandidates(PhysicsEntity* pEntity, float xMin, float
       // (Missing entities and masks are kept, so that the test reports them.)
       out.m_IDs[uCount++] = uID;
     }
+    if (uCount != out.m_ListBegin[iList]) out.m_ListsHeld |= 1u << iList;
   }
   out.m_ListBegin[kNumTypeLists] = uCount;
 }

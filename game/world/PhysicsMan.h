@@ -164,6 +164,8 @@ class PhysicsMan : public BaseManager {
   // a sweep, so testing these ids answers what testing the whole lists
   // would, in the same order.
   struct SweepCandidates {
+    // Bit i: type list i has an id among the candidates.
+    uint32_t m_ListsHeld = 0;
     uint32_t m_ListBegin[kNumTypeLists + 1];
     uint32_t m_IDs[kNumTypeLists * kTypeListCapacity];
   };

@@ -10,7 +10,9 @@
 
 #include "PhysicsWorldTestSupport.h"
 #include "game/app/GameJobPool.h"
+#include "game/app/GameOptions.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/match/BaseTurnStats.h"
 
 namespace {
 
@@ -401,6 +403,38 @@ TEST(PhysicsManTest, ASweepsBroadPhaseAnswersWhatTheFullListsAnswerOnCrowdedLayo
       EXPECT_GE(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
     }
   }
+}
+
+// An amphibious entity meets the sea's surface as land through the land
+// list: over a sweep's candidates it does so where the whole lists do, also
+// when the land entity is not among them (here it takes no part in
+// collisions, so the broad phase leaves it out).
+TEST(PhysicsManTest, AnAmphibiousSweepMeetsTheSeaWhereTheFullListsDoWithoutALandCandidate) {
+  GameOptions::Create();  // (the turn's state reads its wind options)
+  PhysicsWorld world;
+  world.AddLandEntity();
+  world.m_pLandEntity->SetPhysicsEnabled(false);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(0.0f, true);
+  const uint32_t uMask = (1u << TaskType_Land) | (1u << TaskType_Crate);
+  WorldTestEntity* pMover = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 0.0f, 0.0f, uMask);
+  pMover->SetAmphibious(true, 0.0f);
+  // (One crate on each side of the surface: the lists are walked in order.)
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 30.0f, 20.0f, 0);
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 30.0f, -20.0f, 0);
+  PhysicsMan& man = world.Man();
+  auto pCandidates = std::make_unique<PhysicsMan::SweepCandidates>();
+  man.GatherSweepCandidates(pMover, -20.0f, -60.0f, 60.0f, 60.0f, uMask, *pCandidates);
+  int32_t iLand = 0, iCrate = 0, iNothing = 0;
+  for (float x = -10.0f; x <= 50.0f; x += 2.5f)
+    for (float y = -50.0f; y <= 50.0f; y += 2.5f) {
+      PhysicsEntity* pFull = man.CheckEntityCollisionTypes(pMover, x, y, uMask, false);
+      ASSERT_EQ(man.CheckSweepCandidates(pMover, x, y, uMask, *pCandidates), pFull) << x << "," << y;
+      ++(pFull == nullptr ? iNothing : pFull == world.m_pLandEntity.Get() ? iLand : iCrate);
+    }
+  EXPECT_GT(iLand, 0);
+  EXPECT_GT(iCrate, 0);
+  EXPECT_GT(iNothing, 0);
 }
 
 }  // namespace
