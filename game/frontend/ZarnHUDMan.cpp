@@ -108,8 +108,15 @@ const std::array<uint8_t, ZarnHUDMan::kNumInputChannels>& ZarnHUDMan::GetChannel
     return map;
   }();
   static int32_t s_MappedChannel = -1;
+  static uint32_t s_uLookedAt = 0;
+  static bool s_bLooked = false;
   // Built on first use; built again when the input system's channels were
-  // set up anew since (a restarted input system numbers them afresh).
+  // set up anew since (a restarted input system numbers them afresh). The
+  // name is looked up again only when the channel table has changed.
+  const uint32_t uRevision = InputSystem::GetChannelRevision();
+  if (s_bLooked && uRevision == s_uLookedAt) return s_Map;
+  s_bLooked = true;
+  s_uLookedAt = uRevision;
   const int32_t iChannel = InputSystem::FindChannel("ZarnPanelNext");
   if (iChannel == s_MappedChannel) return s_Map;
   s_Map.fill(255);

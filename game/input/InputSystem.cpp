@@ -19,6 +19,7 @@ struct Registry {
   uint32_t uHighlightColour = 0;
   bool bHighlightDirty = false;
   uint32_t uSourceRevision = 0;
+  uint32_t uChannelRevision = 0;
   InputSystem::LightingHooks Lighting;
 };
 
@@ -80,6 +81,7 @@ int32_t InputSystem::AddChannel(const char* pszName) {
     return -1;
   }
   channels.emplace_back(pszName);
+  ++InputSystemState::Get().uChannelRevision;
   return static_cast<int32_t>(channels.size() - 1);
 }
 
@@ -102,7 +104,12 @@ const char* InputSystem::GetChannelName(uint32_t uChannel) {
   return nullptr;
 }
 
-void InputSystem::ClearChannels() { InputSystemState::Get().Channels.clear(); }
+void InputSystem::ClearChannels() {
+  InputSystemState::Get().Channels.clear();
+  ++InputSystemState::Get().uChannelRevision;
+}
+
+uint32_t InputSystem::GetChannelRevision() { return InputSystemState::Get().uChannelRevision; }
 
 HRESULT InputSystem::AddDevice(InputDevice* pDevice) {
   if (!pDevice || FindDevice(pDevice->GetName())) return E_FAIL;

@@ -40,6 +40,10 @@ class InputSystem {
   static const char* GetChannelName(uint32_t uChannel);
   // Empties the channel table (tests and a full reboot of the input layer).
   static void ClearChannels();
+  // Counts every change of the channel table (a channel added, the table
+  // emptied), so that a caller can keep channels it looked up by name until
+  // the count moves.
+  static uint32_t GetChannelRevision();
   // A new device of that name with one action per channel, so that action
   // i is channel i (the replays' sources mirror the channels this way).
   static InputDevice* CreateChannelDevice(const char* pszName);

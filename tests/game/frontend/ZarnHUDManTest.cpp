@@ -197,6 +197,35 @@ TEST_F(ZarnHUDManTest, PanelNextCyclesTheModeAndASnapshotHoldsAClearedInput) {
   EXPECT_EQ(Asserts()[0], "Invalid Channel");
 }
 
+// The panel's channel is the one of that name in the channel table as it
+// stands: emptied, the table has none (every press is ignored); filled
+// again, the channel is found at its new index and the old one is ignored.
+TEST_F(ZarnHUDManTest, ThePanelsChannelIsFoundAgainWhenTheChannelTableChanges) {
+  const int32_t iOld = InputSystem::FindChannel("ZarnPanelNext");
+  ASSERT_GE(iOld, 0);
+  std::vector<std::string> table;
+  for (uint32_t i = 0; i < InputSystem::GetChannelCount(); ++i)
+    table.emplace_back(InputSystem::GetChannelName(i));
+  const auto pressed = [&](int32_t iChannel) {
+    logicalinputtest::SendInput(-2, 0, 0.0f);  // (the input's states reset)
+    logicalinputtest::SendInput(14, iChannel, 1.0f);
+    return m_pHud->ReadInput() != 0;
+  };
+  EXPECT_TRUE(pressed(iOld));
+  InputSystem::ClearChannels();
+  EXPECT_FALSE(pressed(iOld));
+  for (int32_t i = 0; i <= iOld; ++i) InputSystem::AddChannel(("ZarnHUDManTest" + std::to_string(i)).c_str());
+  EXPECT_FALSE(pressed(iOld));
+  const int32_t iNew = InputSystem::AddChannel("ZarnPanelNext");
+  ASSERT_GT(iNew, iOld);
+  EXPECT_TRUE(pressed(iNew));
+  EXPECT_FALSE(pressed(iOld));
+  // The table as it was, for the other tests.
+  InputSystem::ClearChannels();
+  for (const std::string& strName : table) InputSystem::AddChannel(strName.c_str());
+  EXPECT_TRUE(pressed(iOld));
+}
+
 TEST_F(ZarnHUDManTest, AFarZoomForcesModeTwoUnlessThePlayerChoseThree) {
   m_pHud->UpdatePanelMode(0.8f);
   EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
