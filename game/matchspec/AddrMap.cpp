@@ -11,48 +11,44 @@ uint32_t AddrMap::HashFind(uintptr_t uKey) const {
   if (m_Slots.empty()) return kNoIndex;
   uint32_t i = HashOf(uKey) & m_uMask;
   for (;;) {
-    uint32_t v = m_Slots[i];
-    if (v == 0) return kNoIndex;
-    if (m_SlotKeys[i] == uKey) return v - 1;
+    const Slot& slot = m_Slots[i];
+    if (slot.uIndex1 == 0) return kNoIndex;
+    if (slot.uKey == uKey) return slot.uIndex1 - 1;
     i = (i + 1) & m_uMask;
   }
 }
 
 void AddrMap::HashInsert(uintptr_t uKey, uint32_t uIndex) {
   uint32_t i = HashOf(uKey) & m_uMask;
-  while (m_Slots[i] != 0) i = (i + 1) & m_uMask;
-  m_Slots[i] = uIndex + 1;
-  m_SlotKeys[i] = uKey;
+  while (m_Slots[i].uIndex1 != 0) i = (i + 1) & m_uMask;
+  m_Slots[i] = Slot{uKey, uIndex + 1};
 }
 
 void AddrMap::HashErase(uintptr_t uKey) {
   uint32_t i = HashOf(uKey) & m_uMask;
-  while (m_Slots[i] != 0 && m_SlotKeys[i] != uKey) i = (i + 1) & m_uMask;
-  if (m_Slots[i] == 0) return;
+  while (m_Slots[i].uIndex1 != 0 && m_Slots[i].uKey != uKey) i = (i + 1) & m_uMask;
+  if (m_Slots[i].uIndex1 == 0) return;
   // Backward-shift deletion keeps every probe chain unbroken.
   uint32_t hole = i;
   uint32_t j = i;
   for (;;) {
     j = (j + 1) & m_uMask;
-    if (m_Slots[j] == 0) break;
-    uint32_t home = HashOf(m_SlotKeys[j]) & m_uMask;
+    if (m_Slots[j].uIndex1 == 0) break;
+    uint32_t home = HashOf(m_Slots[j].uKey) & m_uMask;
     // Move j into the hole when its home does not lie cyclically in (hole, j].
     bool between = (hole <= j) ? (hole < home && home <= j) : (hole < home || home <= j);
     if (!between) {
       m_Slots[hole] = m_Slots[j];
-      m_SlotKeys[hole] = m_SlotKeys[j];
       hole = j;
     }
   }
-  m_Slots[hole] = 0;
-  m_SlotKeys[hole] = 0;
+  m_Slots[hole] = Slot{};
 }
 
 void AddrMap::Rebuild() {
   uint32_t want = 16;
   while (want < m_Keys.size() * 2 + 2) want *= 2;
-  m_Slots.assign(want, 0);
-  m_SlotKeys.assign(want, 0);
+  m_Slots.assign(want, Slot{});
   m_uMask = want - 1;
   for (uint32_t k = 0; k < m_Keys.size(); ++k) HashInsert(m_Keys[k], k);
 }

@@ -51,8 +51,12 @@ class AddrMap {
 
   std::vector<uintptr_t> m_Keys;   // sorted
   std::vector<uint8_t> m_Marks;    // parallel to m_Keys
-  // Open addressing with linear probing; a slot holds index + 1 (0 = empty).
-  std::vector<uint32_t> m_Slots;
-  std::vector<uintptr_t> m_SlotKeys;
+  // Open addressing with linear probing; a slot holds its address beside
+  // its entry's index + 1 (0 = empty), so that a probe reads one line.
+  struct Slot {
+    uintptr_t uKey = 0;
+    uint32_t uIndex1 = 0;
+  };
+  std::vector<Slot> m_Slots;
   uint32_t m_uMask = 0;
 };
