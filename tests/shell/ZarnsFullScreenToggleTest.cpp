@@ -213,17 +213,20 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
 // toggle after it brings the window back at 800 x 600, and the frame after
 // that is the same as the run without a toggle draws. The window draws
 // every frame of the last kWindowDrawnTicks ticks up to each of its
-// pictures (at ticks 650 and 900): every frame from tick 400 on, the two
-// resets' (600 and 700) and all between; the frames before run undrawn, as
-// the off-screen run's do.
-constexpr uint32_t kWindowDrawnTicks = 250;
+// pictures (at ticks 650 and 900): the first reset's frame (600) and the
+// full screen's 50 after it, then the second reset's (850) and the window's
+// 50 after that; the frames between run undrawn, as the off-screen run's
+// do. (Drawing is nearly all of the run's time: the full screen's frames
+// cost llvmpipe nearly three times a window's.)
+constexpr uint32_t kWindowDrawnTicks = 50;
+constexpr uint32_t kBackToTheWindowTick = kPictureTick - kWindowDrawnTicks;
 TEST(ZarnsFullScreenToggleTest, InAWindowTheToggleCoversTheScreenAndTheRunGoesOnAsBefore) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
   ExpectTheToggledRunAsBefore("fullscreen_toggle_window",
                               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"},
                               {"/WIN", "/W:800", "/H:600", "/DRAWNBEFORESHOTS:" + std::to_string(kWindowDrawnTicks)},
-                              "xcb", false, {kToggleTick, 700}, {650, 1280, 1024, 16},
+                              "xcb", false, {kToggleTick, kBackToTheWindowTick}, {650, 1280, 1024, 16},
                               {"full screen at 1280 x 1024 (the game's display took that size)",
                                "as a window at 800 x 600 (the game's display took that size)"});
 }
