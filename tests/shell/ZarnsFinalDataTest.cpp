@@ -1,6 +1,6 @@
 // The program on the final build's data folder (zarns_final_data): the data
 // archive DataPC/data.zip and only the files the game reads loose beside it.
-// It boots to its home screen, and the first match plays from the archive
+// It boots through the start screen to its home screen, and the first match plays from the archive
 // tick for tick as the unpacked data folder plays it (the golden sums).
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/NormalStart.h"
 #include "tests/shell/StartScreenKeys.h"
 #include "tests/shell/ZarnsProcessSupport.h"
 #include "tests/support/SourceData.h"
@@ -69,10 +70,10 @@ TEST(ZarnsFinalDataTest, TheGameBootsToItsHomeScreenFromTheArchive) {
   ASSERT_TRUE(fs::is_regular_file(FinalDataFolder() / "DataPC" / "data.zip")) << FinalDataFolder();
   ScratchData data("final_data_home", ScratchData::Copy::kHardLinks, FinalDataFolder());
   ExpectOnlyTheArchive(data);
-  ASSERT_TRUE(zarnstest::TurnAutoExecOff(data));
-  // The start screen's Return once it is shown: the run reaches the menu
-  // without idling out the start screen.
-  data.Write("keys.txt", "# tick key state\n" ZARNS_START_SCREEN_KEYS);
+  // A player's start (the data's developer start would play the first
+  // match before it comes home), with the start screen's Return once it is
+  // shown: the run reaches the menu without idling out the start screen.
+  ASSERT_NO_FATAL_FAILURE(shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS));
   const RunResult run = data.RunUntil(
       {"/FRONTENDKEYS:" + (data.Data() / "keys.txt").string()}, {}, 600.0, [](const std::string& strOutput) {
         return strOutput.find("UICB_Scene_Home: entered") != std::string::npos;
