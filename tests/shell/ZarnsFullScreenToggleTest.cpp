@@ -213,13 +213,13 @@ TEST(ZarnsFullScreenToggleTest, ATickedToggleResetsTheDisplayWholeAndTheRunGoesO
 // toggle after it brings the window back at 800 x 600, and the frame after
 // that is the same as the run without a toggle draws. The window draws
 // every frame of the last kWindowDrawnTicks ticks up to each of its
-// pictures (at ticks 650 and 900): the first reset's frame (600) and the
-// full screen's 50 after it, then the second reset's (850) and the window's
-// 50 after that; the frames between run undrawn, as the off-screen run's
-// do. (Drawing is nearly all of the run's time: the full screen's frames
-// cost llvmpipe nearly three times a window's.)
-constexpr uint32_t kWindowDrawnTicks = 50;
-constexpr uint32_t kBackToTheWindowTick = kPictureTick - kWindowDrawnTicks;
+// pictures (at ticks 650 and 900): each reset (at 600 and at 850) comes
+// after ten drawn frames and is drawn, and so are the 50 frames after it;
+// the frames between run undrawn, as the off-screen run's do. (Drawing on
+// llvmpipe is nearly all of the run's time, and a full-screen frame has 2.7
+// times a window's pixels.)
+constexpr uint32_t kWindowDrawnTicks = 60;
+constexpr uint32_t kBackToTheWindowTick = 850;
 TEST(ZarnsFullScreenToggleTest, InAWindowTheToggleCoversTheScreenAndTheRunGoesOnAsBefore) {
   test_support::XvfbServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
