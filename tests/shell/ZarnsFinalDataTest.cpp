@@ -1,7 +1,8 @@
 // The program on the final build's data folder (zarns_final_data): the data
 // archive DataPC/data.zip and only the files the game reads loose beside it.
-// It boots through the start screen to its home screen, and the first match plays from the archive
-// tick for tick as the unpacked data folder plays it (the golden sums).
+// It boots through the start screen to its home screen, and the first match
+// plays from the archive to its end tick for tick as the unpacked data
+// folder plays it (the golden sums).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,20 +126,22 @@ TEST(ZarnsFinalDataTest, TheFirstMatchPlaysFromTheArchiveTickForTickAsTheUnpacke
   ScratchData data("final_data_match", ScratchData::Copy::kHardLinks, FinalDataFolder());
   ExpectOnlyTheArchive(data);
   const fs::path ticks = data.Root() / "ticksums.txt";
-  // Two turns of the match, each with its shot, and the start of the third.
+  // The whole match, its results and the way home: everything a match
+  // reads, to its end, comes from the archive.
   const RunResult run = data.RunUntil(
       {"/TICKSUMS:" + ticks.string()}, {}, 900.0,
-      [](const std::string& strOutput) { return strOutput.find("TurnLogic: turn 3,") != std::string::npos; });
+      [](const std::string& strOutput) { return strOutput.find("UICB_Scene_Home: entered") != std::string::npos; });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   ASSERT_NE(run.strOutput.find("TurnLogic: turn 3,"), std::string::npos) << run.HowFar();
+  ASSERT_NE(run.strOutput.find("UICB_Scene_Home: entered"), std::string::npos) << run.HowFar();
   ExpectTheArchiveServedEverything(run.strOutput);
 
   const std::vector<std::string> played = EverySixtiethTick(ticks);
   const std::vector<std::string> golden = EverySixtiethTick(
       fs::path(test_support::SourceDataFolder()) / ".." / "tests/shell/golden/FirstMatchTickSums.txt");
-  // Turn 3 starts well after the match's twentieth second.
+  // Every second of the match, to its last.
   ASSERT_GT(played.size(), 20u);
-  ASSERT_LE(played.size(), golden.size());
+  ASSERT_EQ(played.size(), golden.size());
   for (size_t i = 0; i < played.size(); ++i)
     ASSERT_EQ(played[i], golden[i]) << "the run from the archive parts from the unpacked folder's sums here";
 }
