@@ -45,6 +45,20 @@ macro(qeb_setup_toolchain)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${QEB_CCACHE}")
   endif()
 
+  # gcc collects its garbage in a unit from 128 MB of heap on; the units of
+  # this tree grow to 0.1-1.2 GB (unity batches of 64). With the first
+  # collection at 1 GB most of them compile without one: 8 % less CPU over
+  # 20 units compiled in alternate pairs (71.8 against 66.0 CPU-s), the
+  # same object code byte for byte, and up to 29 % more memory at a unit's
+  # peak (743 MB to 958 MB; 1.4 GB for the largest unit). Off (empty) by
+  # default, for machines that run many compiles beside each other; the
+  # run configuration's CI tree sets it.
+  set(QEB_GCC_GC_HEAP_MB "" CACHE STRING "gcc: heap size (MB) before a unit's first garbage collection (empty: gcc's own)")
+  if(QEB_GCC_GC_HEAP_MB AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    math(EXPR _qeb_heap_kb "${QEB_GCC_GC_HEAP_MB} * 1024")
+    add_compile_options("--param=ggc-min-heapsize=${_qeb_heap_kb}")
+  endif()
+
   # Deterministic floating point for the whole tree: no contraction into
   # fused multiply-adds, no fast-math, no host-specific instruction sets.
   add_compile_options(-ffp-contract=off -fno-fast-math)

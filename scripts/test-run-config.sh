@@ -22,9 +22,11 @@ source scripts/lib/ctest-run.sh
 # take 246 CPU-s where they took 235). Its unity units hold 64 sources, as
 # the test configuration's do (cold, as above: 892 CPU-s at 16, 836 at 64,
 # the same warnings; the unit entries pass).
+# gcc's first garbage collection of a unit waits for 1 GB of heap
+# (QEB_GCC_GC_HEAP_MB, cmake/QebBuild.cmake).
 cmake -S . -B build/run-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DQEB_TEST_CODE_OPT_RELEASE=-O0 -DQEB_UNITY_BATCH=64 \
+      -DQEB_TEST_CODE_OPT_RELEASE=-O0 -DQEB_UNITY_BATCH=64 -DQEB_GCC_GC_HEAP_MB=1024 \
       -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=OFF -DQEB_BUILD_BENCH=OFF >/dev/null
 # Only what the unit programs need, not test_shell (whose entries are left
 # out below: the program runs are the sanitizer suite's, and would only be
