@@ -267,8 +267,7 @@ void WS_CollisionManager::ConvertOnCpu(const WS_DamageRaster* pDamage) {
   if (!WS_CollisionPass::ClipToTarget(rect)) return;
   TakeBakedLand();
   if (!m_pCpuTarget) {
-    m_pCpuTarget.reset(new uint8_t[kLandStateBytes]);
-    std::memset(m_pCpuTarget.get(), 0, kLandStateBytes);
+    m_pCpuTarget = QebAllocateZeroed<uint8_t>(kLandStateBytes);
   }
   // Solid: indestructible, or baked land that no damage carved, or land a
   // girder added.
@@ -327,6 +326,7 @@ void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
   // read (the target keeps the first).
   Widen(m_bGpuRead, m_GpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
   const WS_CollisionPass::Rect read{m_GpuRect.x, m_GpuRect.bottom, m_GpuRect.width, m_GpuRect.height};
+  m_bReadBackWritten = 1;
   if (!m_pPass->Read(read, m_ReadBackBuffer.get())) {
     if (!m_bDrawFailureTold)
       WS_Report(30, "WS_CollisionManager::RenderPass --> the collision target could not be read: the land state "
@@ -358,10 +358,21 @@ bool WS_CollisionManager::Initialise() {
 
 void WS_CollisionManager::Release() {
   ReleasePass();
-  std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
+  ClearLandStateBuffers();
+}
+
+void WS_CollisionManager::ClearLandStateBuffers() {
+  // A land whose blocks are all known clear holds no solid pixel, and a
+  // read-back buffer nothing was read into is as it was made: neither is
+  // written again (4 MiB each, most of it never touched in a run or test
+  // that loads no world).
+  const bool bLandClear =
+      m_bSolidBlocksKnown && std::all_of(m_SolidBlocks.begin(), m_SolidBlocks.end(), [](uint64_t u) { return u == 0; });
+  if (!bLandClear) std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
   m_SolidBlocks.fill(0);
   m_bSolidBlocksKnown = 1;
-  std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
+  if (m_bReadBackWritten) std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
+  m_bReadBackWritten = 0;
 }
 
 void WS_CollisionManager::ReleasePass() {
@@ -381,10 +392,7 @@ void WS_CollisionManager::ReleasePass() {
 }
 
 void WS_CollisionManager::ResetLandState() {
-  std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
-  m_SolidBlocks.fill(0);
-  m_bSolidBlocksKnown = 1;
-  std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
+  ClearLandStateBuffers();
   // The land state that made the world ready is gone with it; the pass
   // takes the next world's land when it is next drawn.
   m_uSolidPixelCount = 0;

@@ -229,6 +229,9 @@ class WS_CollisionManager {
   bool HasBakedMiddleLayer() const;
   // Release() but for the two land-state buffers.
   void ReleasePass();
+  // Zeroes the land state and the read-back buffer, each only where it may
+  // hold something.
+  void ClearLandStateBuffers();
 
   uint8_t m_bInitialised = 0;
   uint32_t m_uSolidPixelCount = 0;
@@ -265,6 +268,8 @@ class WS_CollisionManager {
   // [uFirstByte, uEndByte) again (all of them when the bits are not known).
   void RecountBlocks(uint32_t uFirstRow, uint32_t uEndRow, uint32_t uFirstByte, uint32_t uEndByte);
   QebZeroedBlock<uint8_t> m_ReadBackBuffer;
+  // Set once the GPU pass was read into m_ReadBackBuffer since it was last zeroed.
+  uint8_t m_bReadBackWritten = 0;
   std::unique_ptr<WS_CollisionPass> m_pPass;
   // Sets the collision pass up on the render manager: the "Collision"
   // instance in its layer, then the pass proved. False, with the failure
@@ -300,7 +305,7 @@ class WS_CollisionManager {
   uint8_t m_bBakedLandStale = 1;
   // The CPU pass's target, and the rectangle the CPU pass drew since the
   // last read-back.
-  std::unique_ptr<uint8_t[]> m_pCpuTarget;
+  QebZeroedBlock<uint8_t> m_pCpuTarget;
   uint8_t m_bCpuDrawn = 0;
   DrawnRect m_CpuRect{0, 0, 0, 0};
   // The GPU pass's rectangle, read into m_ReadBackBuffer (width bytes a

@@ -8,17 +8,19 @@
 #include "qeb/xs/XSpriteSet.h"
 
 void WS_DamageRaster::MakePlanes() {
+  m_bMayHoldDamage = true;
   if (m_pCarved) return;
-  m_pCarved.reset(new uint8_t[kPlaneBytes]);
-  m_pAdded.reset(new uint8_t[kPlaneBytes]);
-  std::memset(m_pCarved.get(), 0, kPlaneBytes);
-  std::memset(m_pAdded.get(), 0, kPlaneBytes);
+  m_pCarved = QebAllocateZeroed<uint8_t>(kPlaneBytes);
+  m_pAdded = QebAllocateZeroed<uint8_t>(kPlaneBytes);
 }
 
 void WS_DamageRaster::Clear() {
-  if (!m_pCarved) return;
+  // Planes nothing was painted into since they were made or cleared are
+  // clear already.
+  if (!m_pCarved || !m_bMayHoldDamage) return;
   std::memset(m_pCarved.get(), 0, kPlaneBytes);
   std::memset(m_pAdded.get(), 0, kPlaneBytes);
+  m_bMayHoldDamage = false;
 }
 
 namespace WS_DamageRasterDetail {

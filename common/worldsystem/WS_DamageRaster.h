@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "qeb/xbase/QebZeroedBlock.h"
 #include "qeb/xs/XDamageShape.h"
 
 class XDamageGeomSet;
@@ -48,6 +49,7 @@ class WS_DamageRaster {
     return ((pPlane[static_cast<uint32_t>(c) / 8 + static_cast<uint32_t>(r) * kRowBytes] >> (c % 8)) & 1u) !=
            0;
   }
+  // Makes the planes (zeroed) on first use; each painting calls it.
   void MakePlanes();
   // Carves (blasts, stamps) or adds (girders) every covered pixel; pKeep,
   // when given, spares the box's pixels it marks (row after row).
@@ -56,6 +58,10 @@ class WS_DamageRaster {
   // inside the circle form one run, found exactly with the circle's test.
   void PaintBlast(const XDamageShape& s);
 
-  std::unique_ptr<uint8_t[]> m_pCarved;
-  std::unique_ptr<uint8_t[]> m_pAdded;
+  // Made zeroed (4 MiB each): a run whose land is never damaged touches
+  // none of their pages.
+  QebZeroedBlock<uint8_t> m_pCarved;
+  QebZeroedBlock<uint8_t> m_pAdded;
+  // Set by each painting, cleared by Clear.
+  bool m_bMayHoldDamage = false;
 };
