@@ -1,5 +1,6 @@
 #include "qeb/stream/XMemoryStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -56,13 +57,22 @@ HRESULT XMemoryStreamT<Policy>::SetSize(uint32_t nSize) {
       // keeps the data (a plain allocation here would lose it).
       QEB_ASSERT(m_pBuffer == 0);
     }
-    // Grown in place where the allocator can (a large block is remapped,
-    // not copied): a stream written a few bytes at a time grows by one step
-    // hundreds of times, and copying it each time made writing quadratic.
-    uint8_t* p = static_cast<uint8_t*>(std::realloc(m_pBuffer, newCap));
-    if (!p) return E_OUTOFMEMORY;
-    std::memset(p + m_nCapacity, 0, newCap - m_nCapacity);
-    m_pBuffer = p;
+    // The capacity grows by steps; the block beneath it is reserved ahead,
+    // half again what it held, so that a stream written a few bytes at a
+    // time is reallocated a few dozen times, not once a step. An allocator
+    // that grows a large block in place (remapping it) copied nothing
+    // either way, but one that moves every reallocated block (the address
+    // sanitizer's) copied the whole stream and touched fresh pages at each
+    // step, which made writing quadratic.
+    if (newCap > m_nReserved) {
+      const uint64_t uAhead = uint64_t(m_nReserved) + m_nReserved / 2u;
+      const uint32_t uReserve = uAhead > newCap ? uint32_t(std::min<uint64_t>(uAhead, 0xFFFFFFFFull)) : newCap;
+      uint8_t* p = static_cast<uint8_t*>(std::realloc(m_pBuffer, uReserve));
+      if (!p) return E_OUTOFMEMORY;
+      m_pBuffer = p;
+      m_nReserved = uReserve;
+    }
+    std::memset(m_pBuffer + m_nCapacity, 0, newCap - m_nCapacity);
     m_nCapacity = newCap;
   } else if (nSize < m_nDataSize) {
     // Bytes beyond the data size read as zero if the stream grows again.

@@ -1,8 +1,9 @@
 // Streams that live wholly in memory: the growable memory stream and the
 // static stream over a caller's buffer.
 //
-// A memory stream owns a heap buffer that grows in steps of 16384 bytes
-// (the next multiple of 16384 strictly above the size asked for). With the
+// A memory stream owns a heap buffer whose capacity grows in steps of 16384
+// bytes (the next multiple of 16384 strictly above the size asked for); the
+// heap block beneath it is reserved ahead by half again as it grows. With the
 // single-allocation flag the buffer is meant to be allocated once. Bytes
 // between the data size and the capacity always read as zero, so a stream
 // that grows never exposes uninitialised memory.
@@ -48,6 +49,8 @@ class XMemoryStreamT : public QebObject<IXMemoryMappedStream, Policy> {
  private:
   uint8_t* m_pBuffer = nullptr;
   uint32_t m_nCapacity = 0;
+  // Bytes of the block m_pBuffer points at (at least m_nCapacity).
+  uint32_t m_nReserved = 0;
   uint32_t m_nPosition = 0;
   uint32_t m_nDataSize = 0;
   bool m_bSingleAllocation;

@@ -63,6 +63,54 @@ TEST(XMemoryStreamTest, GrowsInStepsOf16384) {
   EXPECT_EQ(Capacity(empty), 32768u);  // strictly above the size asked for
 }
 
+// Written a kilobyte at a time up to 2 MiB, the stream's capacity still
+// steps by 16384 bytes (128 steps), but its block is reserved ahead and
+// moves only a few times: an allocator that moves every block it grows
+// (the address sanitizer's) copied the whole stream at each step. Every
+// byte written is still there, and the bytes past the data read as zero.
+TEST(XMemoryStreamTest, WrittenInSmallPiecesTheBlockMovesOnlyAFewTimes) {
+  auto s = Adopt(QebCreateMemoryStream(nullptr, 0));
+  ASSERT_TRUE(s);
+  std::vector<uint8_t> piece(1024);
+  std::vector<const uint8_t*> blocks;
+  uint32_t uLastCapacity = 0, uSteps = 0;
+  for (uint32_t i = 0; i < 2048; ++i) {
+    for (uint32_t k = 0; k < piece.size(); ++k) piece[k] = static_cast<uint8_t>(i * 7u + k);
+    uint32_t written = 0;
+    ASSERT_EQ(s->Write(piece.data(), uint32_t(piece.size()), &written), S_OK);
+    ASSERT_EQ(written, piece.size());
+    XStreamBuffer b;
+    s->GetBuffer(&b);
+    if (blocks.empty() || blocks.back() != b.pData) blocks.push_back(b.pData);
+    if (b.uCapacity != uLastCapacity) ++uSteps;
+    EXPECT_EQ(b.uCapacity % 16384u, 0u);
+    uLastCapacity = b.uCapacity;
+  }
+  // Filled to 2 MiB exactly, the capacity is 2 MiB: 16384, 32768, ...
+  EXPECT_EQ(uSteps, 128u);
+  EXPECT_EQ(uLastCapacity, 2u * 1024u * 1024u);
+  // A hundred bytes more take one step more.
+  const std::vector<uint8_t> tail(100, 0x5A);
+  ASSERT_EQ(s->Write(tail.data(), uint32_t(tail.size()), nullptr), S_OK);
+  XStreamBuffer b;
+  s->GetBuffer(&b);
+  if (blocks.back() != b.pData) blocks.push_back(b.pData);
+  EXPECT_LE(blocks.size(), 16u);
+  ASSERT_EQ(b.uCapacity, 2u * 1024u * 1024u + 16384u);
+  bool bSame = true;
+  for (uint32_t i = 0; i < 2048 && bSame; ++i)
+    for (uint32_t k = 0; k < 1024; ++k)
+      if (b.pData[i * 1024u + k] != static_cast<uint8_t>(i * 7u + k)) {
+        bSame = false;
+        break;
+      }
+  EXPECT_TRUE(bSame);
+  EXPECT_EQ(std::memcmp(b.pData + 2u * 1024u * 1024u, tail.data(), tail.size()), 0);
+  bool bZero = true;
+  for (uint32_t u = 2u * 1024u * 1024u + 100u; u < b.uCapacity; ++u) bZero = bZero && b.pData[u] == 0;
+  EXPECT_TRUE(bZero);
+}
+
 TEST(XMemoryStreamTest, SeekRulesAndCodes) {
   const char text[] = "0123456789";
   auto s = Adopt(QebCreateMemoryStream(text, 10));
