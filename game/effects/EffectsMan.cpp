@@ -587,6 +587,9 @@ void EffectsMan::PostRestoreSnapshot() {
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
   for (auto& p : m_Transients)
     if (p && p->IsBusy()) p->RequestKill();
+  // Commands still waiting for the next update came from the state left
+  // behind: the restored one carries on without them.
+  m_Queue.clear();
 }
 
 // -- Logical data ---------------------------------------------------------------------

@@ -179,6 +179,8 @@ class EffectsMan : public BaseEntity {
   float GraphicalUpdate(float fGraphicalTime) override;
   void OnRemoved() override;
   void PreRestoreSnapshot() override {}
+  // Busy transients end, and the commands still queued go: they came from
+  // the state the restore leaves.
   void PostRestoreSnapshot() override;
   TASK_DECLARE_LOGICAL_DATA()
 

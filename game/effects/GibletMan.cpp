@@ -85,6 +85,12 @@ size_t GibletMan::GetQueuedCount() {
   return m_Queue.size();
 }
 
+void GibletMan::PreRestoreSnapshot() {
+  BaseManager::PreRestoreSnapshot();
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_Queue.clear();
+}
+
 std::vector<GibletSpawnRequest> GibletMan::CopyQueue() {
   std::lock_guard<std::mutex> guard(m_Lock);
   return m_Queue;

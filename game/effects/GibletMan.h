@@ -5,7 +5,8 @@
 // giblets fly at once over all pools.
 //
 // The manager keeps no logical data of its own: its pools and their giblets
-// carry theirs.
+// carry theirs. A request still waiting when a snapshot is restored was
+// raised by the state being left, and the restore drops it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class GibletMan : public BaseManager {
   void Initialize() override;
   // The BaseManager update, then the queued requests.
   float LogicUpdate(float fLogicalTime) override;
+  // The waiting requests go (see above).
+  void PreRestoreSnapshot() override;
 
   // Makes and loads the pool of a giblet file unless one of that name
   // exists (an empty name does nothing); always true.

@@ -209,6 +209,12 @@ float WaterMan::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+void WaterMan::PreRestoreSnapshot() {
+  BaseManager::PreRestoreSnapshot();
+  std::lock_guard<std::mutex> lock(m_QueueLock);
+  m_Queue.clear();
+}
+
 uint32_t WaterMan::GetDataSize() {
   return m_bEnabled ? FlowData::Size(this, kOwnDataSize, BaseManager::GetDataSize())
                     : BaseManager::GetDataSize();

@@ -10,6 +10,11 @@
 // Each slot shows its own splash mesh (a child of the manager): placed at
 // the water line, scaled by the object's size, playing its "Go" animation,
 // with a spray of drops thrown up from it (a transient particle effect).
+//
+// A request waits for the next logical update; one that still waits when a
+// snapshot is restored was raised by the state being left, and the restore
+// drops it: what follows a restore comes from the restored state alone.
+//
 // When a slot is freed is decided from logical state at tick-aligned
 // points (the mesh's logical block and animation channels), never from
 // whether a mesh instance is ready or drawn, so a run without rendering
@@ -89,6 +94,9 @@ class WaterMan : public BaseManager {
   uint32_t GetSplashCount() const { return m_uSplashes; }
   uint32_t GetBounceCount() const { return m_uBounces; }
   bool IsEnabled() const { return m_bEnabled; }
+
+  // The waiting requests go (see above).
+  void PreRestoreSnapshot() override;
 
   uint32_t GetDataSize() override;
   bool HasLogicalData() override { return m_bEnabled; }

@@ -356,6 +356,39 @@ TEST(EffectsManTest, ARestoredBlockWithOutOfRangeCountsIsRefusedWhole) {
   EXPECT_EQ(capture.Count(), 1u);
 }
 
+// A command still waiting for the next update when a snapshot is restored
+// came from the state being left: the tick after the restore is the one
+// the restored state alone gives.
+TEST(EffectsManTest, ARestoreDropsTheCommandsWaitingForTheNextUpdate) {
+  EffectsTree tree(EffectsManCatalogue());
+  EffectsMan& effects = tree.Effects();
+  const int32_t h = effects.CreateParticleEffect("Smoke", 3, kEffectsManWhite);
+  ASSERT_GE(h, 0);
+  tree.Tick(false);
+  const auto Save = [&tree] {
+    std::vector<uint8_t> bytes(tree.Tasks().GetSavedSnapshotSize());
+    tree.Tasks().SaveSnapshot(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return bytes;
+  };
+  const std::vector<uint8_t> snapshot = Save();
+  const auto Restore = [&] {
+    return tree.Tasks().RestoreSnapshot(snapshot.data(), static_cast<uint32_t>(snapshot.size()));
+  };
+  ASSERT_TRUE(Restore());
+  tree.Tick(false);
+  const std::vector<uint8_t> restoredAlone = Save();
+  effects.StartParticleEffectAt(h, kEffectsManOrigin, true);
+  ASSERT_EQ(effects.GetQueuedCount(), 1u);
+  ASSERT_TRUE(Restore());
+  EXPECT_EQ(effects.GetQueuedCount(), 0u);
+  tree.Tick(false);
+  EXPECT_TRUE(Save() == restoredAlone) << "the tick after the restore ran a command from before it";
+  // A command given after the restore runs as ever.
+  effects.StartParticleEffectAt(h, kEffectsManOrigin, true);
+  tree.Tick(false);
+  EXPECT_FALSE(Save() == restoredAlone);
+}
+
 // The effect blocks of a run that draws every frame and of one that draws
 // none are the same, tick by tick.
 TEST(EffectsManTest, DrawnAndHeadlessRunsGiveTheSameBlocksEveryTick) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -408,6 +409,58 @@ TEST_F(GibletPoolTest, BlocksRoundTripAndBadOnesAreRefused) {
   latches[8] = 2;
   pPool->RestoreData(latches.data());
   EXPECT_EQ(Reports("IsValidLatches(restored)"), 1u);
+}
+
+// A request still waiting when a snapshot is restored was raised by the
+// state being left (a blast's giblets, a piece entering the sea in the last
+// tick before the restore): the tick after the restore follows from the
+// restored state alone, as on a device that restored the same snapshot with
+// nothing waiting. A network repair restores on each device at its own tick.
+TEST_F(GibletPoolTest, ARestoreDropsTheRequestsWaitingForTheNextTick) {
+  ASSERT_NE(MakePool("Farm", GibletPoolFile(1, 1, 2)), nullptr);
+  Tick();
+  const auto Save = [this] {
+    std::vector<uint8_t> bytes(m_pTaskMan->GetSavedSnapshotSize());
+    EXPECT_EQ(m_pTaskMan->SaveSnapshot(bytes.data(), static_cast<uint32_t>(bytes.size())) +
+                  TaskMan::kSnapshotHeaderSize,
+              bytes.size());
+    return bytes;
+  };
+  const std::vector<uint8_t> snapshot = Save();
+  const auto Restore = [&] {
+    return m_pTaskMan->RestoreSnapshot(snapshot.data(), static_cast<uint32_t>(snapshot.size()));
+  };
+  ASSERT_TRUE(Restore());
+  Tick();
+  const std::vector<uint8_t> restoredAlone = Save();
+  const struct {
+    const char* pszWhat;
+    std::function<void()> raise;
+  } cases[] = {
+      {"giblets", [&] { Request("Farm", 300.0f, 200.0f, 0.0f, 0.0f); }},
+      {"a splash", [&] { m_pWater->SplashAt(300.0f, 20.0f, 0.0f, -10.0f, 10.0f); }},
+      {"both", [&] {
+         Request("Farm", 300.0f, 200.0f, 0.0f, 0.0f);
+         m_pWater->SplashAt(300.0f, 20.0f, 0.0f, -10.0f, 10.0f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    Tick(3);
+    c.raise();
+    ASSERT_GT(m_pGiblets->GetQueuedCount() + m_pWater->GetQueuedCount(), 0u);
+    ASSERT_TRUE(Restore());
+    EXPECT_EQ(m_pGiblets->GetQueuedCount(), 0u);
+    EXPECT_EQ(m_pWater->GetQueuedCount(), 0u);
+    Tick();
+    EXPECT_TRUE(Save() == restoredAlone) << "the tick after the restore carried out what waited before it";
+  }
+  // What is asked after the restore is carried out as ever.
+  Request("Farm", 300.0f, 200.0f, 0.0f, 0.0f);
+  m_pWater->SplashAt(300.0f, 20.0f, 0.0f, -10.0f, 10.0f);
+  Tick();
+  EXPECT_FALSE(Save() == restoredAlone);
+  EXPECT_EQ(m_pWater->GetActiveCount(), 1u);
 }
 
 }  // namespace
