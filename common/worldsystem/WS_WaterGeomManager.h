@@ -216,8 +216,8 @@ class WS_WaterGeomManager {
   // to its own camera for each script). Runs whether or not the water
   // does; nothing for a script that draws the background straight to the
   // screen or has no copy layer, or without a render context.
-  // While the screen blur draws, the copy is of its target instead (half the
-  // screen's size, scaled up by the copy's filtering), sized as the
+  // While the screen blur draws, the copy is of its target instead (a quarter
+  // of the screen's size, scaled up by the copy's filtering), sized as the
   // background's: the game's post-processor, which knows when the blur's
   // shapes draw, switches it.
   void CopyBackgroundToScreen();

@@ -354,9 +354,9 @@ void PostProcessor::RegisterPassRules() {
 // The world's picture starts as a copy of the background's target
 // (WS_WaterGeomManager::kScreenCopyLayer). While the screen blur draws (both
 // its passes on, its shapes built), its second pass leaves the blurred
-// background in a target of half the screen's size and the copy is of that
-// target instead, scaled up: the background is shaded once at full size,
-// blurred or sharp. The copy is switched with the passes themselves.
+// background in a target of a quarter of the screen's size and the copy is
+// of that target instead, scaled up: the background is shaded once at full
+// size, blurred or sharp. The copy is switched with the passes themselves.
 void PostProcessor::ShowScreenCopyBlurredWhileTheBlurDraws() {
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld == nullptr) return;

@@ -146,8 +146,8 @@ class BlurProgramDrawTest : public DrawnFrameTest {
 };
 
 // Each case: the source's width, the blur's size and the screen's width
-// it is stepped by. The blurs the game draws (the screen blur at half the
-// screen's size, the bloom's at a quarter), none, one whose outer samples
+// it is stepped by. The blurs the game draws (the screen blur and the
+// bloom's, both at a quarter of the screen's size), one at half size, none, one whose outer samples
 // fall just past four texels, one far wider and a negative size (the same
 // samples mirrored).
 TEST_F(BlurProgramDrawTest, TheBlurIsTheFiveFilteredSamplesOfItsSourceAtEveryPixel) {
@@ -157,7 +157,8 @@ TEST_F(BlurProgramDrawTest, TheBlurIsTheFiveFilteredSamplesOfItsSourceAtEveryPix
     float fBlurSize, fScreenWidth;
   };
   const Case cases[] = {
-      {"the screen blur at half size", 40, 1.2f, 80.0f},
+      {"the screen blur at a quarter", 20, 1.2f, 80.0f},
+      {"a blur at half size", 40, 1.2f, 80.0f},
       {"the bloom's blur at a quarter", 20, 3.0f, 80.0f},
       {"no blur", 24, 0.0f, 48.0f},
       {"just past four texels", 32, 2.6f, 64.0f},
