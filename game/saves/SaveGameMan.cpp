@@ -472,7 +472,9 @@ void SaveGameMan::UpdateLoadFiles() {
     return;
   } else {
     strWhy = main.result == QebPlatform::kResult_FileCorrupt ? "the platform reports it corrupt"
-                                                             : "the platform could not load it";
+             : main.result == QebPlatform::kResult_Expired
+                 ? "the platform's store did not answer in time: the save is not known to be bad"
+                 : "the platform could not load it";
   }
   if (!bRead && prev.bAnswered && prev.result == QebPlatform::kResult_Success) {
     std::string strPrevWhy;

@@ -69,6 +69,12 @@ bool PersistWrite(uint64_t uGamer, const std::string& strFile, const void* pData
   return false;
 }
 
+// A load that met the fault: a store that did not answer in time is an
+// expiry, told apart from a file that cannot be used.
+Result PersistLoadFailure(sys::StoreRemoteFault eFault) {
+  return eFault == sys::StoreRemoteFault::kNoAnswer ? kResult_Expired : kResult_Failure;
+}
+
 }  // namespace
 
 PersistSteam::PersistSteam() = default;
@@ -320,16 +326,32 @@ Result PersistSteam::LoadRemote(DataPageImpl* pRecord) {
   const std::string strName = PersistText(pRecord, "Name");
   const std::string strFile = strName + ".dat";
   // A file that is not there answers "Exists" false, so the game tells a
-  // gamer without a save from a save it cannot read.
-  if (!sys::StoreRemoteExists(uGamer, strFile.c_str())) {
+  // gamer without a save from a save it cannot read. A file nothing could
+  // be learnt of (the store did not answer) is not "not there": the game
+  // must not take the player for a new one and write over the save.
+  uint64_t uSize = 0;
+  std::string strWhy;
+  const sys::StoreRemoteFault eLook = sys::StoreRemoteLook(uGamer, strFile.c_str(), uSize, strWhy);
+  if (eLook == sys::StoreRemoteFault::kMissing) {
     pRecord->Set("Exists", false);
     return kResult_Failure;
   }
   pRecord->Set("Exists", true);
+  if (eLook != sys::StoreRemoteFault::kNone) {
+    QebPrintf("PersistSteam: '%s' of gamer %llu is not loaded: whether it is there is not known (%s)\n",
+              strFile.c_str(), static_cast<unsigned long long>(uGamer), strWhy.c_str());
+    return PersistLoadFailure(eLook);
+  }
   std::vector<uint8_t> version, bytes;
-  std::string strWhy;
+  sys::StoreRemoteFault eFault = sys::StoreRemoteFault::kNone;
+  if (!sys::StoreRemoteRead(uGamer, "version.dat", version, strWhy, &eFault) &&
+      eFault != sys::StoreRemoteFault::kMissing) {
+    QebPrintf("PersistSteam: '%s' of gamer %llu is not loaded: its version.dat cannot be read (%s)\n",
+              strFile.c_str(), static_cast<unsigned long long>(uGamer), strWhy.c_str());
+    return PersistLoadFailure(eFault);
+  }
   uint32_t uVersion = 0;
-  if (sys::StoreRemoteRead(uGamer, "version.dat", version, strWhy) && version.size() == 4)
+  if (version.size() == 4)
     uVersion = uint32_t(version[0]) | uint32_t(version[1]) << 8 | uint32_t(version[2]) << 16 |
                uint32_t(version[3]) << 24;
   if (uVersion != kVersionPlain && uVersion != kVersionEnciphered) {
@@ -340,10 +362,10 @@ Result PersistSteam::LoadRemote(DataPageImpl* pRecord) {
               version.empty() ? "missing" : "of an unknown version");
     return kResult_Failure;
   }
-  if (!sys::StoreRemoteRead(uGamer, strFile.c_str(), bytes, strWhy)) {
+  if (!sys::StoreRemoteRead(uGamer, strFile.c_str(), bytes, strWhy, &eFault)) {
     QebPrintf("PersistSteam: cannot load '%s' of gamer %llu: %s\n", strFile.c_str(),
               static_cast<unsigned long long>(uGamer), strWhy.c_str());
-    return kResult_Failure;
+    return PersistLoadFailure(eFault);
   }
   DataBuffer data;
   data.SetCount(static_cast<uint32_t>(bytes.size()));

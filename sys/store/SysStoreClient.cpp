@@ -636,20 +636,28 @@ void StoreClient::TakeHeldEvents(std::vector<StoreEvent>& events) {
 
 bool StoreClient::CloudCall(const StoreWireWriter& request, uint64_t uCall, StoreCloudAnswer& answer,
                             std::string& strWhy) {
+  m_eCloudFault = StoreRemoteFault::kFailed;
   if (!Send(request)) {
     strWhy = "the store service is not connected";
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloudWaitMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_iCloudWaitMs);
   for (;;) {
-    if (m_Cloud.Take(uCall, answer)) return true;
+    if (m_Cloud.Take(uCall, answer)) {
+      m_eCloudFault = StoreRemoteFault::kNone;
+      return true;
+    }
     if (m_iSocket < 0) {
       strWhy = "the connection to the store service ended";
       return false;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      strWhy = "the store service did not answer";
+      m_eCloudFault = StoreRemoteFault::kNoAnswer;
+      char szSeconds[32];
+      std::snprintf(szSeconds, sizeof szSeconds, "%.3g", m_iCloudWaitMs / 1000.0);
+      strWhy = std::string("the store service did not answer within ") + szSeconds + " s";
+      StoreClientLog("a cloud call had no answer from the store service within its wait: " + strWhy);
       return false;
     }
     pollfd fd{m_iSocket, POLLIN, 0};
@@ -671,24 +679,34 @@ std::string CloudResultText(int32_t iResult) {
 
 }  // namespace
 
-bool StoreClient::CloudStat(const char* pszName, bool& bExists, uint64_t& uSize) {
+bool StoreClient::CloudStat(const char* pszName, bool& bExists, uint64_t& uSize, std::string& strWhy) {
   bExists = false;
   uSize = 0;
-  if (!IsStoreRemoteName(pszName)) return false;
+  if (!IsStoreRemoteName(pszName)) {
+    m_eCloudFault = StoreRemoteFault::kFailed;
+    strWhy = "not a plain file name";
+    return false;
+  }
   const uint64_t uCall = ++m_uLastCall;
   StoreCloudAnswer answer;
-  std::string strWhy;
-  if (!CloudCall(StoreWireWriter(kStoreMsg_CloudStat).U64(uCall).Text(pszName), uCall, answer, strWhy) ||
-      answer.uType != kStoreMsg_CloudInfo)
+  if (!CloudCall(StoreWireWriter(kStoreMsg_CloudStat).U64(uCall).Text(pszName), uCall, answer, strWhy)) return false;
+  if (answer.uType != kStoreMsg_CloudInfo ||
+      (answer.iResult != kStoreResult_OK && answer.iResult != kStoreResult_FileNotFound)) {
+    m_eCloudFault = StoreRemoteFault::kFailed;
+    strWhy = answer.uType == kStoreMsg_CloudInfo ? CloudResultText(answer.iResult)
+                                                  : "the store service answered a look with another kind of answer";
     return false;
+  }
   bExists = answer.iResult == kStoreResult_OK;
   uSize = bExists ? answer.uSize : 0;
-  return answer.iResult == kStoreResult_OK || answer.iResult == kStoreResult_FileNotFound;
+  if (!bExists) m_eCloudFault = StoreRemoteFault::kMissing;
+  return true;
 }
 
 bool StoreClient::CloudRead(const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy) {
   bytes.clear();
   if (!IsStoreRemoteName(pszName)) {
+    m_eCloudFault = StoreRemoteFault::kFailed;
     strWhy = "not a plain file name";
     return false;
   }
@@ -707,6 +725,9 @@ bool StoreClient::CloudRead(const char* pszName, std::vector<uint8_t>& bytes, st
                        answer.uOffset == uOffset && (uOffset == 0 || answer.uSize == m_uCloudReadSize) &&
                        answer.part.size() == std::min<uint64_t>(kStoreCloudPartMax, answer.uSize - uOffset);
     if (!bFits) {
+      m_eCloudFault = answer.uType == kStoreMsg_CloudData && answer.iResult == kStoreResult_FileNotFound
+                          ? StoreRemoteFault::kMissing
+                          : StoreRemoteFault::kFailed;
       strWhy = answer.uType == kStoreMsg_CloudData && answer.iResult != kStoreResult_OK
                    ? CloudResultText(answer.iResult)
                    : "the store service sent a part out of place";

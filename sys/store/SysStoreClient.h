@@ -145,11 +145,21 @@ class StoreClient {
   StoreWorkshop& GetWorkshop() { return m_Workshop; }
 
   // The cloud role (SysStoreCloud.h): the logged-on user's files. Each call
-  // waits for the service's answers, at most kCloudWaitMs for each; what
+  // waits for the service's answers, at most the cloud wait for each; what
   // else comes meanwhile is held for the next Poll. False (strWhy set) when
-  // the service refused, did not answer or the connection is lost.
-  static constexpr int kCloudWaitMs = 15000;
-  bool CloudStat(const char* pszName, bool& bExists, uint64_t& uSize);
+  // the service refused, did not answer or the connection is lost;
+  // GetLastCloudFault tells which of these the last call met. The service
+  // is a peer that may hang, so the wait is on the wall clock: it is long
+  // enough that a machine busy with other work (a loaded test host, a slow
+  // disk under the service's writes) still gets its answers, and only a
+  // service that has stopped answering runs it out.
+  static constexpr int kCloudWaitMs = 120000;
+  void SetCloudWaitMs(int iMs) { m_iCloudWaitMs = iMs > 0 ? iMs : kCloudWaitMs; }
+  int GetCloudWaitMs() const { return m_iCloudWaitMs; }
+  StoreRemoteFault GetLastCloudFault() const { return m_eCloudFault; }
+  // bExists false and true for a file that is not there; false (strWhy
+  // set) when nothing could be learnt of it.
+  bool CloudStat(const char* pszName, bool& bExists, uint64_t& uSize, std::string& strWhy);
   bool CloudRead(const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy);
   bool CloudWrite(const char* pszName, const void* pData, size_t uSize, std::string& strWhy);
   // True when the file is gone (or was never there).
@@ -195,8 +205,10 @@ class StoreClient {
   uint32_t m_uAchievementAnswers = 0;
   StoreSocial m_Social;
   StoreCloud m_Cloud;
-  std::vector<StoreEvent> m_Held;
-  uint32_t m_uCloudReadSize = 0;   // the size the first part of a read gave  // events that came while a cloud call waited
+  std::vector<StoreEvent> m_Held;  // events that came while a cloud call waited
+  uint32_t m_uCloudReadSize = 0;  // the size the first part of a read gave
+  int m_iCloudWaitMs = kCloudWaitMs;
+  StoreRemoteFault m_eCloudFault = StoreRemoteFault::kNone;
   StoreWorkshop m_Workshop{[this](const StoreWireWriter& message) { return Send(message); }};
   std::map<uint64_t, BoardInfo> m_Boards;
   std::vector<std::pair<uint64_t, std::vector<StoreBoardEntry>>> m_Downloads;  // oldest first

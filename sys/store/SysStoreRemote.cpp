@@ -191,16 +191,25 @@ bool LocalStoreFolder(uint64_t uUserId, std::string& strFolder, std::string& str
 
 }  // namespace
 
-bool StoreRemoteSize(uint64_t uUserId, const char* pszName, uint64_t& uSize) {
+StoreRemoteFault StoreRemoteLook(uint64_t uUserId, const char* pszName, uint64_t& uSize, std::string& strWhy) {
   uSize = 0;
+  StoreRemoteFault eFault = StoreRemoteFault::kFailed;
   bool bResult = false;
   if (OnStoreCloud(uUserId, bResult, [&](StoreClient& c) {
         bool bExists = false;
-        return c.CloudStat(pszName, bExists, uSize) && bExists;
+        const bool bLooked = c.CloudStat(pszName, bExists, uSize, strWhy);
+        eFault = c.GetLastCloudFault();
+        return bLooked;
       }))
-    return bResult;
-  std::string strFolder, strWhy;
-  return LocalStoreFolder(uUserId, strFolder, strWhy) && StoreRemoteFolder(strFolder).Size(pszName, uSize);
+    return eFault;
+  std::string strFolder;
+  if (!LocalStoreFolder(uUserId, strFolder, strWhy)) return StoreRemoteFault::kFailed;
+  return StoreRemoteFolder(strFolder).Size(pszName, uSize) ? StoreRemoteFault::kNone : StoreRemoteFault::kMissing;
+}
+
+bool StoreRemoteSize(uint64_t uUserId, const char* pszName, uint64_t& uSize) {
+  std::string strWhy;
+  return StoreRemoteLook(uUserId, pszName, uSize, strWhy) == StoreRemoteFault::kNone;
 }
 
 bool StoreRemoteExists(uint64_t uUserId, const char* pszName) {
@@ -208,13 +217,26 @@ bool StoreRemoteExists(uint64_t uUserId, const char* pszName) {
   return StoreRemoteSize(uUserId, pszName, uSize);
 }
 
-bool StoreRemoteRead(uint64_t uUserId, const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy) {
+bool StoreRemoteRead(uint64_t uUserId, const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy,
+                     StoreRemoteFault* pFault) {
   bytes.clear();
+  StoreRemoteFault eFault = StoreRemoteFault::kFailed;
   bool bResult = false;
-  if (OnStoreCloud(uUserId, bResult, [&](StoreClient& c) { return c.CloudRead(pszName, bytes, strWhy); }))
-    return bResult;
-  std::string strFolder;
-  return LocalStoreFolder(uUserId, strFolder, strWhy) && StoreRemoteFolder(strFolder).Read(pszName, bytes, strWhy);
+  if (!OnStoreCloud(uUserId, bResult, [&](StoreClient& c) {
+        const bool bRead = c.CloudRead(pszName, bytes, strWhy);
+        eFault = c.GetLastCloudFault();
+        return bRead;
+      })) {
+    std::string strFolder;
+    if (LocalStoreFolder(uUserId, strFolder, strWhy)) {
+      const StoreRemoteFolder folder(strFolder);
+      bResult = folder.Read(pszName, bytes, strWhy);
+      eFault = bResult ? StoreRemoteFault::kNone
+                       : (folder.Exists(pszName) ? StoreRemoteFault::kFailed : StoreRemoteFault::kMissing);
+    }
+  }
+  if (pFault != nullptr) *pFault = bResult ? StoreRemoteFault::kNone : eFault;
+  return bResult;
 }
 
 bool StoreRemoteWrite(uint64_t uUserId, const char* pszName, const void* pData, size_t uSize, std::string& strWhy) {

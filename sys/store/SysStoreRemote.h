@@ -36,6 +36,14 @@ inline bool IsStoreRemoteName(const std::string& strName) {
   return strName.find('\0') == std::string::npos && IsStoreRemoteName(strName.c_str());
 }
 
+// What a look at (or a read of) a user's file met.
+enum class StoreRemoteFault {
+  kNone,      // the file was looked at (or read)
+  kMissing,   // the file is not there
+  kNoAnswer,  // the store service did not answer in time: nothing is known of the file
+  kFailed,    // anything else (refused, the connection lost, unreadable): strWhy says
+};
+
 struct StoreRemoteEntry {
   std::string strName;
   uint64_t uSize = 0;
@@ -84,9 +92,15 @@ class StoreRemoteFolder {
 bool GetStoreRemoteFolder(uint64_t uUserId, std::string& strFolder);
 
 // The user's files, online or local as above.
+// Whether the file is there (kNone, its size set) or not (kMissing); any
+// other answer means nothing is known of it, strWhy saying why.
+StoreRemoteFault StoreRemoteLook(uint64_t uUserId, const char* pszName, uint64_t& uSize, std::string& strWhy);
+// True only for a file that is there.
 bool StoreRemoteExists(uint64_t uUserId, const char* pszName);
 bool StoreRemoteSize(uint64_t uUserId, const char* pszName, uint64_t& uSize);
-bool StoreRemoteRead(uint64_t uUserId, const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy);
+// With pFault, what a failed read met (a missing file, no answer, ...).
+bool StoreRemoteRead(uint64_t uUserId, const char* pszName, std::vector<uint8_t>& bytes, std::string& strWhy,
+                     StoreRemoteFault* pFault = nullptr);
 bool StoreRemoteWrite(uint64_t uUserId, const char* pszName, const void* pData, size_t uSize, std::string& strWhy);
 // Removes the file; true when it is gone (or was never there).
 bool StoreRemoteDelete(uint64_t uUserId, const char* pszName, std::string& strWhy);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,19 +49,41 @@ TEST(ZarnsStoreServiceTest, TheProgramLogsOnToTheServiceItFindsAndLeavesItAtTheE
 TEST(ZarnsStoreServiceTest, TwoStartsFromOneDataFolderAreOneStoreUserAndTheSecondLoadsTheFirstsCloudSave) {
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  // Every wait ends on what the program or the service has done; the
+  // ceilings, stretched by the machine's load, only stop a hung run.
+  const double dLoad = shelltest::LoadFactor();
+  const int iServiceWaitMs = static_cast<int>(30000 * dLoad);
   {
     sys::StoreClient before;
-    ASSERT_TRUE(before.Connect(service.GetSocket(), 0, "Before", 2000));
+    ASSERT_TRUE(before.Connect(service.GetSocket(), 0, "Before", iServiceWaitMs));
   }
-  ASSERT_TRUE(service.WaitForLog("disconnected")) << service.GetLog();
+  ASSERT_TRUE(service.WaitForLog("disconnected", iServiceWaitMs)) << service.GetLog();
   const std::vector<std::string> env = {"ZARNS_STORE_SOCKET=" + service.GetSocket()};
-  const std::vector<std::string> args = {"/RUNMODE:GAME_ONLY", "/QUITAFTER:" + shelltest::ScaledSeconds(3.0)};
+  const std::vector<std::string> args = {"/RUNMODE:GAME_ONLY", "/QUITAFTER:" + shelltest::ScaledSeconds(300.0)};
+  const double dRunLimit = 400.0 * dLoad;
   ScratchData data("storeservice_account", ScratchData::Copy::kHardLinks);
   data.Write("Scripts/GameOptions.txt", "GameOptions = { AutoExec = false; }\n");
   const std::string kAccount = " (the local account's user)";
+  // A start runs until its save manager has settled the gamer's save: the
+  // first until the save it makes is written (or has failed), the others
+  // until the load has an outcome, then it is asked to stop.
+  const auto Saved = [](const std::string& strOutput) {
+    return strOutput.find(": MainData is saved") != std::string::npos ||
+           strOutput.find(" was not saved: ") != std::string::npos;
+  };
+  // Asked to stop, a run ends through the program's own shutdown.
+  const auto Stopped = [](const RunResult& run) {
+    return !run.bHung && (run.iExitCode == 0 || run.iExitCode == 128 + SIGTERM);
+  };
+  const auto Loaded = [](const std::string& strOutput) {
+    return strOutput.find(" loaded, version ") != std::string::npos ||
+           strOutput.find(" has no save yet") != std::string::npos ||
+           strOutput.find(": MainData cannot be used (") != std::string::npos;
+  };
 
-  const RunResult first = data.Run(args, env);
-  ASSERT_EQ(first.iExitCode, 0) << first.strOutput;
+  const RunResult first = data.RunUntil(args, env, dRunLimit, Saved);
+  ASSERT_TRUE(Stopped(first)) << first.HowFar() << "\n" << first.strOutput;
+  ASSERT_TRUE(Saved(first.strOutput)) << first.strOutput;
   const std::string kLoggedOn = "store: logged on to the store service at " + service.GetSocket() + " as 0x";
   const size_t uAt = first.strOutput.find(kLoggedOn);
   ASSERT_NE(uAt, std::string::npos) << first.strOutput;
@@ -69,8 +92,14 @@ TEST(ZarnsStoreServiceTest, TwoStartsFromOneDataFolderAreOneStoreUserAndTheSecon
   EXPECT_EQ(first.strOutput.compare(uAt + kLoggedOn.size() + 16, kAccount.size(), kAccount), 0) << first.strOutput;
   const std::string strGamer = "SaveGameMan: gamer " + std::to_string(uUser);
   EXPECT_NE(first.strOutput.find(strGamer + " has no save yet"), std::string::npos) << first.strOutput;
-  ASSERT_TRUE(service.WaitForLog("wrote the cloud file \"MainData.dat\"")) << service.GetLog();
-  EXPECT_TRUE(service.WaitForLog("(a new local account's user for good)")) << service.GetLog();
+  EXPECT_NE(first.strOutput.find(strGamer + ": MainData is saved"), std::string::npos) << first.strOutput;
+  // The save's files, the last of them the version that makes them
+  // readable, were all acknowledged before the program said it was saved.
+  for (const char* pszFile : {"MainData.dat", "special.dat", "version.dat"})
+    EXPECT_NE(service.GetLog().find("wrote the cloud file \"" + std::string(pszFile) + "\""), std::string::npos)
+        << pszFile << "\n"
+        << service.GetLog();
+  EXPECT_TRUE(service.WaitForLog("(a new local account's user for good)", iServiceWaitMs)) << service.GetLog();
   // The program's own connection ended too (the client before it ended one).
   const auto Ended = [&service] {
     const std::string strLog = service.GetLog();
@@ -78,12 +107,12 @@ TEST(ZarnsStoreServiceTest, TwoStartsFromOneDataFolderAreOneStoreUserAndTheSecon
     for (size_t u = strLog.find("disconnected"); u != std::string::npos; u = strLog.find("disconnected", u + 1)) ++uCount;
     return uCount >= 2;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iServiceWaitMs);
   while (!Ended() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(Ended()) << service.GetLog();
 
-  const RunResult second = data.Run(args, env);
-  ASSERT_EQ(second.iExitCode, 0) << second.strOutput;
+  const RunResult second = data.RunUntil(args, env, dRunLimit, Loaded);
+  ASSERT_TRUE(Stopped(second)) << second.HowFar() << "\n" << second.strOutput;
   char szUser[32];
   std::snprintf(szUser, sizeof szUser, "%016llX", static_cast<unsigned long long>(uUser));
   EXPECT_NE(second.strOutput.find(kLoggedOn + szUser + kAccount), std::string::npos) << second.strOutput;
@@ -92,8 +121,8 @@ TEST(ZarnsStoreServiceTest, TwoStartsFromOneDataFolderAreOneStoreUserAndTheSecon
 
   ScratchData other("storeservice_other_account", ScratchData::Copy::kHardLinks);
   other.Write("Scripts/GameOptions.txt", "GameOptions = { AutoExec = false; }\n");
-  const RunResult another = other.Run(args, env);
-  ASSERT_EQ(another.iExitCode, 0) << another.strOutput;
+  const RunResult another = other.RunUntil(args, env, dRunLimit, Loaded);
+  ASSERT_TRUE(Stopped(another)) << another.HowFar() << "\n" << another.strOutput;
   EXPECT_NE(another.strOutput.find(kLoggedOn), std::string::npos) << another.strOutput;
   EXPECT_EQ(another.strOutput.find(kLoggedOn + szUser), std::string::npos) << another.strOutput;
   EXPECT_EQ(another.strOutput.find(strGamer), std::string::npos) << another.strOutput;

@@ -18,8 +18,10 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <filesystem>
 #include <sys/random.h>
 #include <netinet/in.h>
@@ -424,6 +426,7 @@ void StoreService::HandleFrame(uint32_t uPeer, const std::vector<uint8_t>& body)
     return;
   }
   if (StoreCloudRole::IsRequest(uType)) {
+    if (m_uCloudDelayMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_uCloudDelayMs));
     HandleFolderRoleRequest(m_Cloud, uPeer, uType, in);
     return;
   }

@@ -107,6 +107,10 @@ class StoreService {
   const std::string& GetStatsFolder() const { return m_strStatsFolder; }
   // The bytes each user's cloud files may hold together.
   void SetCloudQuota(uint64_t uQuota) { m_Cloud.SetQuota(uQuota); }
+  // Holds every cloud answer this long before it is sent, the whole
+  // service waiting meanwhile: a store slowed down by a busy machine, for
+  // tests (the program's --cloud-delay).
+  void SetCloudDelay(uint32_t uMs) { m_uCloudDelayMs = uMs; }
   // The store's text filter: texts users may not show (team and creature
   // names, scheme names), sent to each client after its logon. At most
   // kStoreTextRulesMax texts of 1 to kStoreTextRuleMax bytes; false (and
@@ -266,6 +270,7 @@ class StoreService {
   uint64_t m_uHeldOrder = 0;
   std::vector<Held> m_Held;  // a heap, earliest due on top
   bool m_bHoldJoins = false;
+  uint32_t m_uCloudDelayMs = 0;
   std::vector<HeldJoin> m_HeldJoins;  // in the order they came
   RelayCounts m_RelayCounts;
   sys::StoreDropCounter m_RelayDropped;

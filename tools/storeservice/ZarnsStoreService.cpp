@@ -7,7 +7,8 @@
 // --reject-text TEXT (1 to 64 bytes, at most 256 of them) puts the text in
 // the store's text filter: a name equal to it does not pass the game's name
 // check. --cloud-quota BYTES sets what each user's cloud files may hold
-// together (100 MiB by default). With --hold-joins (for tests) every lobby
+// together (100 MiB by default). --cloud-delay MS (for tests) holds each
+// cloud answer that long, the service waiting meanwhile. With --hold-joins (for tests) every lobby
 // join waits unanswered until the service gets SIGUSR1, which answers the
 // held joins in the order they came and ends the hold. Log lines go to the
 // standard error, each starting with the program's name.
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   tools::StoreRelayOptions relay;
   std::vector<std::string> rejected;
   uint64_t uCloudQuota = sys::kStoreRemoteQuota;
+  uint32_t uCloudDelayMs = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
       strPath = argv[++i];
@@ -62,6 +64,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarns_storesvc: --cloud-quota: not a number of bytes: %s\n", pszQuota);
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--cloud-delay") == 0 && i + 1 < argc) {
+      char* pEnd = nullptr;
+      const char* pszDelay = argv[++i];
+      errno = 0;
+      const unsigned long long uDelay = std::strtoull(pszDelay, &pEnd, 10);
+      if (errno != 0 || pEnd == pszDelay || *pEnd != 0 || pszDelay[0] == '-' || uDelay > 600000) {
+        std::fprintf(stderr, "zarns_storesvc: --cloud-delay: not a number of milliseconds up to 600000: %s\n", pszDelay);
+        return 2;
+      }
+      uCloudDelayMs = static_cast<uint32_t>(uDelay);
     } else if (std::strcmp(argv[i], "--probe") == 0) {
       bProbe = true;
     } else if (std::strcmp(argv[i], "--hold-joins") == 0) {
@@ -70,7 +82,7 @@ int main(int argc, char** argv) {
       std::fprintf(
           stderr,
           "usage: zarns_storesvc [--socket PATH] [--probe] [--relay loss=P,reorder=P,dup=P,delay=MS,seed=N] "
-          "[--reject-text TEXT]... [--cloud-quota BYTES] [--hold-joins]\n");
+          "[--reject-text TEXT]... [--cloud-quota BYTES] [--cloud-delay MS] [--hold-joins]\n");
       return 2;
     }
   }
@@ -96,6 +108,7 @@ int main(int argc, char** argv) {
   });
   if (bRelay) service.SetRelay(relay);
   service.SetCloudQuota(uCloudQuota);
+  service.SetCloudDelay(uCloudDelayMs);
   if (!service.SetTextFilter(rejected)) {
     std::fprintf(stderr, "zarns_storesvc: --reject-text: at most %u texts of 1 to %u bytes\n", sys::kStoreTextRulesMax,
                  sys::kStoreTextRuleMax);

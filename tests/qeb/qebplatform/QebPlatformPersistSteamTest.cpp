@@ -461,4 +461,37 @@ TEST_F(QebPlatformPersistSteamTest, TheStoresUsersFilesGoToTheStoreServicesCloud
   sys::SetStoreSettings(sys::StoreSettings());
 }
 
+// A store that does not answer within the client's wait: the save is not
+// known, which is neither "no save" (the game would start the gamer anew
+// and write over it) nor a file that cannot be used. The load answers an
+// expiry, the file counted as there, and the cloud's files stay.
+TEST_F(QebPlatformPersistSteamTest, AStoreThatDoesNotAnswerInTimeIsAnExpiryNotAMissingSave) {
+  test_support::StoreServiceProcess service(test_support::StoreServiceProcess::DefaultProgram(),
+                                            {"--cloud-delay", "1500"});
+  ASSERT_TRUE(service.IsReady()) << service.GetLog();
+  test_support::ScopedEnvironment socket("ZARNS_STORE_SOCKET", service.GetSocket());
+  sys::StoreSettings settings;
+  settings.uUserId = 77;
+  settings.bUserIdGiven = true;
+  sys::SetStoreSettings(settings);
+  ASSERT_TRUE(sys::StoreInit());
+  ASSERT_TRUE(sys::IsStoreOnline());
+  const fs::path cloud = fs::path(service.GetFolder()) / "users/77/remote";
+  const std::vector<uint8_t> kSaved(300, 0x5A);
+  WriteBytes(cloud / "MainData.dat", kSaved);
+  WriteBytes(cloud / "version.dat", {11, 0, 0, 0});
+  ASSERT_TRUE(sys::WithStoreClient([](sys::StoreClient& client) {
+    client.SetCloudWaitMs(200);
+    return true;
+  }));
+  ImplPtr<DataPageImpl> load = Record("MainData");
+  Ask("StorageLoadReq", {load});
+  EXPECT_EQ(U32(load, "Result"), kResult_Expired);
+  EXPECT_TRUE(Exists(load));
+  EXPECT_EQ(ReadBytes(cloud / "MainData.dat"), kSaved);
+  EXPECT_EQ(ReadBytes(cloud / "version.dat"), (std::vector<uint8_t>{11, 0, 0, 0}));
+  sys::StoreShutdown();
+  sys::SetStoreSettings(sys::StoreSettings());
+}
+
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(SysStoreCloudTest, FilesOfEverySizeReadBackByteForByteFromTheUsersOwnFold
     ASSERT_TRUE(Write(strName.c_str(), bytes, strWhy)) << strWhy;
     bool bExists = false;
     uint64_t uSizeSeen = 0;
-    ASSERT_TRUE(m_Client.CloudStat(strName.c_str(), bExists, uSizeSeen));
+    ASSERT_TRUE(m_Client.CloudStat(strName.c_str(), bExists, uSizeSeen, strWhy)) << strWhy;
     EXPECT_TRUE(bExists);
     EXPECT_EQ(uSizeSeen, uSize);
     std::vector<uint8_t> back;
@@ -90,11 +90,13 @@ TEST_F(SysStoreCloudTest, FilesOfEverySizeReadBackByteForByteFromTheUsersOwnFold
   // A missing file: stat answers "not there", a read fails and says so.
   bool bExists = true;
   uint64_t uSize = 1;
-  EXPECT_TRUE(m_Client.CloudStat("missing.dat", bExists, uSize));
+  EXPECT_TRUE(m_Client.CloudStat("missing.dat", bExists, uSize, strWhy));
   EXPECT_FALSE(bExists);
   EXPECT_EQ(uSize, 0u);
+  EXPECT_EQ(m_Client.GetLastCloudFault(), sys::StoreRemoteFault::kMissing);
   EXPECT_FALSE(m_Client.CloudRead("missing.dat", back, strWhy));
   EXPECT_EQ(strWhy, "no such file");
+  EXPECT_EQ(m_Client.GetLastCloudFault(), sys::StoreRemoteFault::kMissing);
   EXPECT_TRUE(back.empty());
 }
 
@@ -138,10 +140,10 @@ TEST_F(SysStoreCloudTest, TheListingGivesThePlainRegularFilesInNameOrderAcrossPa
   // The link is not a file of the user's: not there, not read, not sized.
   bool bExists = true;
   uint64_t uSize = 0;
-  ASSERT_TRUE(m_Client.CloudStat("link.dat", bExists, uSize));
+  std::string strWhy;
+  ASSERT_TRUE(m_Client.CloudStat("link.dat", bExists, uSize, strWhy));
   EXPECT_FALSE(bExists);
   std::vector<uint8_t> back;
-  std::string strWhy;
   EXPECT_FALSE(m_Client.CloudRead("link.dat", back, strWhy));
   // Another user has none.
   sys::StoreClient other;
@@ -214,6 +216,64 @@ TEST_F(SysStoreCloudTest, ALostServiceEndsTheCallWithAReasonAndNoHang) {
   EXPECT_EQ(std::count_if(events.begin(), events.end(),
                           [](const sys::StoreEvent& e) { return e.iId == sys::kStoreCallback_ServersDisconnected; }),
             1);
+}
+
+// A service slow to answer (a busy machine): its answers come, later than
+// a short wait, and the client's own wait outlasts such a delay.
+class SysStoreSlowCloudTest : public SysStoreCloudTest {
+ protected:
+  explicit SysStoreSlowCloudTest(const char* pszDelayMs) : SysStoreCloudTest({"--cloud-delay", pszDelayMs}) {}
+};
+class SysStoreCloudSlowerThanAWaitTest : public SysStoreSlowCloudTest {
+ protected:
+  SysStoreCloudSlowerThanAWaitTest() : SysStoreSlowCloudTest("2000") {}
+};
+class SysStoreCloudSlowerThanSecondsTest : public SysStoreSlowCloudTest {
+ protected:
+  SysStoreCloudSlowerThanSecondsTest() : SysStoreSlowCloudTest("16000") {}
+};
+
+// An answer 16 s late is still taken: a loaded machine can hold a service
+// that long, and the file is the user's all the same.
+TEST_F(SysStoreCloudSlowerThanSecondsTest, AnAnswerSecondsLateIsStillTheFilesOwn) {
+  const std::vector<uint8_t> bytes = Pattern(100, 7);
+  fs::create_directories(UserFolder(kCloudUser));
+  std::ofstream(UserFolder(kCloudUser) / "version.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::vector<uint8_t> back;
+  std::string strWhy;
+  ASSERT_TRUE(m_Client.CloudRead("version.dat", back, strWhy)) << strWhy;
+  EXPECT_EQ(back, bytes);
+  EXPECT_EQ(m_Client.GetLastCloudFault(), sys::StoreRemoteFault::kNone);
+}
+
+// A wait that runs out says so, for a look and for a read: nothing is
+// known of the file, which is not "not there". The late answers that come
+// after are not taken for the next calls' own.
+TEST_F(SysStoreCloudSlowerThanAWaitTest, AWaitThatRunsOutIsNoAnswerAndTheLateAnswersAreNotTakenForOthers) {
+  fs::create_directories(UserFolder(kCloudUser));
+  std::ofstream(UserFolder(kCloudUser) / "a.dat") << "aaaa";
+  std::ofstream(UserFolder(kCloudUser) / "b.dat") << "bb";
+  m_Client.SetCloudWaitMs(200);
+  bool bExists = true;
+  uint64_t uSize = 0;
+  std::string strWhy;
+  EXPECT_FALSE(m_Client.CloudStat("a.dat", bExists, uSize, strWhy));
+  EXPECT_EQ(m_Client.GetLastCloudFault(), sys::StoreRemoteFault::kNoAnswer);
+  EXPECT_EQ(strWhy, "the store service did not answer within 0.2 s");
+  EXPECT_FALSE(bExists);
+  std::vector<uint8_t> back;
+  EXPECT_FALSE(m_Client.CloudRead("a.dat", back, strWhy));
+  EXPECT_EQ(m_Client.GetLastCloudFault(), sys::StoreRemoteFault::kNoAnswer);
+  EXPECT_TRUE(back.empty());
+  // With the whole wait, each call gets its own answer behind the late ones.
+  m_Client.SetCloudWaitMs(0);
+  EXPECT_EQ(m_Client.GetCloudWaitMs(), sys::StoreClient::kCloudWaitMs);
+  ASSERT_TRUE(m_Client.CloudRead("b.dat", back, strWhy)) << strWhy;
+  EXPECT_EQ(std::string(back.begin(), back.end()), "bb");
+  ASSERT_TRUE(m_Client.CloudStat("a.dat", bExists, uSize, strWhy)) << strWhy;
+  EXPECT_TRUE(bExists);
+  EXPECT_EQ(uSize, 4u);
 }
 
 class SysStoreCloudQuotaTest : public SysStoreCloudTest {
