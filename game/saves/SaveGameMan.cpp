@@ -1,5 +1,7 @@
 #include "game/saves/SaveGameMan.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -336,6 +338,20 @@ bool SaveGameMan::ReadFileImage(const uint8_t* pImage, size_t uSize, const uint8
 // -- Loading ------------------------------------------------------------------
 
 void SaveGameMan::UpdateLoadNext() {
+  // A storage still opening awaits the answer to its own open and takes no
+  // request before it runs: a load asked of it then is lost (its answer is
+  // not the one awaited) and the gamer's save read as unusable. On a busy
+  // machine the platform's thread answers the open well after the game has
+  // signed its gamer in, so the loads wait for the storage to run.
+  const QebPlatform::Storage opening = GetStorage();
+  if (opening.IsValid() && opening.GetResult() == QebPlatform::kResult_Pending &&
+      std::any_of(m_SaveSettings.begin(), m_SaveSettings.end(),
+                  [](const GamerSettings& entry) { return entry.m_bLoadPending; })) {
+    if (!m_bToldStorageOpening)
+      QebPrintf("SaveGameMan: the platform's storage is still opening: the gamers' saves are loaded once it runs\n");
+    m_bToldStorageOpening = true;
+    return;
+  }
   for (GamerSettings& entry : m_SaveSettings) {
     if (!entry.m_bLoadPending) continue;
     m_LoadGamer = entry.Gamer;

@@ -196,6 +196,7 @@ class SaveGameMan : public Service {
   // A gamer without a file was found during a load: its template data is
   // written once the chain is idle.
   bool m_bSaveAfterLoad = false;
+  bool m_bToldStorageOpening = false;  // the wait for an opening storage is logged once
   // The images queued for the save in flight, by file name.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> m_Queued;
   static inline uint32_t s_uSaves = 0;

@@ -32,8 +32,12 @@ struct SysStoreQueued {
   StoreEvent event;
 };
 
-// How long StoreInit waits for the service's answer to the logon.
-constexpr int kStoreLogonWaitMs = 2000;
+// How long a logon waits for the service's answer. Only a service that
+// took the connection is waited for (a socket nobody listens on is refused
+// at once), and a machine busy with other work may hold its answer for
+// seconds: an expiry starts the layer offline, so it is kept for a service
+// that has stopped answering.
+constexpr int kStoreLogonWaitMs = 30000;
 
 struct SysStoreState {
   std::recursive_mutex lock;  // callbacks may register or raise from inside a run

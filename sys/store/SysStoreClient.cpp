@@ -93,7 +93,12 @@ bool StoreClient::Connect(const std::string& strPath, uint64_t uWantedUser, cons
       return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    if (left.count() <= 0) {
+      char szSeconds[32];
+      std::snprintf(szSeconds, sizeof szSeconds, "%.3g", iTimeoutMs / 1000.0);
+      StoreClientLog("the store service at " + strPath + " did not answer the logon within " + szSeconds + " s");
+      break;
+    }
     pollfd fd{m_iSocket, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
     uint8_t buffer[4096];

@@ -34,7 +34,8 @@ class StoreClient {
   // Connects and logs on, waiting at most iTimeoutMs for the answer. A
   // wanted id of 0 takes the one the service gives. With a local
   // account's key (SysStoreAccount.h) the service gives that account's
-  // own id. False (and closed) when there is no service or it refused.
+  // own id. False (and closed) when there is no service, it refused, or
+  // it did not answer within the wait (said in a log line).
   bool Connect(const std::string& strPath, uint64_t uWantedUser, const std::string& strName, int iTimeoutMs,
                const std::string& strAccountKey = {});
   void Close();

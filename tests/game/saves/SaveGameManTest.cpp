@@ -187,6 +187,34 @@ TEST_F(SaveGameManTest, ANewGamersTemplateIsItsFirstSaveAndTheNextRunLoadsItAndP
   EXPECT_FALSE(SaveData::IsChanged(4101));
 }
 
+// A gamer whose load is asked while the platform's storage is still
+// opening (a busy machine's platform thread answers the open late): the
+// load waits for the storage to run, so the gamer is neither told its
+// save is unusable nor left with saving off.
+TEST_F(SaveGameManTest, ALoadAskedWhileTheStorageIsStillOpeningWaitsForItToRun) {
+  const Gamer gamer = Gamer::CreateLocal(4151);
+  SignIn(gamer);
+  ASSERT_TRUE(fs::exists(Remote(4151, "MainData.dat")));
+  SaveGameHelper::SetMusicVolume(4151, 0.5f);
+  SaveAndWait();
+  Restart();
+  // The platform anew, stopped while its storage's open is on its way: its
+  // answer is taken only by the next pumps.
+  ASSERT_TRUE(test_support::ShutDownPlatform());
+  Platform::Initialise();
+  ASSERT_TRUE(PumpUntil([] { return Platform::GetPumpStep() == Platform::kStep_WaitStorage; }));
+  ASSERT_EQ(Platform::GetStorage().GetResult(), QebPlatform::kResult_Pending);
+  Saves().SetUpGamer(gamer);
+  Saves().LoadGamer(gamer, true);
+  for (int i = 0; i < 3; ++i) Saves().LogicalUpdate(0.0f);
+  ASSERT_TRUE(TickUntilIdle()) << Saves().GetStateName();
+  EXPECT_EQ(Platform::GetStorage().GetResult(), QebPlatform::kResult_Running);
+  EXPECT_FALSE(Saves().HasLoadFailed(gamer));
+  EXPECT_TRUE(Saves().IsSaveEnabled(gamer));
+  ASSERT_EQ(g_Calls.volumes.size(), 2u);
+  EXPECT_FLOAT_EQ(g_Calls.volumes[0], 0.5f);
+}
+
 // The platform signed nobody in by the time the saves were set up: the
 // first gamer it signs in later is set up and loaded once the manager is
 // idle, and only once; one the start screen registered in between is not
