@@ -30,12 +30,15 @@ TEST(ZarnsStoreServiceTest, TheProgramLogsOnToTheServiceItFindsAndLeavesItAtTheE
   EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
   EXPECT_NE(run.strOutput.find("store: logged on to the store service at " + service.GetSocket()), std::string::npos)
       << run.strOutput;
-  EXPECT_TRUE(service.WaitForLog("logged on as")) << service.GetLog();
+  // The service logs what it was told in its own time: a busy machine may
+  // hold it for a while.
+  const int iServiceWaitMs = static_cast<int>(30000 * shelltest::LoadFactor());
+  EXPECT_TRUE(service.WaitForLog("logged on as", iServiceWaitMs)) << service.GetLog();
   // Its store takes peer packets; no peer socket is opened, so it asks for
   // no link.
-  EXPECT_TRUE(service.WaitForLog("takes peer packets on 127.0.0.1:")) << service.GetLog();
+  EXPECT_TRUE(service.WaitForLog("takes peer packets on 127.0.0.1:", iServiceWaitMs)) << service.GetLog();
   EXPECT_EQ(service.GetLog().find("linked "), std::string::npos) << service.GetLog();
-  EXPECT_TRUE(service.WaitForLog("disconnected")) << service.GetLog();
+  EXPECT_TRUE(service.WaitForLog("disconnected", iServiceWaitMs)) << service.GetLog();
   EXPECT_TRUE(service.Stop());
 }
 

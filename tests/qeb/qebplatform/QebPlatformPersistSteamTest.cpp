@@ -120,6 +120,15 @@ class QebPlatformPersistSteamTest : public QebPlatformTest::PlatformDataFixture 
     page->Get("Exists", b);
     return b;
   }
+  // The store layer logged on as gamer 77 to the service the environment
+  // names; true when it is online.
+  static bool LogOnAsGamer77() {
+    sys::StoreSettings settings;
+    settings.uUserId = 77;
+    settings.bUserIdGiven = true;
+    sys::SetStoreSettings(settings);
+    return sys::StoreInit() && sys::IsStoreOnline();
+  }
   fs::path Remote(const char* pszFile, uint64_t uGamer = 77) const {
     return m_Home / "zarns/users" / std::to_string(uGamer) / "remote" / pszFile;
   }
@@ -430,12 +439,7 @@ TEST_F(QebPlatformPersistSteamTest, TheStoresUsersFilesGoToTheStoreServicesCloud
   test_support::StoreServiceProcess service;
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   test_support::ScopedEnvironment socket("ZARNS_STORE_SOCKET", service.GetSocket());
-  sys::StoreSettings settings;
-  settings.uUserId = 77;
-  settings.bUserIdGiven = true;
-  sys::SetStoreSettings(settings);
-  ASSERT_TRUE(sys::StoreInit());
-  ASSERT_TRUE(sys::IsStoreOnline());
+  ASSERT_TRUE(LogOnAsGamer77());
   const std::string kMain = "MainFile = { VersionName = \"cloud\"; }\r\n" + std::string(70000, 'c');
   ImplPtr<DataPageImpl> main = Record("MainData");
   main->Set("Data", Buffer(kMain));
@@ -470,12 +474,7 @@ TEST_F(QebPlatformPersistSteamTest, AStoreThatDoesNotAnswerInTimeIsAnExpiryNotAM
                                             {"--cloud-delay", "1500"});
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   test_support::ScopedEnvironment socket("ZARNS_STORE_SOCKET", service.GetSocket());
-  sys::StoreSettings settings;
-  settings.uUserId = 77;
-  settings.bUserIdGiven = true;
-  sys::SetStoreSettings(settings);
-  ASSERT_TRUE(sys::StoreInit());
-  ASSERT_TRUE(sys::IsStoreOnline());
+  ASSERT_TRUE(LogOnAsGamer77());
   const fs::path cloud = fs::path(service.GetFolder()) / "users/77/remote";
   const std::vector<uint8_t> kSaved(300, 0x5A);
   WriteBytes(cloud / "MainData.dat", kSaved);
