@@ -25,11 +25,17 @@ TEST(ZarnsStoreServiceTest, TheProgramLogsOnToTheServiceItFindsAndLeavesItAtTheE
   ASSERT_TRUE(service.IsReady()) << service.GetLog();
   ScratchData data("storeservice");
   data.Write("Scripts/GameOptions.txt", "GameOptions = { AutoExec = false; }\n");
-  const RunResult run =
-      data.Run({"/RUNMODE:GAME_ONLY", "/QUITAFTER:0.5"}, {"ZARNS_STORE_SOCKET=" + service.GetSocket()});
-  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
-  EXPECT_NE(run.strOutput.find("store: logged on to the store service at " + service.GetSocket()), std::string::npos)
-      << run.strOutput;
+  // The store comes up with the platform's stack, which a busy machine
+  // starts late: the run goes until the logon is logged, then is asked to
+  // stop (its time limit only a ceiling).
+  const std::string kLoggedOn = "store: logged on to the store service at " + service.GetSocket();
+  const RunResult run = data.RunUntil(
+      {"/RUNMODE:GAME_ONLY", "/QUITAFTER:" + shelltest::ScaledSeconds(300.0)},
+      {"ZARNS_STORE_SOCKET=" + service.GetSocket()}, 400.0 * shelltest::LoadFactor(),
+      [&kLoggedOn](const std::string& strOutput) { return strOutput.find(kLoggedOn) != std::string::npos; });
+  EXPECT_FALSE(run.bHung) << run.HowFar();
+  EXPECT_TRUE(run.iExitCode == 0 || run.iExitCode == 128 + SIGTERM) << run.strOutput;
+  EXPECT_NE(run.strOutput.find(kLoggedOn), std::string::npos) << run.strOutput;
   // The service logs what it was told in its own time: a busy machine may
   // hold it for a while.
   const int iServiceWaitMs = static_cast<int>(30000 * shelltest::LoadFactor());
