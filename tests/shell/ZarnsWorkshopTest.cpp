@@ -66,17 +66,26 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
   WriteServiceFile(service, "users/" + std::to_string(kProgramUser) + "/subscribed.txt", "101\n202\n");
 
   ScratchData data("workshop_service");
-  // At the menu: Down, Left to Workshop, Enter; "Check for Updates"; then,
+  // At the menu, 100 frames after it is shown (it comes after the boot's
+  // threaded preload, thousands of frames later on a loaded machine than on
+  // a quiet one): Down, Left to Workshop, Enter; "Check for Updates"; then,
   // the check long done, Left to Yes and Enter; the downloads long done,
   // OK. The service answers in wall-clock time while the headless frames
-  // run as fast as they can: the waits, in frames, stretch with the load.
-  const uint32_t uWait = static_cast<uint32_t>(4000.0 * shelltest::LoadFactor());
-  std::string strKeys = "# tick key state\n" ZARNS_START_SCREEN_KEYS;
+  // run as fast as they can: a menu frame of the sanitised build takes
+  // about 0.15 ms on a core of its own (6,500 a second), so 4,000 frames
+  // are well under a second, a thin margin for a loaded machine to wake the
+  // service and the program's socket for the list's and the downloads'
+  // round trips. The waits are some 4.5 quiet seconds of frames. They are
+  // not stretched by the load factor: load slows the frames as it slows the
+  // service, so a count of frames already lasts longer on a busy machine,
+  // and a count multiplied by the factor as well would last the square.
+  constexpr uint32_t uWait = 30000;
+  std::string strKeys;
   shelltest::AddKeyPresses(strKeys, 4000, {208, 203, 28});
   shelltest::AddKeyPresses(strKeys, 4300, {28});
   shelltest::AddKeyPresses(strKeys, 4300 + uWait, {203, 28});
   shelltest::AddKeyPresses(strKeys, 4300 + 2 * uWait, {28});
-  shelltest::PrepareNormalStart(data, strKeys.c_str());
+  shelltest::PrepareNormalStart(data, shelltest::WaitingForEachScene(strKeys, {shelltest::kMainMenuKeys}).c_str());
   const int iSeconds = static_cast<int>(90.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const std::string strComplete = std::string(kDialog) + "\"FE.Downloading.Completed.Title\"";
@@ -86,7 +95,7 @@ TEST(ZarnsWorkshopTest, CheckForUpdatesAgainstTheStoreServiceDownloadsAndInstall
                                         const size_t uAt = strOutput.find(strComplete);
                                         return uAt != std::string::npos && strOutput.find(strClosed, uAt) != std::string::npos;
                                       });
-  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_FALSE(run.bHung) << run.HowFar() << "\n" << run.strOutput;
   const std::string& strOutput = run.strOutput;
   EXPECT_EQ(strOutput.find("UGCManager: least form"), std::string::npos);
   shelltest::ExpectInOrder(
