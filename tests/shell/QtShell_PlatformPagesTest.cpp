@@ -152,6 +152,15 @@ bool InMatch() {
   return pState != nullptr && pState->IsCurrentState(kGameState_InMatch);
 }
 
+// The platform's stack is up to its storage and watching. Its objects come
+// up on the platform's own pump thread, so on a loaded machine a match can
+// be well under way before then: a probe that posts pages or fails the
+// store waits for this, not for a frame count.
+bool PlatformOnline() {
+  return Platform::GetPumpStep() == Platform::kStep_Watch &&
+         Platform::GetStorage().GetResult() == QebPlatform::kResult_Running;
+}
+
 // Between frames; never asks the program to quit.
 bool PagesProbe() {
   PagesWatch& w = g_Pages;
@@ -173,7 +182,7 @@ bool PagesProbe() {
   }
   // A dialog the platform asks for, its button pressed once it is up; the
   // answer reaches the store; then the dialog is taken down.
-  if (w.iDialogStage == 0 && InMatch() && LogicalFrame() >= 300) {
+  if (w.iDialogStage == 0 && InMatch() && LogicalFrame() >= 300 && PlatformOnline()) {
     if (PostPage("DialogReq", [](QebPlatform::Docket& page) {
           page.SetUint32("DialogCode", kDialogCode);
           page.SetString("TitleIdent", kTextKey);
@@ -870,6 +879,9 @@ struct StoreShutdownWatch {
   bool bDialogClosed = false;
   bool bSawResult1 = false;
   bool bReopened = false;
+  // How far the run got before the shutdown, for a run that never got there.
+  uint32_t uFrame = 0;
+  int iStep = 0;
 };
 StoreShutdownWatch g_StoreShutdown;
 
@@ -877,7 +889,11 @@ constexpr uint32_t kShutdownDialogCode = 79;
 
 bool StoreShutdownProbe() {
   StoreShutdownWatch& w = g_StoreShutdown;
-  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300) {
+  if (w.iStage == 0) {
+    w.uFrame = LogicalFrame();
+    w.iStep = static_cast<int>(Platform::GetPumpStep());
+  }
+  if (w.iStage == 0 && InMatch() && LogicalFrame() >= 300 && PlatformOnline()) {
     w.iStage = PostPage("DialogReq",
                         [](QebPlatform::Docket& page) {
                           page.SetUint32("DialogCode", kShutdownDialogCode);
@@ -930,7 +946,9 @@ bool StoreShutdownProbe() {
   }
   const StoreShutdownWatch& w = g_StoreShutdown;
   std::string strResult;
-  if (w.iStage == 0 || w.iStage == 2) strResult += "NEVER-SHUT-DOWN[" + std::to_string(w.iStage) + "] ";
+  if (w.iStage == 0 || w.iStage == 2)
+    strResult += "NEVER-SHUT-DOWN[stage " + std::to_string(w.iStage) + ", frame " + std::to_string(w.uFrame) +
+                 ", pump step " + std::to_string(w.iStep) + "] ";
   if (w.iStage == 9) strResult += "PAGE-NOT-POSTED ";
   // The dialog went with the portal it was answered through.
   if (!w.bDialogClosed) strResult += "DIALOG-STAYED-UP ";
@@ -951,7 +969,9 @@ bool StoreShutdownProbe() {
   if (shelltest::CountIn(strOutput, "Platform::Pump_Result3 ************** 0") != 0) strResult += "LEVEL-0-RECOVERY-FINISHED ";
   if (shelltest::CountIn(strOutput, "   ****************  re boot Platform  **************") != 1)
     strResult += "NOT-RELEASED-ONCE ";
-  if (w.bReopened || shelltest::CountIn(strLog, "Platform: storage running") != 1) strResult += "STACK-REOPENED ";
+  const size_t uStorageRuns = shelltest::CountIn(strLog, "Platform: storage running");
+  if (uStorageRuns == 0) strResult += "STORAGE-NEVER-RAN ";
+  if (w.bReopened || uStorageRuns > 1) strResult += "STACK-REOPENED ";
   // The match ended on the lost portal, not by a winner.
   if (shelltest::CountIn(strLog, "BaseRoundLogic: round over (round ender 4") != 1) strResult += "MATCH-NOT-CUT-SHORT ";
   if (shelltest::CountIn(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
