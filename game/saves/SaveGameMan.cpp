@@ -1,7 +1,6 @@
 #include "game/saves/SaveGameMan.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -8,12 +8,14 @@
 // the store's text filter: a name equal to it does not pass the game's name
 // check. --cloud-quota BYTES sets what each user's cloud files may hold
 // together (100 MiB by default). --cloud-delay MS (for tests) holds each
-// cloud answer that long, the service waiting meanwhile. With --hold-joins (for tests) every lobby
-// join waits unanswered until the service gets SIGUSR1, which answers the
-// held joins in the order they came and ends the hold. Log lines go to the
-// standard error, each starting with the program's name.
+// cloud answer that long, the service waiting meanwhile. With --hold-joins
+// (for tests) every lobby join waits unanswered until the service gets
+// SIGUSR1, which answers the held joins in the order they came and ends the
+// hold. Log lines go to the standard error, each starting with the
+// program's name.
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,16 @@ std::atomic<bool> g_bRelease{false};
 
 void OnStopSignal(int) { g_bStop.store(true); }
 void OnReleaseSignal(int) { g_bRelease.store(true); }
+
+// A whole decimal number of at most uMost, nothing before or after it.
+bool ParseCount(const char* pszText, uint64_t uMost, uint64_t& uValue) {
+  char* pEnd = nullptr;
+  errno = 0;
+  const unsigned long long uRead = std::strtoull(pszText, &pEnd, 10);
+  if (errno != 0 || pEnd == pszText || *pEnd != 0 || pszText[0] == '-' || uRead > uMost) return false;
+  uValue = uRead;
+  return true;
+}
 
 }  // namespace
 
@@ -56,20 +68,15 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--reject-text") == 0 && i + 1 < argc) {
       rejected.emplace_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--cloud-quota") == 0 && i + 1 < argc) {
-      char* pEnd = nullptr;
       const char* pszQuota = argv[++i];
-      errno = 0;
-      uCloudQuota = std::strtoull(pszQuota, &pEnd, 10);
-      if (errno != 0 || pEnd == pszQuota || *pEnd != 0 || pszQuota[0] == '-') {
+      if (!ParseCount(pszQuota, UINT64_MAX, uCloudQuota)) {
         std::fprintf(stderr, "zarns_storesvc: --cloud-quota: not a number of bytes: %s\n", pszQuota);
         return 2;
       }
     } else if (std::strcmp(argv[i], "--cloud-delay") == 0 && i + 1 < argc) {
-      char* pEnd = nullptr;
       const char* pszDelay = argv[++i];
-      errno = 0;
-      const unsigned long long uDelay = std::strtoull(pszDelay, &pEnd, 10);
-      if (errno != 0 || pEnd == pszDelay || *pEnd != 0 || pszDelay[0] == '-' || uDelay > 600000) {
+      uint64_t uDelay = 0;
+      if (!ParseCount(pszDelay, 600000, uDelay)) {
         std::fprintf(stderr, "zarns_storesvc: --cloud-delay: not a number of milliseconds up to 600000: %s\n", pszDelay);
         return 2;
       }
