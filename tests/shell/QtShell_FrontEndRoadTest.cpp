@@ -13,8 +13,9 @@
 //
 // Two windowed runs side by side, on X servers of their own, give the same
 // per-tick checksums and byte-identical pictures: the first, on four job
-// threads, draws only the frames that run the 60 ticks up to each shot, the
-// second draws every frame of the road; a run off screen, without a
+// threads, draws only the two frames that run the last ticks up to each
+// shot (the frames undrawn still run all a frame does: the shot is the
+// same), the second draws every frame of the road; a run off screen, without a
 // window, takes the same road to the same checksums, drawing only before
 // its shots too. A second start with the user's folder the road left loads
 // the save the first one wrote and comes home. A run whose data
@@ -118,7 +119,8 @@ RoadRun TakeTheRoad(const std::string& strName, bool bWindow, const std::vector<
   // Only the frames that run the last ticks up to each shot are drawn (the
   // others run all a frame does), and none after the last.
   std::vector<std::string> args;
-  if (!bEveryFrame) args = {"/DRAWNBEFORESHOTS:60", "/UNDRAWNAFTERSHOTS"};
+  if (!bEveryFrame)
+    args = {"/DRAWNBEFORESHOTS:" + std::to_string(zarnstest::kDrawnBeforeFramePictures), "/UNDRAWNAFTERSHOTS"};
   if (bWindow) args.insert(args.end(), {"/WIN", "/W:800", "/H:600"});
   road.run = data.Run(args, env, 900.0 * shelltest::LoadFactor());
   road.strTickSums = ReadText(sums);
@@ -282,9 +284,9 @@ TEST(QtShellFrontEndRoadTest, APersonWalksFromTheStartScreenThroughALocalMatchAg
   // The typed seed's landscape is the match's: the loading scene grows no
   // other.
   EXPECT_EQ(strLog.find("re-generating"), std::string::npos) << strLog;
-  EXPECT_NE(
-      strLog.find("Only the frames that run the 60 ticks up to each of the key script's shots are drawn"),
-      std::string::npos);
+  EXPECT_NE(strLog.find("Only the frames that run the " + std::to_string(zarnstest::kDrawnBeforeFramePictures) +
+                        " ticks up to each of the key script's shots are drawn"),
+            std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_Home]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_LocalLobby]"), std::string::npos);
   EXPECT_EQ(strLog.find("Not Implemented [All][Scene][UICallback_MainGame]"), std::string::npos);
