@@ -72,6 +72,24 @@ inline std::string RandomBytes(size_t uCount, uint32_t uSeed) {
   return str;
 }
 
+// Appends to strSoFar what the growing log holds past it; a log that has
+// become shorter than strSoFar (written anew) is read again whole.
+inline void ReadMoreOfTheLog(const fs::path& path, std::string& strSoFar) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size < 0) return;
+  if (static_cast<size_t>(size) < strSoFar.size()) strSoFar.clear();
+  const size_t uMore = static_cast<size_t>(size) - strSoFar.size();
+  if (uMore == 0) return;
+  file.seekg(static_cast<std::streamoff>(strSoFar.size()));
+  const size_t uAt = strSoFar.size();
+  strSoFar.resize(uAt + uMore);
+  file.read(strSoFar.data() + uAt, static_cast<std::streamsize>(uMore));
+  strSoFar.resize(uAt + static_cast<size_t>(file.gcount()));
+}
+
 // The size options of a small view (320 x 240; a headless run's default is
 // 800 x 600), for a run that draws its frames but compares no picture: the
 // processor draws each in a fraction of the default's time.
@@ -302,6 +320,9 @@ class ScratchData {
     auto lastGrowth = started.start;
     int iStatus = 0;
     struct rusage usage = {};
+    // The log as far as the callback has been shown it: each look reads
+    // only what was written since the last one.
+    std::string strSoFar;
     for (;;) {
       const pid_t done = ::wait4(started.pid, &iStatus, WNOHANG, &usage);
       if (done == started.pid) break;
@@ -325,7 +346,10 @@ class ScratchData {
         ::wait4(started.pid, &iStatus, 0, &usage);
         break;
       }
-      if (pfnWhileRunning) pfnWhileRunning(started.pid, ReadOutput(out));
+      if (pfnWhileRunning) {
+        ReadMoreOfTheLog(out, strSoFar);
+        pfnWhileRunning(started.pid, strSoFar);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     result.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
