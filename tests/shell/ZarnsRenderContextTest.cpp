@@ -5,6 +5,7 @@
 // surfaces were made as.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -17,12 +18,21 @@ using zarnstest::ScratchData;
 
 TEST(ZarnsRenderContextTest, TheProgramReportsItsWindowsBufferAndShowsItsSurfacesWithTheTextureDebugSwitch) {
   ScratchData data("render_context");
-  // Long enough for the match to start and the view to go on drawing over
-  // its frames: every line below is told in the first frames.
+  // The time limit is only a ceiling: every line below is told by the
+  // time the match's first turn begins, with the view drawn at every frame
+  // before it, so the run is asked to end there. Played on to the limit,
+  // a loaded machine would draw frames no check reads for as long as its
+  // load stretches the limit.
   data.Write("Default.cfg",
              "/RUNMODE:GAME_ONLY /QUITAFTER:" + shelltest::ScaledSeconds(4.0) + " /W:640 /H:360 /WIN\n");
-  const RunResult run = data.Run({"/TEXDEBUG"}, {}, 240.0);
-  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
+  const RunResult run = data.RunUntil({"/TEXDEBUG"}, {}, 240.0, [](const std::string& strOutput) {
+    const size_t uView = strOutput.find("XOglContext: the texture debug view shows ");
+    return uView != std::string::npos && strOutput.find("TurnLogic: turn 1,", uView) != std::string::npos;
+  });
+  ASSERT_FALSE(run.bHung) << run.HowFar() << run.strOutput;
+  // Ended as asked, through the program's clean shutdown.
+  ASSERT_EQ(run.iExitCode, 128 + SIGTERM) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.strOutput;
 
   // The game view is made at the mode the render manager was given and
   // applied at start-up.
