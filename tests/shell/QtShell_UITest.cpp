@@ -399,6 +399,8 @@ TEST(QtShellUIArchivesTest, FourArchivesMountAndNumberFourIsTheLastTried) {
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_RFlowScene.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -441,6 +443,33 @@ const char* const kFocusExitFlow = R"({"system": {"version": 1.0, "loopMax": 3},
             "m_Plug": {"m_ConnectedToID": 655425539}}}},
       "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
 
+// The flow runs in the program's logical steps, one UI update each: the
+// runs below last kUiRunTicks of them (two seconds of the program's time,
+// some seven times the steps the boot scene's focus exit takes), however
+// slow or quick the machine, and end sooner once the flow has reached its
+// last scene, "Second", which nothing follows. The scaled time limit of
+// RunProgramOnDataCopy stays, the ceiling of a run that hangs.
+constexpr uint32_t kUiRunTicks = 120;
+bool UiRunDone() {
+  static bool s_bExitAsked = false;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
+  const bool bAtLastScene = pTop != nullptr && std::strcmp(pTop->GetName(), "Second") == 0;
+  if (!s_bExitAsked && (bAtLastScene || (pTaskMan != nullptr && pTaskMan->GetLogicalFrame() >= kUiRunTicks))) {
+    s_bExitAsked = true;
+    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  }
+  return false;
+}
+// RunProgramOnDataCopy for the runs above, in a death test's child.
+int RunUiProgram(const char* pszScratch, const char* pszFlow, std::string& strLog,
+                 const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+  QtShell_App::SetQuitQuery(&UiRunDone);
+  const int iExit = shelltest::RunProgramOnDataCopy(pszScratch, "2", pszFlow, strLog, prepare);
+  QtShell_App::SetQuitQuery(nullptr);
+  return iExit;
+}
+
 // Runs the program on the focus-exit boot scene with the given flow, and
 // exits with its code.
 [[noreturn]] void RunFocusExitFlow(const char* pszScratch, const char* pszFlow) {
@@ -449,7 +478,7 @@ const char* const kFocusExitFlow = R"({"system": {"version": 1.0, "loopMax": 3},
   std::fflush(stdout);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy(pszScratch, "2", pszFlow, strLog, &WriteFocusExitBoot);
+  const int iExit = RunUiProgram(pszScratch, pszFlow, strLog, &WriteFocusExitBoot);
   std::fflush(stdout);
   std::_Exit(iExit);
 }
@@ -501,8 +530,7 @@ void RunActivatorMenuAndCheck(int iState) {
   const std::string strOut = std::filesystem::absolute("shellui_menu_stdout.txt").string();
   if (!std::freopen(strOut.c_str(), "w", stdout)) std::_Exit(3);
   std::string strLog;
-  const int iExit =
-      shelltest::RunProgramOnDataCopy("shellui_menu", "2", pszFlow, strLog, &WriteActivatorMenuBoot);
+  const int iExit = RunUiProgram("shellui_menu", pszFlow, strLog, &WriteActivatorMenuBoot);
   std::fflush(stdout);
   std::ifstream in(strOut);
   std::stringstream text;
@@ -539,7 +567,7 @@ namespace {
 void RunAndReportBusyCallback() {
   QebSetBusyCallback(nullptr);
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("shellui_busy", "2", nullptr, strLog);
+  const int iExit = RunUiProgram("shellui_busy", nullptr, strLog);
   const bool bInstalled = QebGetBusyCallback() != nullptr;
   LoadingHooks::DestroyInstance();
   const bool bTheHooks = bInstalled && QebGetBusyCallback() == nullptr;
@@ -579,8 +607,7 @@ void RunInterruptibleFlow() {
   std::fflush(stdout);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("shellui_interruptible", "2", kInterruptibleFlow, strLog,
-                                                    &WriteFocusExitBoot);
+  const int iExit = RunUiProgram("shellui_interruptible", kInterruptibleFlow, strLog, &WriteFocusExitBoot);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", gRFlowSystem.m_bInterruptible ? "FLOW-INTERRUPTIBLE" : "FLOW-NOT-INTERRUPTIBLE");
   std::fflush(stderr);
