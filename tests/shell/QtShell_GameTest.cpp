@@ -69,8 +69,12 @@ int RunProgram(const std::string& strFlow, const char* pszSeconds, std::string& 
 // Each start-up runs in a process of its own: the engine starts once per
 // process. The child reports whether the log held the texts in order and
 // exits with the program's code.
+// A start-up that succeeds runs on for kStartUpRunTicks logic steps (two
+// seconds of the program's time, however slow the machine) before its exit.
+constexpr uint32_t kStartUpRunTicks = 120;
 void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::vector<std::string>& texts) {
   std::string strLog;
+  shelltest::InstallExitAfterTicks(kStartUpRunTicks);
   const int iExit = RunProgram(strFlow, pszSeconds, strLog);
   const ::testing::AssertionResult order = InOrder(strLog, texts);
   // The game application gave the world system its game time.
@@ -137,6 +141,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
 // the log held the texts in order.
 void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>& texts) {
   std::string strLog;
+  shelltest::InstallExitAfterTicks(kStartUpRunTicks);
   const int iExit = shelltest::RunProgramOnDataCopy(kScratch, pszSeconds, nullptr, strLog);
   const ::testing::AssertionResult order = InOrder(strLog, texts);
   const bool bSceneFailed = strLog.find("Bad filename for loading a scene") != std::string::npos;

@@ -450,23 +450,16 @@ const char* const kFocusExitFlow = R"({"system": {"version": 1.0, "loopMax": 3},
 // last scene, "Second", which nothing follows. The scaled time limit of
 // RunProgramOnDataCopy stays, the ceiling of a run that hangs.
 constexpr uint32_t kUiRunTicks = 120;
-bool UiRunDone() {
-  static bool s_bExitAsked = false;
-  const TaskMan* pTaskMan = TaskMan::GetInstance();
+bool AtTheLastScene() {
   const cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
-  const bool bAtLastScene = pTop != nullptr && std::strcmp(pTop->GetName(), "Second") == 0;
-  if (!s_bExitAsked && (bAtLastScene || (pTaskMan != nullptr && pTaskMan->GetLogicalFrame() >= kUiRunTicks))) {
-    s_bExitAsked = true;
-    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
-  }
-  return false;
+  return pTop != nullptr && std::strcmp(pTop->GetName(), "Second") == 0;
 }
 // RunProgramOnDataCopy for the runs above, in a death test's child.
 int RunUiProgram(const char* pszScratch, const char* pszFlow, std::string& strLog,
                  const std::function<void(const std::filesystem::path&)>& prepare = {}) {
-  QtShell_App::SetQuitQuery(&UiRunDone);
+  shelltest::InstallExitAfterTicks(kUiRunTicks, &AtTheLastScene);
   const int iExit = shelltest::RunProgramOnDataCopy(pszScratch, "2", pszFlow, strLog, prepare);
-  QtShell_App::SetQuitQuery(nullptr);
+  shelltest::InstallExitAfterTicks(0);
   return iExit;
 }
 

@@ -81,6 +81,33 @@ inline void InstallExitAfterMatchTicks(uint32_t uTicks) {
   QtShell_App::SetQuitQuery(uTicks > 0 ? &ExitAfterMatchTicksProbe : nullptr);
 }
 
+// For runs that mean "the program ran for a while": once its logic has
+// taken the given steps from the start (a length of the program's own time,
+// the same on a slow machine as on a quick one), or sooner once pfnDone
+// answers true, the game is asked to exit as the time limit would ask it
+// (the limit stays, the ceiling of a run that hangs). Installed as the
+// shell's quit query; InstallExitAfterTicks(0) removes it.
+struct ExitAfterTicksWatch {
+  uint32_t uTicks = 0;
+  bool (*pfnDone)() = nullptr;
+  bool bExitAsked = false;
+};
+inline ExitAfterTicksWatch g_ExitAfterTicks;
+inline bool ExitAfterTicksProbe() {
+  ExitAfterTicksWatch& w = g_ExitAfterTicks;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  const bool bLongEnough = pTaskMan != nullptr && pTaskMan->GetLogicalFrame() >= w.uTicks;
+  if (!w.bExitAsked && (bLongEnough || (w.pfnDone != nullptr && w.pfnDone()))) {
+    w.bExitAsked = true;
+    if (GameApp* pApp = GameApp::GetInstance()) pApp->RequestExit();
+  }
+  return false;
+}
+inline void InstallExitAfterTicks(uint32_t uTicks, bool (*pfnDone)() = nullptr) {
+  g_ExitAfterTicks = ExitAfterTicksWatch{uTicks, pfnDone};
+  QtShell_App::SetQuitQuery(uTicks > 0 ? &ExitAfterTicksProbe : nullptr);
+}
+
 // For runs that need the match only up to a point its log names: once the
 // log has shown every one of the texts, the game is asked to exit as the
 // time limit would ask it, however slow or quick the machine (the limit
