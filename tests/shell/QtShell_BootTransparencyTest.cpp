@@ -124,12 +124,15 @@ void BootTransparencyRunAndCheck() {
   std::string strLog;
   QebAssertCapture asserts;
   uint32_t uMarked = 0;
-  QtShell_App::SetQuitQuery(&BootTransparencyProbe);
+  // The sprites are read as soon as the Core bundle is in; the run goes on
+  // for 120 logic steps (two seconds of the program's time, however slow
+  // the machine), in which nothing may report a format.
+  shelltest::InstallExitAfterTicks(120, &BootTransparencyProbe);
   const int iExit = shelltest::RunProgramOnDataCopy("boottransparency_data", "2", nullptr, strLog,
                                                     [&](const std::filesystem::path& root) {
                                                       uMarked = BootTransparencyMarkStale(root);
                                                     });
-  QtShell_App::SetQuitQuery(nullptr);
+  shelltest::InstallExitAfterTicks(0);
   std::string strResult = g_strBootTransparency;
   if (uMarked != 2) strResult += "STALE-MARKS-" + std::to_string(uMarked) + " ";
   if (g_uBootTransparencySprites != 3) strResult += "SPRITES-" + std::to_string(g_uBootTransparencySprites) + " ";
