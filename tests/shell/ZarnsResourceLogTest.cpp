@@ -15,7 +15,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -174,32 +173,31 @@ TEST(ZarnsResourceLogTest, TheFirstMatchListsEveryResourceItAskedForWithItsKindA
 // The front end as `zarns` starts it (the legal screen, the start screen
 // answered by Enter, the auto-save warning and its dialog, the main menu),
 // drawn headless in a small view (no picture is looked at) and ended
-// (SIGTERM, through the clean shutdown that writes the list) two seconds after the menu has shown, whatever the machine's
-// speed: everything it asked for is found (the pointer's picture among
-// them). The menu asks for nothing new while it stands: a run left at the
-// menu to its time limit (45 s) lists the same resources. The menu's 3-D
-// background follows the last played theme (China's factory from outside)
-// on its stage.
+// (SIGTERM, through the clean shutdown that writes the list) once the menu
+// has stood for 120 frames (two seconds of the program's own fixed steps,
+// whatever the machine's speed; the key script's wait for a scene that never
+// comes tells the frame): everything it asked for is found (the pointer's
+// picture among them). The menu asks for nothing new while it stands: a run
+// left at the menu to its time limit (45 s) lists the same resources. The
+// menu's 3-D background follows the last played theme (China's factory from
+// outside) on its stage.
 TEST(ZarnsResourceLogTest, TheFrontEndToItsHomeScreenFindsEveryResourceItAskedFor) {
   ScratchData data("resource_log_front_end");
-  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS);
+  shelltest::PrepareNormalStart(data, "# tick key state\n" ZARNS_START_SCREEN_KEYS
+                                      "ui 70 wait Front End\n"
+                                      "ui 120 wait Local Lobby\n");
   const int iSeconds = static_cast<int>(45.0 * shelltest::LoadFactor());
   shelltest::WriteStoppedFrontEndKeysStart(data);
   const fs::path log = data.Root() / "resources.txt";
-  const auto grace = std::chrono::duration<double>(2.0 * shelltest::LoadFactor());
-  std::chrono::steady_clock::time_point shown{};
-  const RunResult run =
-      data.RunUntil({"/DRAWHEADLESS", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight,
-                     "/RESOURCELOG:" + log.string()},
-                    {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
-                      const size_t uHome = strOutput.find("UICB_Scene_Home: entered");
-                      if (uHome == std::string::npos ||
-                          strOutput.find("the front end's background shows") == std::string::npos)
-                        return false;
-                      const auto now = std::chrono::steady_clock::now();
-                      if (shown == std::chrono::steady_clock::time_point{}) shown = now;
-                      return now - shown >= grace;
-                    });
+  const RunResult run = data.RunUntil(
+      {"/DRAWHEADLESS", zarnstest::kSmallViewWidth, zarnstest::kSmallViewHeight,
+       "/RESOURCELOG:" + log.string()},
+      {}, 3.0 * iSeconds, [&](const std::string& strOutput) {
+        const size_t uShown = strOutput.find("the front end's background shows");
+        return strOutput.find("UICB_Scene_Home: entered") != std::string::npos &&
+               uShown != std::string::npos &&
+               strOutput.find("it waits for the scene \"Local Lobby\"", uShown) != std::string::npos;
+      });
   ASSERT_FALSE(run.bHung) << run.HowFar();
   EXPECT_EQ(run.iExitCode, 128 + SIGTERM) << run.HowFar();
   EXPECT_NE(run.strOutput.find("QtShell_Main: Clean shutdown"), std::string::npos) << run.HowFar();
