@@ -287,11 +287,23 @@ QEB_UNCHECKED inline uint64_t MarkBitsPlain(const uint8_t* p) {
 }
 #endif
 
-inline uint64_t MarkBits(const uint8_t* p) {
+// The bits of uBlocks whole blocks of marks from p, a word a block, in one
+// call a tick (a call a block cost more than its test).
+void MarkWordsPlain(const uint8_t* p, size_t uBlocks, uint64_t* pOut) {
+  for (size_t b = 0; b < uBlocks; ++b) pOut[b] = MarkBitsPlain(p + 64 * b);
+}
+
 #if defined(__x86_64__)
-  if (g_bAvx512) return MarkBitsAvx512(p);
+[[gnu::target("avx512f,avx512bw")]] void MarkWordsAvx512(const uint8_t* p, size_t uBlocks, uint64_t* pOut) {
+  for (size_t b = 0; b < uBlocks; ++b) pOut[b] = MarkBitsAvx512(p + 64 * b);
+}
 #endif
-  return MarkBitsPlain(p);
+
+void MarkWords(const uint8_t* p, size_t uBlocks, uint64_t* pOut) {
+#if defined(__x86_64__)
+  if (g_bAvx512) return MarkWordsAvx512(p, uBlocks, pOut);
+#endif
+  MarkWordsPlain(p, uBlocks, pOut);
 }
 
 // The ways are chosen once: the widest the host has.
@@ -348,9 +360,12 @@ void TickSums::Stream::AddPastBuffer(const void* pBytes, uint32_t uSize) {
   std::memcpy(m_Buffer, p, m_uBuffered);
 }
 
-uint64_t TickSums::Stream::GetHash() const {
-  return FinalLanes(m_eWay, m_uStripes != 0 ? m_Lanes : kLaneStarts, m_Buffer, m_uBuffered / 64,
-                    m_uBuffered % 64, m_uStripes, m_uSize);
+uint64_t TickSums::Stream::GetHash() const { return StreamHash(*this); }
+
+// (Inline in the walk: a call an object.)
+__attribute__((always_inline)) inline uint64_t TickSums::StreamHash(const Stream& rStream) {
+  return FinalLanes(rStream.m_eWay, rStream.m_uStripes != 0 ? rStream.m_Lanes : kLaneStarts, rStream.m_Buffer,
+                    rStream.m_uBuffered / 64, rStream.m_uBuffered % 64, rStream.m_uStripes, rStream.m_uSize);
 }
 
 // An object's summed bytes are hashed where they lie (StreamSummedData)
@@ -526,8 +541,11 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
     if (bCheck) {
       for (size_t i = 0; i < uCount; ++i) s_Visit.push_back(static_cast<uint32_t>(i));
     } else {
+      const size_t uBlocks = (uCount + 63) / 64;
+      s_MarkWords.resize(uBlocks);
+      MarkWords(pMarks, uBlocks, s_MarkWords.data());
       for (size_t b = 0; b < uCount; b += 64) {
-        uint64_t uBits = MarkBits(pMarks + b);
+        uint64_t uBits = s_MarkWords[b / 64];
         if (uBits == 0 && uNextSwept >= b + 64) continue;
         for (; uNextSwept < b + 64; uNextSwept += uSweepStep) uBits |= 1ull << (uNextSwept - b);
         for (; uBits != 0; uBits &= uBits - 1) {
@@ -552,7 +570,7 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
     // An object read: its sum part, its stale count and whether its hash is
     // kept, in the order of the reads.
     const auto settle = [&](uint32_t i, bool bTrusted, uint8_t uFlags, uint64_t uFresh, bool bFlagsAlone,
-                            bool bStreamDiffered) {
+                            bool bStreamDiffered) __attribute__((always_inline)) {
       OrderEntry& entry = pEntries[i];
       TaskObject* pObject = entry.pObject;
       // (A stream that differed from the copy: the sums it gave were wrong.)
@@ -582,12 +600,12 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       uint8_t uFlags = 0;
     } aStreamed[kInFlight];
     uint32_t uFirstStreamed = 0, uStreamedCount = 0;
-    const auto settleOldest = [&] {
+    const auto settleOldest = [&]() __attribute__((always_inline)) {
       const Streamed& streamed = aStreamed[uFirstStreamed];
       const Stream& stream = aStreams[uFirstStreamed];
       uFirstStreamed = (uFirstStreamed + 1) % kInFlight;
       --uStreamedCount;
-      settle(streamed.i, streamed.bTrusted, streamed.uFlags, stream.GetHash(),
+      settle(streamed.i, streamed.bTrusted, streamed.uFlags, StreamHash(stream),
              stream.GetSize() == TaskObject::kBaseSnapshotDataSize, false);
     };
     const auto settleStreamed = [&] {
@@ -622,7 +640,7 @@ uint32_t TickSums::KeptStateHash(uint32_t uTick, TaskObject* pRoot, bool bCheck,
       if (pObject->m_uTickSumWay == TaskObject::kTickSumStreamed && !bCheck) {
         if (uStreamedCount == kInFlight) settleOldest();
         const uint32_t uNext = (uFirstStreamed + uStreamedCount) % kInFlight;
-        new (&aStreams[uNext]) Stream();
+        aStreams[uNext].Restart();
         pObject->StreamSummedData(aStreams[uNext]);
         aStreamed[uNext] = {i, bTrusted, uFlags};
         ++uStreamedCount;

@@ -101,12 +101,19 @@ class TickSums {
       m_uBuffered += uSize;
       m_uSize += uSize;
     }
+    // Empty again, for the next object's bytes.
+    void Restart() {
+      m_uBuffered = 0;
+      m_uStripes = 0;
+      m_uSize = 0;
+    }
     // The bytes added so far.
     uint32_t GetSize() const { return m_uSize; }
     // HashBytes of the bytes added so far (more may be added after).
     uint64_t GetHash() const;
 
    private:
+    friend class TickSums;
     void AddPastBuffer(const void* p, uint32_t uSize);
     static constexpr uint32_t kBufferSize = 512;  // whole stripes
     static constexpr uint32_t kInPlaceMin = 128;  // two stripes
@@ -253,12 +260,16 @@ class TickSums {
   static void OrderTree(TaskObject* pObject, std::vector<OrderEntry>& order);
   static void MakeOrder(TaskObject* pRoot);
   static uint32_t Finish(uint64_t uSum, uint32_t uObjects, uint32_t uTick);
+  // Stream::GetHash.
+  static inline uint64_t StreamHash(const Stream& rStream);
 
   static KeptOrder s_Order;
   static inline std::vector<uint8_t> s_Marks;
   static inline thread_local bool t_bSumming = false;
   // The places a hash reads, in order (made again each tick).
   static inline std::vector<uint32_t> s_Visit;
+  // The marks of each block of 64 places as bits (made again each tick).
+  static inline std::vector<uint64_t> s_MarkWords;
 
   static inline uint32_t s_uCheckEvery = 0;
   static inline uint32_t s_uSweepTicks = kSweepTicks;

@@ -1134,10 +1134,19 @@ TEST(TickSumsHashTest, AStreamGivesTheOneShotValueHoweverTheBytesAreSplit) {
   std::vector<TickSums::HashWay> ways = HostWays();
   for (const Split& split : splits) {
     SCOPED_TRACE(split.pszWhat);
-    for (size_t uWay = 0; uWay <= ways.size(); ++uWay) {
-      // The last way is the stream's default, the widest the host has.
+    for (size_t uRun = 0; uRun < 2 * (ways.size() + 1); ++uRun) {
+      // The last way is the stream's default, the widest the host has; each
+      // way once fresh and once restarted after other bytes (whole stripes
+      // in its lanes and a part stripe in its buffer).
+      const size_t uWay = uRun % (ways.size() + 1);
+      const bool bRestarted = uRun > ways.size();
       TickSums::Stream stream = uWay < ways.size() ? TickSums::Stream(ways[uWay]) : TickSums::Stream();
-      SCOPED_TRACE(uWay);
+      if (bRestarted) {
+        stream.Add(bytes.data() + 1000, 300);
+        stream.Add(bytes.data() + 7, 5);
+        stream.Restart();
+      }
+      SCOPED_TRACE(testing::Message() << "way " << uWay << (bRestarted ? ", restarted" : ""));
       uint32_t uAt = 0;
       for (const uint32_t uPiece : split.pieces) {
         const std::vector<uint8_t> piece(bytes.begin() + uAt, bytes.begin() + uAt + uPiece);
