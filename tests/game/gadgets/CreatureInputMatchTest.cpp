@@ -86,6 +86,7 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
   }
   // One whole run; the per-tick checksums of the tree.
   std::vector<uint32_t> Run() {
+    KeepSums();
     m_Sums.clear();
     float fGroundY = 0.0f;
     Zarn* pZarn = StartInTurn(fGroundY);

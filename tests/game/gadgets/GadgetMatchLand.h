@@ -21,6 +21,7 @@ namespace gadgettest {
 
 // Two runs of a scripted match agree on the tree's checksum on every tick.
 inline void ExpectSameTicks(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second) {
+  ASSERT_FALSE(first.empty()) << "no tick was summed: the runs compare nothing";
   ASSERT_EQ(first.size(), second.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
 }
@@ -61,10 +62,14 @@ class LandMatchTest : public matchflow_test::OpenRoundTest {
   QebPtr<CollisionMasks> m_pMasks;
 };
 
-// A round on built land driven by the logical input feed, keeping the
-// tree's checksum after every tick for the comparison of two runs.
+// A round on built land driven by the logical input feed; a test that
+// compares runs keeps the tree's checksum after every tick (KeepSums). The
+// others take none: a snapshot of the whole tree each tick was half of a
+// short round's time, and nothing else reads it.
 class FedLandMatchTest : public LandMatchTest {
  protected:
+  // Every tick from here on adds the tree's checksum to m_Sums.
+  void KeepSums() { m_bKeepSums = true; }
   // Input as the GUI's pump delivers it to the focus, in the next tick.
   static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
     const int32_t iChannel = InputSystem::FindChannel(pszChannel);
@@ -74,7 +79,7 @@ class FedLandMatchTest : public LandMatchTest {
   void Tick(int32_t n = 1) {
     for (int32_t i = 0; i < n; ++i) {
       m_pHarness->Tick();
-      m_Sums.push_back(m_pHarness->TreeChecksum());
+      if (m_bKeepSums) m_Sums.push_back(m_pHarness->TreeChecksum());
       if (GameJobPool::GetLastRunThreads() > m_uMostJobThreads) m_uMostJobThreads = GameJobPool::GetLastRunThreads();
     }
   }
@@ -84,6 +89,7 @@ class FedLandMatchTest : public LandMatchTest {
   }
 
   std::vector<uint32_t> m_Sums;
+  bool m_bKeepSums = false;
   // The most threads one tick's job-pool step ran on.
   uint32_t m_uMostJobThreads = 0;
 };

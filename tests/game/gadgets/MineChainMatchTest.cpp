@@ -51,6 +51,7 @@ class MineChainMatchTest : public gadgettest::FedLandMatchTest {
   // One whole run with the job pool as the program installs it, on uWorkers
   // threads; the per-tick checksums of the tree.
   std::vector<uint32_t> Run(uint32_t uWorkers) {
+    KeepSums();
     m_Sums.clear();
     m_uMostJobThreads = 0;
     GameJobPool::InstallTickHook(true);

@@ -115,6 +115,7 @@ class RopeBlastMatchTest : public gadgettest::FedLandMatchTest {
 };
 
 TEST_F(RopeBlastMatchTest, AnExplosionReachingTheRopeBlowsTheCreatureOffItTheSameInTwoRuns) {
+  KeepSums();
   EXPECT_FALSE(Run(true));
   const std::vector<uint32_t> first = m_Sums;
   OpenRoundTest::TearDown();

@@ -51,6 +51,7 @@ class StaticGunMatchTest : public vehicletest::VehicleMatchTest {
   // the fire for a while; fnFired checks what the fire shows. Answers the
   // per-tick checksums of the tree.
   std::vector<uint32_t> Run(int32_t iKind, const std::function<void()>& fnFired) {
+    KeepSums();
     BaseVehicle* pGun = StartWithVehicle(iKind);
     if (pGun == nullptr) return m_Sums;
     Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();

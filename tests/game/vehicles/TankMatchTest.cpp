@@ -91,6 +91,7 @@ class TankMatchTest : public vehicletest::VehicleMatchTest {
 
   // One whole run; the per-tick checksums of the tree.
   std::vector<uint32_t> Run() {
+    KeepSums();
     auto* pTank = static_cast<TankVehicle*>(StartWithVehicle(kVehicle_Tank));
     if (pTank == nullptr) return m_Sums;
     EXPECT_TRUE(pTank->GetClass()->IsKindOf(&TankVehicle::c_class));
