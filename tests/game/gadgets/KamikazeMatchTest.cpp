@@ -95,12 +95,15 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
     BuildLand();
     gadgettest::StandZarnsInARow(-2000.0f, 100.0f, kTop);
   }
-  KamikazeMatchResult Run(KamikazeWall eWall = KamikazeWall::kNone, bool bIndestructibleLand = false) {
+  // With bSums, the tree's checksum after every tick, for a comparison of
+  // two runs (a snapshot of the whole tree a tick: kept only where read).
+  KamikazeMatchResult Run(KamikazeWall eWall = KamikazeWall::kNone, bool bIndestructibleLand = false,
+                          bool bSums = false) {
     KamikazeMatchResult result;
     StartRound(bIndestructibleLand);
     const auto tick = [&] {
       m_pHarness->Tick();
-      result.sums.push_back(m_pHarness->TreeChecksum());
+      if (bSums) result.sums.push_back(m_pHarness->TreeChecksum());
     };
     const auto until = [&](const std::function<bool()>& done, int iBudget) {
       for (int i = 0; i < iBudget && !done(); ++i) tick();
@@ -177,15 +180,14 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
 };
 
 TEST_F(KamikazeMatchTest, TheFeedFliesAKamikazeThatGougesBlastsAnEnemyAndDiesAndTwoRunsMatchTickByTick) {
-  const KamikazeMatchResult first = Run();
+  const KamikazeMatchResult first = Run(KamikazeWall::kNone, false, true);
   EXPECT_GT(first.uGouges, 50u);
   // The flight stopped at the enemy, not at the world's edge.
   EXPECT_NEAR(first.fEndAlong, 420.0f, 4.0f);
   EXPECT_LT(first.iEnemyHealthAfter, first.iEnemyHealthBefore);
   OpenRoundTest::TearDown();
-  const KamikazeMatchResult second = Run();
-  ASSERT_EQ(first.sums.size(), second.sums.size());
-  for (size_t i = 0; i < first.sums.size(); ++i) ASSERT_EQ(first.sums[i], second.sums[i]) << "tick " << i;
+  const KamikazeMatchResult second = Run(KamikazeWall::kNone, false, true);
+  gadgettest::ExpectSameTicks(first.sums, second.sums);
   EXPECT_EQ(first.uGouges, second.uGouges);
 }
 
