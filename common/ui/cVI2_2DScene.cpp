@@ -95,6 +95,7 @@ void cVI2_2DScene::Clear() {
   m_pListenerMenu = nullptr;
   m_UserValue = 0;
   m_SceneTime = 0.0f;
+  m_bUpdated = false;
   m_pFlowNode = nullptr;
   m_StartTime = 0.0;
   m_pOpenDropDown = nullptr;
@@ -419,6 +420,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
   const bool bCurrent = m_FocusSystem.IsSceneCurrent();
   if (bCurrent) cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[0]);
   m_SceneTime = static_cast<float>(dTime - m_StartTime);
+  m_bUpdated = true;
   const uint32_t uEnd = GetTableLength();
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
@@ -538,14 +540,14 @@ void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bPa
   }
 }
 
-void cVI2_2DScene::Render() {
+void cVI2_2DScene::Render(bool bDrawItems) {
   m_FocusSystem.Validate();
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   m_LegendPriority = -1;
   m_pPrevLegendMenu = m_pLegendMenu;
   cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
   const bool bRunning = pSystem && pSystem->GetClock().IsRunning();
-  const int iPasses = bRunning ? 1 : 2;
+  const int iPasses = !bDrawItems ? 0 : bRunning ? 1 : 2;
   for (int iPass = 0; iPass < iPasses; ++iPass) {
     for (int32_t iLayer = 0; iLayer < kLayers; ++iLayer) {
       for (cVI2_2DP* pItem = m_pLayerHeads[iLayer]; pItem; pItem = pItem->m_pLayerNext) {
@@ -561,6 +563,35 @@ void cVI2_2DScene::Render() {
     }
   }
   m_Flags &= ~kFlagNeedsUpdate;
+}
+
+bool cVI2_2DScene::CoversScreen() const {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  if (!m_bUpdated || !pSystem) return false;
+  const bool bRunning = pSystem->GetClock().IsRunning();
+  const float fHalfWidth = pSystem->GetUIWidth() / 2.0f;
+  const float fHalfHeight = pSystem->GetUIHeight() / 2.0f;
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    const cVI2_2DP* pItem = m_pItems[i];
+    // A picture may let what lies under it through; a quad with another
+    // aspect rule changes its size when it is drawn.
+    if (!pItem || pItem == m_pRootNode || pItem->GetType() != VI2UI_TYPE_POLY || !pItem->IsActiveWithParents() ||
+        (bRunning && pItem->IsInvisible()) || (pItem->m_Flags & cVI2_2DP::kFlagUVRect) || pItem->m_bIgnoreAspectRatio)
+      continue;
+    bool bOpaque = true;
+    for (int iCorner = 0; iCorner < cVI2_ColourSet::kCorners; ++iCorner)
+      bOpaque = bOpaque && pItem->m_FinalColours.GetCorner(iCorner).a >= 1.0f;
+    const XMatrix4f& m = pItem->GetWorldMatrix();
+    if (!bOpaque || m.m12 != 0.0f || m.m21 != 0.0f) continue;
+    // The quad is drawn centred on the matrix's origin (FillQuad).
+    const float fHalfW = std::fabs(m.m11) * pItem->m_Rect[2] / 2.0f;
+    const float fHalfH = std::fabs(m.m22) * pItem->m_Rect[3] / 2.0f;
+    if (m.m41 - fHalfW <= -fHalfWidth && m.m41 + fHalfW >= fHalfWidth && m.m42 - fHalfH <= -fHalfHeight &&
+        m.m42 + fHalfH >= fHalfHeight)
+      return true;
+  }
+  return false;
 }
 
 void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {

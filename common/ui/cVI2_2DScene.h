@@ -97,7 +97,16 @@ class cVI2_2DScene {
   // then every other bound item, each marked data-dirty first while a
   // refresh of all data is pending (flags bit 3, cleared after).
   void RefreshDataItems();
-  void Render();
+  // The frame's pass: the focus check, the dirty action groups and the
+  // legend start afresh, and the items are drawn layer by layer. Without
+  // bDrawItems nothing is drawn (a scene above covers this one) and the
+  // rest of the pass runs as it does when drawn.
+  void Render(bool bDrawItems = true);
+  // Whether the scene hides everything drawn before it: an active, shown
+  // plain quad (not a picture) with four opaque corners, neither clipped
+  // nor turned, spans the whole UI area where the latest update put it.
+  // False until the scene has been updated once.
+  bool CoversScreen() const;
   void SetFocusItem(cVI2_2DP* pItem);
   // Pointer coordinates (y down), display offset and scale.
   cVI2_2DP* PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const;
@@ -325,4 +334,6 @@ class cVI2_2DScene {
   int32_t m_LegendPriority = -1;
   bool m_bTransitionBusy = false;
   bool m_bSceneClosed = false;
+  // Updated since it was cleared: its items' places and colours are known.
+  bool m_bUpdated = false;
 };

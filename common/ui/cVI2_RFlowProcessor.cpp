@@ -42,6 +42,20 @@ bool cVI2_RFlowProcessor::SkippedDialog(const cVI2_RFlowBase* pItem) const {
   return cVI2_RFlowProcessorDetail::IsSystemDialog(pItem) && m_pSystem && !m_pSystem->m_bSystemDialogsShown;
 }
 
+bool cVI2_RFlowProcessor::IsDrawnScene(const cVI2_RFlowBase* pItem) const {
+  return pItem->IsScene() && !SkippedDialog(pItem);
+}
+
+size_t cVI2_RFlowProcessor::FindTopCover() const {
+  for (size_t i = m_Live.size(); i-- > 0;) {
+    const cVI2_RFlowBase* pItem = m_Live[i].get();
+    if (!IsDrawnScene(pItem) || !pItem->IsActive()) continue;
+    const auto* pScene = static_cast<const cVI2_RFlowScene*>(pItem);
+    if (pScene->IsLoaded() && pScene->GetScene() && pScene->GetScene()->CoversScreen()) return i;
+  }
+  return 0;
+}
+
 cVI2_RFlowBase* cVI2_RFlowProcessor::EnterItem(cVI2_RFlowBase* pItem, cVI2_2DP* pCaller, XID origin) {
   using namespace cVI2_RFlowProcessorDetail;
   if (!pItem) return nullptr;
@@ -172,21 +186,30 @@ bool cVI2_RFlowProcessor::RenderFlow(float fValue, int32_t& iLayerCounter, bool 
   if (!m_bRunning) return true;
   iLayerCounter = 0;
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  // The scenes under one that covers the whole UI area are not drawn (a
+  // menu left for a full-screen page by one of its entries stays live and
+  // goes on under it); each keeps its place, its layers and its callback's
+  // render phase, and its captures are released once, as an inactive
+  // scene's are.
+  const size_t uFirstShown = FindTopCover();
   for (size_t i = 0; i < m_Live.size(); ++i) {
     cVI2_RFlowBase* pItem = m_Live[i].get();
-    if (!pItem->IsScene() || SkippedDialog(pItem)) continue;
+    if (!IsDrawnScene(pItem)) continue;
     auto* pScene = static_cast<cVI2_RFlowScene*>(pItem);
-    if (!pItem->IsActive()) {
+    const bool bCovered = i < uFirstShown;
+    if (!pItem->IsActive() || bCovered) {
       if (!pItem->m_bUnloaded) {
         if (cVI2_2DScene* p2DScene = pScene->GetScene()) p2DScene->ReleaseAllCaptures();
         pItem->m_bUnloaded = true;
       }
-      continue;
+      if (!pItem->IsActive()) continue;
+    } else {
+      pItem->m_bUnloaded = false;
     }
     if (cVI2_2DScene* p2DScene = pScene->GetScene())
       p2DScene->SetRenderLayer(p2D->GetLayer(cVI2_RFlowSystem::ClampLayerEntry(static_cast<uint32_t>(iLayerCounter) + 1)));
     iLayerCounter += 2;
-    if (!pScene->Render(bFlag)) return false;
+    if (!pScene->Render(bFlag, !bCovered)) return false;
   }
   // The cursor is drawn above every scene. Its only failure is the lack of
   // a current display, which leaves nothing to draw on rather than a

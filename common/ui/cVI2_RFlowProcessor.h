@@ -72,6 +72,13 @@ class cVI2_RFlowProcessor {
   // The return scene becomes current again as an item leaves.
   void Uncover(const cVI2_RFlowBase* pItem);
   bool SkippedDialog(const cVI2_RFlowBase* pItem) const;
+  // A live scene that the render pass considers: not a system dialog while
+  // those are kept off screen.
+  bool IsDrawnScene(const cVI2_RFlowBase* pItem) const;
+  // The position of the topmost active scene that covers the whole UI
+  // area (cVI2_2DScene::CoversScreen), 0 when none does: the scenes below
+  // it are not drawn.
+  size_t FindTopCover() const;
 
   cVI2_RFlowSystem* m_pSystem = nullptr;
   bool m_bRunning = false;

@@ -240,10 +240,12 @@ int32_t cVI2_RFlowScene::Evaluate(float, float, bool bPaused) {
   return VI2FLOW_STAY;
 }
 
-bool cVI2_RFlowScene::Render(bool bFlag) {
+bool cVI2_RFlowScene::Render(bool bFlag) { return Render(bFlag, true); }
+
+bool cVI2_RFlowScene::Render(bool bFlag, bool bDrawItems) {
   if (!m_pScene || !m_bLoaded) return false;
   if (!bFlag) RunRenderPhase();
-  m_pScene->Render();
+  m_pScene->Render(bDrawItems);
   return true;
 }
 

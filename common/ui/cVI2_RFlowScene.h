@@ -30,6 +30,9 @@ class cVI2_RFlowScene : public cVI2_RFlowBase {
   bool Load() override;
   int32_t Evaluate(float fA, float fB, bool bPaused) override;
   bool Render(bool bFlag) override;
+  // The same pass with the 2-D scene's items drawn or not (a scene above
+  // covers this one): the callback's render phase runs either way.
+  bool Render(bool bFlag, bool bDrawItems);
   bool Activate(bool bFirst);
   // Hands the flow system's pointer marks to the 2-D scene: a press while
   // the button is down (not once a drag was cancelled), a pending release,

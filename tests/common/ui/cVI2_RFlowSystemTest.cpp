@@ -653,6 +653,158 @@ TEST_F(CVI2RFlowSystemTest, AnExitTimelineBackToTheMenuBelowLeavesTheSceneUnderT
   EXPECT_EQ(processor.GetTopScene(), pH);
 }
 
+// A plain quad of the scene that counts how often it is drawn and how often
+// its capture is released (the menu's animated backdrop, in small).
+class DrawCounter final : public cVI2_2DPoly {
+ public:
+  void Render() override { ++m_iDrawn; }
+  void ReleaseCapture() override {
+    ++m_iReleased;
+    cVI2_2DPoly::ReleaseCapture();
+  }
+  int m_iDrawn = 0;
+  int m_iReleased = 0;
+};
+
+DrawCounter* AddDrawCounter(cVI2_RFlowScene* pFlowScene) {
+  cVI2_2DScene* pScene = pFlowScene->GetScene();
+  uint16_t uIndex = 2;
+  while (pScene->GetItem(uIndex)) ++uIndex;
+  auto* pCounter = new DrawCounter();
+  pCounter->SetID(XID(VI2UI_TYPE_POLY, uIndex));
+  pScene->AddSubtree(pCounter);
+  return pCounter;
+}
+
+// A scene file holding one plain quad (centred at x, y; UI units, the UI
+// area being 1920 by 1080 around the origin), or a picture.
+struct Plate {
+  const char* pszCase;
+  float fX, fY, fW, fH, fScale, fAlpha;
+  bool bPicture = false;
+};
+
+std::string PlateScene(const Plate& plate) {
+  const uint16_t uType = plate.bPicture ? VI2UI_TYPE_TEXTURE : VI2UI_TYPE_POLY;
+  std::string strCorners;
+  for (int i = 0; i < 4; ++i)
+    strCorners += (i ? ", \"" : "\"") + std::to_string(i) + "\": {\"r\": 0.1, \"g\": 0.2, \"b\": 0.3, \"a\": " +
+                  std::to_string(plate.fAlpha) + "}";
+  return "{\"scene\": {\"loopMax\": 3, \"list\": {\"2\": {\"general\": {\"m_id\": " +
+         std::to_string(Id(uType, 2)) + ", \"m_Name\": \"PLY_Plate\", \"m_ParentID\": 0, \"m_Rect\": {\"x\": " +
+         std::to_string(plate.fX) + ", \"y\": " + std::to_string(plate.fY) + ", \"w\": " + std::to_string(plate.fW) +
+         ", \"h\": " + std::to_string(plate.fH) + "}, \"m_Scale\": {\"x\": " + std::to_string(plate.fScale) +
+         ", \"y\": " + std::to_string(plate.fScale) + ", \"z\": 1}, \"m_Colours\": {" + strCorners +
+         "}}, \"flags\": {\"m_bActive\": true, \"m_bParentActive\": true}}}}, \"system\": {\"version\": "
+         "1.0}}";
+}
+
+// The flow of BackAndForth with the page B made of one plate: the menu A
+// shown with a draw counter, then left for the page through its entry.
+class CVI2RFlowCoverTest : public CVI2RFlowSystemTest {
+ protected:
+  // False (reported) when the flow does not get there.
+  bool ShowThePageOverTheMenu(const Plate& plate, bool bDialog = false) {
+    m_Dir.Write("page.scn", PlateScene(plate));
+    if (!m_Flow.InitialiseFromText(BackAndForth(m_Dir.Path("a.scn"), m_Dir.Path("page.scn")), "system.flw")) {
+      ADD_FAILURE() << m_Flow.GetError();
+      return false;
+    }
+    m_Flow.GetItem(XID(FLOW_TYPE_SCENE, 4))->m_bIsDialog = bDialog;
+    Tick(1);
+    m_pMenu = m_Flow.GetProcessor().GetTopScene();
+    m_pCounter = m_pMenu ? AddDrawCounter(m_pMenu) : nullptr;
+    Tick(1);
+    EXPECT_EQ(m_pCounter ? m_pCounter->m_iDrawn : 0, 1);
+    return m_pCounter && EnterThePage();
+  }
+  bool EnterThePage() {
+    EXPECT_TRUE(AddExitButton(m_pMenu, 1)->FlowExit(XID()));
+    Tick(2);
+    EXPECT_EQ(TopName(), "B");
+    return TopName() == "B";
+  }
+  // How often the menu's counter is drawn over that many frames.
+  int DrawnOver(int iFrames) {
+    const int iBefore = m_pCounter->m_iDrawn;
+    Tick(iFrames);
+    return m_pCounter->m_iDrawn - iBefore;
+  }
+  cVI2_RFlowScene* m_pMenu = nullptr;
+  DrawCounter* m_pCounter = nullptr;
+};
+
+// A menu's entry leads to a page over it (the home menu's "Local Match" to
+// the lobby). While the page's plate hides the whole UI area the menu is
+// not drawn, its captures are released once, and it goes on as a live
+// scene under the page (updated, never told it leaves); a page that lets
+// any of the menu through leaves it drawn. Before, the menu under a
+// full-screen page was drawn and captured every frame, for nobody to see.
+TEST_F(CVI2RFlowCoverTest, APageThatHidesTheWholeScreenStopsTheMenuUnderItBeingDrawn) {
+  RegisterCallbacks();
+  const struct {
+    Plate plate;
+    bool bDialog;
+    bool bHides;
+  } kCases[] = {
+      {{"the UI area", 0, 0, 1920, 1080, 1, 1}, false, true},
+      {{"more than the UI area", 30, -20, 2200, 1300, 1, 1}, false, true},
+      {{"half the size, drawn twice as big", 0, 0, 960, 540, 2, 1}, false, true},
+      {{"a translucent dimmer (a dialog's)", 0, 0, 1920, 1080, 1, 0.7f}, true, false},
+      {{"one pixel short", 0, 0, 1919, 1080, 1, 1}, false, false},
+      {{"off centre", 0, 8, 1920, 1080, 1, 1}, false, false},
+      {{"the UI area, drawn at half the size", 0, 0, 1920, 1080, 0.5f, 1}, false, false},
+      {{"a picture", 0, 0, 1920, 1080, 1, 1, true}, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.plate.pszCase);
+    ASSERT_TRUE(ShowThePageOverTheMenu(c.plate, c.bDialog));
+    g_Calls.clear();
+    EXPECT_EQ(DrawnOver(5), c.bHides ? 0 : 5);
+    EXPECT_EQ(m_pCounter->m_iReleased, c.bHides ? 1 : 0);
+    ASSERT_EQ(m_Flow.GetProcessor().GetLiveCount(), 2u);
+    EXPECT_TRUE(m_pMenu->IsActive());
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "A2"), 5);
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "A6"), 5);
+    EXPECT_EQ(std::find(g_Calls.begin(), g_Calls.end(), "A9"), g_Calls.end());
+    // The page's plate taken away (as its callback may): the menu shows
+    // through from the next frame.
+    cVI2_2DP* pPlate = m_Flow.GetProcessor().GetTopScene()->GetScene()->FindItemByName("PLY_Plate");
+    ASSERT_NE(pPlate, nullptr);
+    pPlate->SetActive(false);
+    EXPECT_EQ(DrawnOver(2), 2);
+    m_Flow.Shutdown();
+  }
+}
+
+// The menu hidden under a full-screen page is drawn again as soon as the
+// page leaves, whichever way it goes back (its exit to the menu, or back
+// navigation), with the menu current as before; entering the page again
+// hides it again (and releases its captures again).
+TEST_F(CVI2RFlowCoverTest, TheMenuHiddenUnderAFullScreenPageIsDrawnAgainWhenThePageGoesBack) {
+  RegisterCallbacks();
+  for (const bool bBackNavigation : {false, true}) {
+    SCOPED_TRACE(bBackNavigation ? "back navigation" : "the page's exit to the menu");
+    ASSERT_TRUE(ShowThePageOverTheMenu({"the UI area", 0, 0, 1920, 1080, 1, 1}));
+    cVI2_RFlowProcessor& processor = m_Flow.GetProcessor();
+    for (int iVisit = 1; iVisit <= 2; ++iVisit) {
+      SCOPED_TRACE(iVisit);
+      if (iVisit > 1) ASSERT_TRUE(EnterThePage());
+      EXPECT_EQ(DrawnOver(3), 0);
+      EXPECT_EQ(m_pCounter->m_iReleased, iVisit);
+      cVI2_2DP* pBack = AddExitButton(processor.GetTopScene(), 1);
+      ASSERT_TRUE(bBackNavigation ? pBack->FlowBack() : pBack->FlowExit(XID()));
+      Tick(1);
+      ASSERT_EQ(processor.GetLiveCount(), 1u);
+      EXPECT_EQ(processor.GetTopScene(), m_pMenu);
+      EXPECT_TRUE(processor.IsCurrentScene(m_pMenu));
+      EXPECT_EQ(m_p2D->m_pCurrentScene, m_pMenu->GetScene());
+      EXPECT_EQ(DrawnOver(3), 3);
+    }
+    m_Flow.Shutdown();
+  }
+}
+
 TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
   RegisterCallbacks();
   ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
