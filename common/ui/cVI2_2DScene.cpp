@@ -540,7 +540,32 @@ void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bPa
   }
 }
 
-void cVI2_2DScene::Render(bool bDrawItems) {
+namespace cVI2_2DSceneDetail {
+// The area an axis-aligned quad of the item is drawn on (FillQuad centres
+// it on the world matrix's origin); false for a turned one, or one whose
+// size changes as it is drawn.
+bool DrawnArea(const cVI2_2DP& item, const XMatrix4f& m, const float (&afRect)[4], bool bIgnoreAspect,
+               cVI2_2DScene::Area& area) {
+  if (bIgnoreAspect || m.m12 != 0.0f || m.m21 != 0.0f) return false;
+  const float fHalfW = std::fabs(m.m11) * afRect[2] / 2.0f;
+  const float fHalfH = std::fabs(m.m22) * afRect[3] / 2.0f;
+  area = {m.m41 - fHalfW, m.m42 - fHalfH, m.m41 + fHalfW, m.m42 + fHalfH};
+  return item.IsActiveWithParents();
+}
+}  // namespace cVI2_2DSceneDetail
+
+bool cVI2_2DScene::IsUnderHiddenArea(const cVI2_2DP& item, std::span<const Area> hidden) const {
+  const uint16_t uType = item.GetType();
+  Area area;
+  if (hidden.empty() || (uType != VI2UI_TYPE_POLY && uType != VI2UI_TYPE_QEB) ||
+      !cVI2_2DSceneDetail::DrawnArea(item, item.GetWorldMatrix(), item.m_Rect, item.m_bIgnoreAspectRatio, area))
+    return false;
+  for (const Area& cover : hidden)
+    if (cover.Holds(area)) return true;
+  return false;
+}
+
+void cVI2_2DScene::Render(bool bDrawItems, std::span<const Area> hidden) {
   m_FocusSystem.Validate();
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   m_LegendPriority = -1;
@@ -555,7 +580,9 @@ void cVI2_2DScene::Render(bool bDrawItems) {
           pItem->m_DirtyFlags &= ~cVI2_2DP::kDirtyAppearance;
           continue;
         }
-        if (iPass == 0)
+        if (iPass == 0 && IsUnderHiddenArea(*pItem, hidden))
+          pItem->ReleaseCapture();
+        else if (iPass == 0)
           pItem->Render();
         else if (pItem->IsSelected())
           pItem->RenderOutline();
@@ -565,33 +592,35 @@ void cVI2_2DScene::Render(bool bDrawItems) {
   m_Flags &= ~kFlagNeedsUpdate;
 }
 
-bool cVI2_2DScene::CoversScreen() const {
+void cVI2_2DScene::CollectOpaqueAreas(std::vector<Area>& areas) const {
   cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
-  if (!m_bUpdated || !pSystem) return false;
+  if (!m_bUpdated || !pSystem) return;
   const bool bRunning = pSystem->GetClock().IsRunning();
-  const float fHalfWidth = pSystem->GetUIWidth() / 2.0f;
-  const float fHalfHeight = pSystem->GetUIHeight() / 2.0f;
   const uint32_t uEnd = GetTableLength();
   for (uint32_t i = 0; i < uEnd; ++i) {
     const cVI2_2DP* pItem = m_pItems[i];
-    // A picture may let what lies under it through; a quad with another
-    // aspect rule changes its size when it is drawn.
-    if (!pItem || pItem == m_pRootNode || pItem->GetType() != VI2UI_TYPE_POLY || !pItem->IsActiveWithParents() ||
-        (bRunning && pItem->IsInvisible()) || (pItem->m_Flags & cVI2_2DP::kFlagUVRect) || pItem->m_bIgnoreAspectRatio)
+    // A picture may let what lies under it through.
+    if (!pItem || pItem == m_pRootNode || pItem->GetType() != VI2UI_TYPE_POLY || (bRunning && pItem->IsInvisible()) ||
+        (pItem->m_Flags & cVI2_2DP::kFlagUVRect))
       continue;
     bool bOpaque = true;
     for (int iCorner = 0; iCorner < cVI2_ColourSet::kCorners; ++iCorner)
       bOpaque = bOpaque && pItem->m_FinalColours.GetCorner(iCorner).a >= 1.0f;
-    const XMatrix4f& m = pItem->GetWorldMatrix();
-    if (!bOpaque || m.m12 != 0.0f || m.m21 != 0.0f) continue;
-    // The quad is drawn centred on the matrix's origin (FillQuad).
-    const float fHalfW = std::fabs(m.m11) * pItem->m_Rect[2] / 2.0f;
-    const float fHalfH = std::fabs(m.m22) * pItem->m_Rect[3] / 2.0f;
-    if (m.m41 - fHalfW <= -fHalfWidth && m.m41 + fHalfW >= fHalfWidth && m.m42 - fHalfH <= -fHalfHeight &&
-        m.m42 + fHalfH >= fHalfHeight)
-      return true;
+    Area area;
+    if (bOpaque && cVI2_2DSceneDetail::DrawnArea(*pItem, pItem->GetWorldMatrix(), pItem->m_Rect,
+                                                 pItem->m_bIgnoreAspectRatio, area))
+      areas.push_back(area);
   }
-  return false;
+}
+
+bool cVI2_2DScene::CoversScreen() const {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  if (!pSystem) return false;
+  const Area screen = {-pSystem->GetUIWidth() / 2.0f, -pSystem->GetUIHeight() / 2.0f, pSystem->GetUIWidth() / 2.0f,
+                       pSystem->GetUIHeight() / 2.0f};
+  std::vector<Area> areas;
+  CollectOpaqueAreas(areas);
+  return std::any_of(areas.begin(), areas.end(), [&](const Area& area) { return area.Holds(screen); });
 }
 
 void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {

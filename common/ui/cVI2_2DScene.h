@@ -97,15 +97,27 @@ class cVI2_2DScene {
   // then every other bound item, each marked data-dirty first while a
   // refresh of all data is pending (flags bit 3, cleared after).
   void RefreshDataItems();
+  // A rectangle of the UI area, y up.
+  struct Area {
+    float fLeft, fBottom, fRight, fTop;
+    bool Holds(const Area& other) const {
+      return fLeft <= other.fLeft && fBottom <= other.fBottom && fRight >= other.fRight && fTop >= other.fTop;
+    }
+  };
   // The frame's pass: the focus check, the dirty action groups and the
   // legend start afresh, and the items are drawn layer by layer. Without
   // bDrawItems nothing is drawn (a scene above covers this one) and the
-  // rest of the pass runs as it does when drawn.
-  void Render(bool bDrawItems = true);
-  // Whether the scene hides everything drawn before it: an active, shown
+  // rest of the pass runs as it does when drawn. A plain quad or an engine
+  // object that lies wholly in one of the hidden areas (the opaque quads of
+  // the scenes above) is not drawn either, and its capture is released.
+  void Render(bool bDrawItems = true, std::span<const Area> hidden = {});
+  // Appends the areas the scene's opaque quads hide: each active, shown
   // plain quad (not a picture) with four opaque corners, neither clipped
-  // nor turned, spans the whole UI area where the latest update put it.
-  // False until the scene has been updated once.
+  // nor turned, where the latest update put it. None until the scene has
+  // been updated once.
+  void CollectOpaqueAreas(std::vector<Area>& areas) const;
+  // Whether one of those areas spans the whole UI area: the scene hides
+  // everything drawn before it.
   bool CoversScreen() const;
   void SetFocusItem(cVI2_2DP* pItem);
   // Pointer coordinates (y down), display offset and scale.
@@ -288,6 +300,8 @@ class cVI2_2DScene {
   void ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bParentClipped);
   void PostLoad();
   void DeleteItem(cVI2_2DP* pItem);
+  // A plain quad or an engine object drawn wholly inside one of the areas.
+  bool IsUnderHiddenArea(const cVI2_2DP& item, std::span<const Area> hidden) const;
 
   uint32_t m_Flags = 0;
   uint32_t m_ForceDirty = 0;

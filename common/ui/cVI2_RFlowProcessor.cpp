@@ -46,12 +46,23 @@ bool cVI2_RFlowProcessor::IsDrawnScene(const cVI2_RFlowBase* pItem) const {
   return pItem->IsScene() && !SkippedDialog(pItem);
 }
 
-size_t cVI2_RFlowProcessor::FindTopCover() const {
+size_t cVI2_RFlowProcessor::GatherHiddenAreas() {
+  m_HiddenAreas.clear();
+  m_HiddenCounts.assign(m_Live.size(), 0);
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D) return 0;
+  const cVI2_2DScene::Area screen = {-p2D->GetUIWidth() / 2.0f, -p2D->GetUIHeight() / 2.0f, p2D->GetUIWidth() / 2.0f,
+                                     p2D->GetUIHeight() / 2.0f};
   for (size_t i = m_Live.size(); i-- > 0;) {
+    m_HiddenCounts[i] = m_HiddenAreas.size();
     const cVI2_RFlowBase* pItem = m_Live[i].get();
     if (!IsDrawnScene(pItem) || !pItem->IsActive()) continue;
     const auto* pScene = static_cast<const cVI2_RFlowScene*>(pItem);
-    if (pScene->IsLoaded() && pScene->GetScene() && pScene->GetScene()->CoversScreen()) return i;
+    if (!pScene->IsLoaded() || !pScene->GetScene()) continue;
+    const size_t uOwn = m_HiddenAreas.size();
+    pScene->GetScene()->CollectOpaqueAreas(m_HiddenAreas);
+    for (size_t j = uOwn; j < m_HiddenAreas.size(); ++j)
+      if (m_HiddenAreas[j].Holds(screen)) return i;
   }
   return 0;
 }
@@ -190,8 +201,10 @@ bool cVI2_RFlowProcessor::RenderFlow(float fValue, int32_t& iLayerCounter, bool 
   // menu left for a full-screen page by one of its entries stays live and
   // goes on under it); each keeps its place, its layers and its callback's
   // render phase, and its captures are released once, as an inactive
-  // scene's are.
-  const size_t uFirstShown = FindTopCover();
+  // scene's are. Of a scene under opaque quads that leave some of the UI
+  // area free (a 16:9 page on a taller display), the quads and engine
+  // objects wholly under them are not drawn.
+  const size_t uFirstShown = GatherHiddenAreas();
   for (size_t i = 0; i < m_Live.size(); ++i) {
     cVI2_RFlowBase* pItem = m_Live[i].get();
     if (!IsDrawnScene(pItem)) continue;
@@ -209,7 +222,7 @@ bool cVI2_RFlowProcessor::RenderFlow(float fValue, int32_t& iLayerCounter, bool 
     if (cVI2_2DScene* p2DScene = pScene->GetScene())
       p2DScene->SetRenderLayer(p2D->GetLayer(cVI2_RFlowSystem::ClampLayerEntry(static_cast<uint32_t>(iLayerCounter) + 1)));
     iLayerCounter += 2;
-    if (!pScene->Render(bFlag, !bCovered)) return false;
+    if (!pScene->Render(bFlag, !bCovered, std::span(m_HiddenAreas.data(), m_HiddenCounts[i]))) return false;
   }
   // The cursor is drawn above every scene. Its only failure is the lack of
   // a current display, which leaves nothing to draw on rather than a

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/eventsystem/XID.h"
+#include "common/ui/cVI2_2DScene.h"
 
 class cVI2_2DP;
 class cVI2_RFlowBase;
@@ -75,14 +76,19 @@ class cVI2_RFlowProcessor {
   // A live scene that the render pass considers: not a system dialog while
   // those are kept off screen.
   bool IsDrawnScene(const cVI2_RFlowBase* pItem) const;
-  // The position of the topmost active scene that covers the whole UI
-  // area (cVI2_2DScene::CoversScreen), 0 when none does: the scenes below
-  // it are not drawn.
-  size_t FindTopCover() const;
+  // The areas hidden by opaque quads (cVI2_2DScene::CollectOpaqueAreas)
+  // of the active scenes, gathered from the top down: m_HiddenCounts[i] of
+  // them lie above the live item i. Answers the position of the topmost
+  // scene that covers the whole UI area, 0 when none does: the scenes
+  // below it are not drawn.
+  size_t GatherHiddenAreas();
 
   cVI2_RFlowSystem* m_pSystem = nullptr;
   bool m_bRunning = false;
   bool m_bLoadingScreenUp = false;
   std::vector<std::unique_ptr<cVI2_RFlowBase>> m_Live;
   std::vector<std::unique_ptr<cVI2_RFlowBase>> m_Leaving;
+  // The render pass's (kept to spare allocations).
+  std::vector<cVI2_2DScene::Area> m_HiddenAreas;
+  std::vector<size_t> m_HiddenCounts;
 };

@@ -242,10 +242,10 @@ int32_t cVI2_RFlowScene::Evaluate(float, float, bool bPaused) {
 
 bool cVI2_RFlowScene::Render(bool bFlag) { return Render(bFlag, true); }
 
-bool cVI2_RFlowScene::Render(bool bFlag, bool bDrawItems) {
+bool cVI2_RFlowScene::Render(bool bFlag, bool bDrawItems, std::span<const cVI2_2DScene::Area> hidden) {
   if (!m_pScene || !m_bLoaded) return false;
   if (!bFlag) RunRenderPhase();
-  m_pScene->Render(bDrawItems);
+  m_pScene->Render(bDrawItems, hidden);
   return true;
 }
 

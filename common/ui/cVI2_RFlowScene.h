@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVI2_RFlowBase.h"
 
@@ -31,8 +33,9 @@ class cVI2_RFlowScene : public cVI2_RFlowBase {
   int32_t Evaluate(float fA, float fB, bool bPaused) override;
   bool Render(bool bFlag) override;
   // The same pass with the 2-D scene's items drawn or not (a scene above
-  // covers this one): the callback's render phase runs either way.
-  bool Render(bool bFlag, bool bDrawItems);
+  // covers this one), and the areas the scenes above hide
+  // (cVI2_2DScene::Render): the callback's render phase runs either way.
+  bool Render(bool bFlag, bool bDrawItems, std::span<const cVI2_2DScene::Area> hidden = {});
   bool Activate(bool bFirst);
   // Hands the flow system's pointer marks to the 2-D scene: a press while
   // the button is down (not once a drag was cancelled), a pending release,

@@ -654,7 +654,8 @@ TEST_F(CVI2RFlowSystemTest, AnExitTimelineBackToTheMenuBelowLeavesTheSceneUnderT
 }
 
 // A plain quad of the scene that counts how often it is drawn and how often
-// its capture is released (the menu's animated backdrop, in small).
+// its capture is released (the menu's animated backdrop, in small); it
+// spans the 16:9 area.
 class DrawCounter final : public cVI2_2DPoly {
  public:
   void Render() override { ++m_iDrawn; }
@@ -672,6 +673,7 @@ DrawCounter* AddDrawCounter(cVI2_RFlowScene* pFlowScene) {
   while (pScene->GetItem(uIndex)) ++uIndex;
   auto* pCounter = new DrawCounter();
   pCounter->SetID(XID(VI2UI_TYPE_POLY, uIndex));
+  pCounter->SetRect(0.0f, 0.0f, 1920.0f, 1080.0f);
   pScene->AddSubtree(pCounter);
   return pCounter;
 }
@@ -803,6 +805,32 @@ TEST_F(CVI2RFlowCoverTest, TheMenuHiddenUnderAFullScreenPageIsDrawnAgainWhenTheP
     }
     m_Flow.Shutdown();
   }
+}
+
+// On a display taller than 16:9 the UI area is taller than a page's 1920
+// by 1080 plate (800 x 600 gives 1920 by 1440), and what the menu under the
+// page draws in the bands beside the plate shows: the menu is drawn, but of
+// its quads those wholly under the plate are not (their captures
+// released), while one that reaches into a band is.
+TEST_F(CVI2RFlowCoverTest, OnATallerDisplayOnlyTheMenusQuadsUnderThePagesPlateAreLeftUndrawn) {
+  RegisterCallbacks();
+  m_p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1440.0f);
+  ASSERT_TRUE(ShowThePageOverTheMenu({"the 16:9 area", 0, 0, 1920, 1080, 1, 1}));
+  DrawCounter* pIntoTheBand = AddDrawCounter(m_pMenu);
+  pIntoTheBand->SetRect(0.0f, 520.0f, 200.0f, 60.0f);
+  Tick(1);
+  g_Calls.clear();
+  const int iBandBefore = pIntoTheBand->m_iDrawn;
+  EXPECT_EQ(DrawnOver(4), 0);
+  EXPECT_GT(m_pCounter->m_iReleased, 0);
+  EXPECT_EQ(pIntoTheBand->m_iDrawn - iBandBefore, 4);
+  EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "A6"), 4);
+  // Back on the menu, nothing hides it.
+  ASSERT_TRUE(AddExitButton(m_Flow.GetProcessor().GetTopScene(), 1)->FlowExit(XID()));
+  Tick(1);
+  ASSERT_EQ(m_Flow.GetProcessor().GetTopScene(), m_pMenu);
+  EXPECT_EQ(DrawnOver(2), 2);
+  m_Flow.Shutdown();
 }
 
 TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
