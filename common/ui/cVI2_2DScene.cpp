@@ -613,16 +613,6 @@ void cVI2_2DScene::CollectOpaqueAreas(std::vector<Area>& areas) const {
   }
 }
 
-bool cVI2_2DScene::CoversScreen() const {
-  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
-  if (!pSystem) return false;
-  const Area screen = {-pSystem->GetUIWidth() / 2.0f, -pSystem->GetUIHeight() / 2.0f, pSystem->GetUIWidth() / 2.0f,
-                       pSystem->GetUIHeight() / 2.0f};
-  std::vector<Area> areas;
-  CollectOpaqueAreas(areas);
-  return std::any_of(areas.begin(), areas.end(), [&](const Area& area) { return area.Holds(screen); });
-}
-
 void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {
   if (pItem != m_FocusSystem.GetFocused()) m_FocusSystem.FocusItem(pItem);
 }

@@ -116,9 +116,6 @@ class cVI2_2DScene {
   // nor turned, where the latest update put it. None until the scene has
   // been updated once.
   void CollectOpaqueAreas(std::vector<Area>& areas) const;
-  // Whether one of those areas spans the whole UI area: the scene hides
-  // everything drawn before it.
-  bool CoversScreen() const;
   void SetFocusItem(cVI2_2DP* pItem);
   // Pointer coordinates (y down), display offset and scale.
   cVI2_2DP* PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const;
